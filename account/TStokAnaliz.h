@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+class TStokAnaliz : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TStokAnaliz(QWidget* parent = nullptr);
+};
+
+extern TStokAnaliz* StokAnaliz;

@@ -1,0 +1,102 @@
+#include "app/Startup.h"
+
+#include "account/TExtreForm.h"
+#include "account/TMyOrdersForm.h"
+#include "account/TOrderDetailForm.h"
+#include "account/TStokAnaliz.h"
+#include "app/Application.h"
+#include "app/TB2BMain.h"
+#include "app/TFBanner.h"
+#include "app/TSifreDegistir.h"
+#include "app/TThemeForm.h"
+#include "catalogue/TFirsatForm.h"
+#include "catalogue/TGorsel.h"
+#include "catalogue/TSearchForm.h"
+#include "catalogue/TStokIncele.h"
+#include "data/TDM.h"
+#include "login/TLoginForm.h"
+#include "messages/TOneriSikayet.h"
+#include "messages/TSO_Yaz.h"
+#include "orders/TBasketForm.h"
+
+#include <QPointer>
+
+namespace Startup {
+
+namespace {
+template <typename T>
+void create(T*& instance, QStringList& created)
+{
+    Application::guarded([&] {
+        instance = new T();
+        created << instance->objectName();
+    });
+}
+} // namespace
+
+QStringList createWindows()
+{
+    QStringList created;
+    create(B2BMain, created);
+    create(DM, created);
+    create(SearchForm, created);
+    create(BasketForm, created);
+    create(ExtreForm, created);
+    create(StokIncele, created);
+    create(FirsatForm, created);
+    create(LoginForm, created);
+    create(ThemeForm, created);
+    create(MyOrdersForm, created);
+    create(OrderDetailForm, created);
+    create(StokAnaliz, created);
+    create(SifreDegistir, created);
+    create(Gorsel, created);
+    create(OneriSikayet, created);
+    create(SO_Yaz, created);
+    create(FBanner, created);
+    return created;
+}
+
+int run()
+{
+    createWindows();
+    if (B2BMain)
+        B2BMain->hide();
+    if (LoginForm && !Application::isTerminating())
+        LoginForm->exec();
+    if (Application::isTerminating())
+        return 0;
+    return QApplication::exec();
+}
+
+namespace {
+template <typename T>
+void destroy(T*& instance)
+{
+    delete instance;
+    instance = nullptr;
+}
+} // namespace
+
+void destroyWindows()
+{
+    destroy(FBanner);
+    destroy(SO_Yaz);
+    destroy(OneriSikayet);
+    destroy(Gorsel);
+    destroy(SifreDegistir);
+    destroy(StokAnaliz);
+    destroy(OrderDetailForm);
+    destroy(MyOrdersForm);
+    destroy(ThemeForm);
+    destroy(LoginForm);
+    destroy(FirsatForm);
+    destroy(StokIncele);
+    destroy(ExtreForm);
+    destroy(BasketForm);
+    destroy(SearchForm);
+    destroy(DM);
+    destroy(B2BMain);
+}
+
+} // namespace Startup

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+// Brings the client up: every window is created once, in a fixed order — the main window first, so that
+// it is the application's main window, the data module second, before every window that binds to it.
+namespace Startup {
+
+// Creates the windows; a failure in one creation is shown and the next window is still created.
+// Returns the object names in the order they were created.
+QStringList createWindows();
+
+// Hides the main window, shows the login window modally, then runs the message loop.
+int run();
+
+// Destroys what createWindows made (tests).
+void destroyWindows();
+
+} // namespace Startup

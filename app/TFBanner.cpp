@@ -1,0 +1,10 @@
+#include "app/TFBanner.h"
+
+TFBanner* FBanner = nullptr;
+
+TFBanner::TFBanner(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FBanner"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+}

@@ -1,0 +1,12 @@
+#include "app/Application.h"
+#include "app/Program.h"
+#include "app/Startup.h"
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    Application::setApplicationName(Program::ExecutableName);
+    Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
+    Application::setQuitOnLastWindowClosed(false);
+    return Startup::run();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+class TStokIncele : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TStokIncele(QWidget* parent = nullptr);
+};
+
+extern TStokIncele* StokIncele;

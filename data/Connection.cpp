@@ -1,0 +1,150 @@
+#include "data/Connection.h"
+
+#include "data/OdbcEngine.h"
+#include "erp/EmbeddedEngine.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+
+namespace {
+
+const QString EmbeddedPrefix = QStringLiteral("sqlite:");
+
+QString odbcQuoted(const QString& key, const QString& value)
+{
+    if (value.contains(u'}'))
+        throw DatabaseError(QStringLiteral("Bağlantı ayarındaki %1 değeri \"}\" karakteri içeriyor; "
+                                           "SQL Server sürücüsü bu karakteri okuyamaz.")
+                                .arg(key));
+    return key + QStringLiteral("={") + value + QStringLiteral("};");
+}
+
+} // namespace
+
+Connection::Connection(const QString& objectName, QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(objectName);
+}
+
+Connection::~Connection() = default;
+
+QString Connection::adoConnectionString(const ConnectionSettings& s)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Password=") + s.password
+        + QStringLiteral(";Persist Security Info=True;User ID=") + s.userId + QStringLiteral(";Initial Catalog=")
+        + s.initialCatalog + QStringLiteral(";Data Source=") + s.dataSource + QStringLiteral(";")
+        + QStringLiteral("Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=")
+        + s.workstationId + QStringLiteral(";Use Encryption for Data=False;Tag with column collation when possible=False");
+}
+
+QString Connection::odbcConnectionString(const ConnectionSettings& s)
+{
+    // SQL Server writes "server,port"; FreeTDS takes the port as its own attribute.
+    QString server = s.dataSource.trimmed();
+    if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
+        server = server.mid(4);
+    QString port;
+    const int comma = server.lastIndexOf(u',');
+    if (comma > 0) {
+        port = server.mid(comma + 1).trimmed();
+        server = server.left(comma).trimmed();
+    }
+    QString text = QStringLiteral("DRIVER={FreeTDS};") + odbcQuoted(QStringLiteral("SERVER"), server);
+    if (!port.isEmpty())
+        text += odbcQuoted(QStringLiteral("PORT"), port);
+    text += odbcQuoted(QStringLiteral("DATABASE"), s.initialCatalog) + odbcQuoted(QStringLiteral("UID"), s.userId)
+        + odbcQuoted(QStringLiteral("PWD"), s.password) + odbcQuoted(QStringLiteral("WSID"), s.workstationId)
+        + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;");
+    return text;
+}
+
+void Connection::configure(const ConnectionSettings& settings)
+{
+    m_settings = settings;
+    m_connectionString = adoConnectionString(settings);
+    m_configured = true;
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        return;
+    if (!m_configured)
+        throw DatabaseError(QStringLiteral("Veritabanı bağlantı bilgileri alınamadı; bağlantı açılamıyor."));
+    const QString source = m_settings.dataSource.trimmed();
+    std::unique_ptr<Engine> engine;
+    if (source.startsWith(EmbeddedPrefix, Qt::CaseInsensitive)) {
+        QString path = source.mid(EmbeddedPrefix.size());
+        if (QDir::isRelativePath(path))
+            path = ProgramFolder::filePath(path);
+        engine = std::make_unique<EmbeddedEngine>(path);
+    } else {
+        engine = std::make_unique<OdbcEngine>(odbcConnectionString(m_settings));
+    }
+    openWith(std::move(engine));
+}
+
+void Connection::openWith(std::unique_ptr<Engine> engine)
+{
+    m_engine = std::move(engine);
+    Q_EMIT openChanged(true);
+}
+
+void Connection::close()
+{
+    if (!m_engine)
+        return;
+    m_engine.reset();
+    Q_EMIT openChanged(false);
+}
+
+bool Connection::isOpen() const
+{
+    return m_engine && m_engine->isOpen();
+}
+
+Engine& Connection::engine()
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Veritabanı bağlantısı açık değil."));
+    return *m_engine;
+}
+
+void Connection::beginTransaction()
+{
+    engine().beginTransaction();
+}
+
+void Connection::commit()
+{
+    engine().commit();
+}
+
+void Connection::rollback()
+{
+    engine().rollback();
+}
+
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_connection.rollback();
+        } catch (...) {
+            // The failure that brought us here is the one to report.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}

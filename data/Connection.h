@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/Engine.h"
+
+#include <QObject>
+#include <memory>
+
+// The decoded values the connection is built from.
+struct ConnectionSettings {
+    QString dataSource;     // SQL Server address (server, server\instance or server,port) or "sqlite:<path>"
+    QString initialCatalog; // database name
+    QString password;
+    QString userId;
+    QString workstationId;  // the computer name
+};
+
+// The single connection to the distributor's ERP database. It never opens by itself and never asks the
+// user for credentials; the start-up check configures and opens it.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int ConnectionTimeoutSeconds = 50000;
+    static constexpr bool LoginPrompt = false;
+
+    explicit Connection(const QString& objectName, QObject* parent = nullptr);
+    ~Connection() override;
+
+    // The ADO-form connection string of the settings, exactly as the ERP's other clients send it.
+    static QString adoConnectionString(const ConnectionSettings& settings);
+    // The ODBC attributes for FreeTDS, each value quoted the ODBC way. Throws DatabaseError for a value
+    // FreeTDS cannot read (one containing "}").
+    static QString odbcConnectionString(const ConnectionSettings& settings);
+
+    void configure(const ConnectionSettings& settings);
+    QString connectionString() const { return m_connectionString; }
+    bool isConfigured() const { return m_configured; }
+
+    void open(); // throws DatabaseError with the engine's own text
+    void close();
+    bool isOpen() const;
+
+    // The open engine; throws DatabaseError when the connection is not open.
+    Engine& engine();
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    // Lets a test run on an engine it made itself.
+    void openWith(std::unique_ptr<Engine> engine);
+
+Q_SIGNALS:
+    void openChanged(bool open);
+
+private:
+    ConnectionSettings m_settings;
+    QString m_connectionString;
+    bool m_configured = false;
+    std::unique_ptr<Engine> m_engine;
+};
+
+// Runs a block in one transaction: rolled back unless commit() is reached.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <stdexcept>
+#include <vector>
+
+// A failure reported by the database (or by the data layer on its behalf). Carries the engine's own text,
+// which is what the dealer sees in the error box.
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString& text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+enum class FieldType { Unknown, Integer, Float, Text, DateTime, Boolean, Blob };
+
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    QString table; // base table of the column; empty for expressions
+};
+
+// A whole fetched result, row after row in one flat array (client-side cursor).
+struct ResultSet {
+    QVector<ColumnInfo> columns;
+    std::vector<QVariant> cells;
+
+    int columnCount() const { return int(columns.size()); }
+    int rowCount() const { return columns.isEmpty() ? 0 : int(cells.size() / size_t(columns.size())); }
+    const QVariant& at(int row, int col) const { return cells[size_t(row) * size_t(columns.size()) + size_t(col)]; }
+    int columnIndex(const QString& name) const
+    {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+};
+
+enum class ParamDirection { Input, Output, InputOutput, ReturnValue };
+
+struct Param {
+    QString name; // with its "@" for procedure parameters
+    FieldType type = FieldType::Unknown;
+    ParamDirection direction = ParamDirection::Input;
+    int size = 0;      // characters for text
+    int precision = 18; // decimals
+    int scale = 6;
+    QVariant value;
+};
+
+// One database engine behind the connection: Microsoft SQL Server through ODBC, or the embedded ERP.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    // Statements carry "?" placeholders, bound in order.
+    virtual ResultSet query(const QString& sql, const QVector<QVariant>& binds) = 0;
+    virtual int execute(const QString& sql, const QVector<QVariant>& binds) = 0; // rows affected
+    // Calls a stored procedure; output values are written back into `params`.
+    virtual ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) = 0;
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};

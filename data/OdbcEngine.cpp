@@ -1,0 +1,245 @@
+#include "data/OdbcEngine.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString errorText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+FieldType typeOf(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar: return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return FieldType::Float;
+    case QMetaType::Bool: return FieldType::Boolean;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    case QMetaType::QByteArray: return FieldType::Blob;
+    case QMetaType::QString: return FieldType::Text;
+    default: return FieldType::Unknown;
+    }
+}
+
+QString sqlType(const Param& p)
+{
+    switch (p.type) {
+    case FieldType::Integer: return QStringLiteral("int");
+    case FieldType::Float: return QStringLiteral("decimal(%1,%2)").arg(p.precision).arg(p.scale);
+    case FieldType::Text:
+        return p.size > 0 && p.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(p.size) : QStringLiteral("nvarchar(max)");
+    case FieldType::DateTime: return QStringLiteral("datetime");
+    case FieldType::Boolean: return QStringLiteral("bit");
+    case FieldType::Blob: return QStringLiteral("varbinary(max)");
+    case FieldType::Unknown: break;
+    }
+    return QStringLiteral("sql_variant");
+}
+
+QVariant bindable(const QVariant& v)
+{
+    // A null without a type cannot be bound through ODBC; send it as a null text.
+    if (!v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (v.typeId() == QMetaType::QDate)
+        return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
+    return v;
+}
+
+ResultSet readRows(QSqlQuery& q)
+{
+    ResultSet rs;
+    const QSqlRecord rec = q.record();
+    const int nCols = rec.count();
+    rs.columns.resize(nCols);
+    for (int c = 0; c < nCols; ++c) {
+        const QSqlField f = rec.field(c);
+        rs.columns[c] = ColumnInfo{f.name(), typeOf(f.metaType()), f.tableName()};
+    }
+    while (q.next())
+        for (int c = 0; c < nCols; ++c)
+            rs.cells.push_back(q.value(c));
+    return rs;
+}
+
+} // namespace
+
+OdbcEngine::OdbcEngine(const QString& odbcConnectionString)
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("velm-odbc-%1").arg(counter.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    db.setDatabaseName(odbcConnectionString);
+    if (!db.open()) {
+        const QString text = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DatabaseError(text);
+    }
+}
+
+OdbcEngine::~OdbcEngine()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool OdbcEngine::isOpen() const
+{
+    return QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void OdbcEngine::close()
+{
+    QSqlDatabase::database(m_name, false).close();
+}
+
+ResultSet OdbcEngine::query(const QString& sql, const QVector<QVariant>& binds)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DatabaseError(errorText(q.lastError()));
+    for (const QVariant& v : binds)
+        q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    ResultSet rs;
+    do {
+        if (q.isSelect()) {
+            rs = readRows(q);
+            break;
+        }
+    } while (q.nextResult());
+    return rs;
+}
+
+int OdbcEngine::execute(const QString& sql, const QVector<QVariant>& binds)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DatabaseError(errorText(q.lastError()));
+    for (const QVariant& v : binds)
+        q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    return q.numRowsAffected();
+}
+
+QString OdbcEngine::procedureBatch(const QString& name, const QVector<Param>& params)
+{
+    QString declare = QStringLiteral("SET NOCOUNT ON; DECLARE @rv int;");
+    QStringList args;
+    QStringList outputs{QStringLiteral("@rv AS [RETURN_VALUE]")};
+    int n = 0;
+    for (const Param& p : params) {
+        if (p.direction == ParamDirection::ReturnValue)
+            continue;
+        QString pname = p.name.startsWith(u'@') ? p.name : u'@' + p.name;
+        if (p.direction == ParamDirection::Input) {
+            args << pname + QStringLiteral("=?");
+            continue;
+        }
+        const QString local = QStringLiteral("@o%1").arg(++n);
+        declare += QStringLiteral(" DECLARE %1 %2;").arg(local, sqlType(p));
+        if (p.direction == ParamDirection::InputOutput)
+            declare += QStringLiteral(" SET %1 = ?;").arg(local);
+        args << pname + u'=' + local + QStringLiteral(" OUTPUT");
+        outputs << local + QStringLiteral(" AS [") + pname + u']';
+    }
+    return declare + QStringLiteral(" EXEC @rv = ") + name + u' ' + args.join(QStringLiteral(", ")) + QStringLiteral("; SELECT ")
+        + outputs.join(QStringLiteral(", ")) + u';';
+}
+
+ResultSet OdbcEngine::callProcedure(const QString& name, QVector<Param>& params, bool wantRows)
+{
+    // In/out values are bound first (their SET statements come first), then the inputs in order.
+    QVector<QVariant> binds;
+    for (const Param& p : params)
+        if (p.direction == ParamDirection::InputOutput)
+            binds << bindable(p.value);
+    for (const Param& p : params)
+        if (p.direction == ParamDirection::Input)
+            binds << bindable(p.value);
+
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(procedureBatch(name, params)))
+        throw DatabaseError(errorText(q.lastError()));
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+
+    // Every result set but the last belongs to the procedure; the last one carries the outputs.
+    QVector<ResultSet> sets;
+    do {
+        if (q.isSelect())
+            sets << readRows(q);
+    } while (q.nextResult());
+    if (q.lastError().isValid())
+        throw DatabaseError(errorText(q.lastError()));
+    if (sets.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: prosedür çıktıları okunamadı.").arg(name));
+    const ResultSet outputs = sets.takeLast();
+    if (outputs.rowCount() > 0) {
+        for (Param& p : params) {
+            if (p.direction == ParamDirection::ReturnValue) {
+                p.value = outputs.at(0, 0);
+            } else if (p.direction != ParamDirection::Input) {
+                const QString pname = p.name.startsWith(u'@') ? p.name : u'@' + p.name;
+                const int col = outputs.columnIndex(pname);
+                if (col >= 0)
+                    p.value = outputs.at(0, col);
+            }
+        }
+    }
+    if (!wantRows || sets.isEmpty())
+        return ResultSet();
+    return sets.first();
+}
+
+void OdbcEngine::beginTransaction()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.transaction())
+        throw DatabaseError(errorText(db.lastError()));
+}
+
+void OdbcEngine::commit()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.commit())
+        throw DatabaseError(errorText(db.lastError()));
+}
+
+void OdbcEngine::rollback()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.rollback())
+        throw DatabaseError(errorText(db.lastError()));
+}

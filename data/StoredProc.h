@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/DataSet.h"
+
+// A stored procedure with typed, named parameters (in, out, in/out, return value). Opening it fetches the
+// rows the procedure returns; executing it only runs it. Output values are read back by name.
+class StoredProc : public DataSet
+{
+    Q_OBJECT
+public:
+    StoredProc(const QString& name, Connection* connection, const QString& procedureName, QObject* parent = nullptr);
+
+    QString procedureName() const { return m_procedure; }
+    void setProcedureName(const QString& name) { m_procedure = name; }
+
+    // Declares a parameter; names carry their "@" and compare without case.
+    void addParam(const QString& name, FieldType type, ParamDirection direction = ParamDirection::Input, int size = 0);
+    const QVector<Param>& params() const { return m_params; }
+
+    void open() override;
+    int execSql() override;
+    void execProc() { execSql(); }
+
+private:
+    ResultSet call(bool wantRows);
+    QString m_procedure;
+};

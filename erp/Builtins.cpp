@@ -1,0 +1,10 @@
+#include "erp/Procedures.h"
+
+namespace erp {
+
+// Procedure modules register themselves here, one call per module.
+void registerBuiltinProcedures()
+{
+}
+
+} // namespace erp

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/Engine.h"
+#include "erp/SqliteDb.h"
+
+// The embedded ERP behind the connection: its SQL Server statements are adapted to SQLite and its
+// procedures dispatched to their C++ implementations.
+class EmbeddedEngine final : public Engine
+{
+public:
+    explicit EmbeddedEngine(const QString& path);
+
+    bool isOpen() const override { return m_open; }
+    void close() override { m_open = false; }
+    ResultSet query(const QString& sql, const QVector<QVariant>& binds) override;
+    int execute(const QString& sql, const QVector<QVariant>& binds) override;
+    ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override;
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+
+    SqliteDb& db() { return m_db; }
+
+private:
+    SqliteDb m_db;
+    bool m_open = true;
+};

@@ -1,0 +1,269 @@
+#include "erp/SqliteDb.h"
+
+#include "erp/Functions.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+namespace {
+
+QDateTime parseDateTime(const char* text, int length)
+{
+    // "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or with "T" and fractions.
+    const QString s = QString::fromUtf8(text, length);
+    if (s.size() == 10)
+        return QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+    QString iso = s;
+    if (iso.size() > 10 && iso[10] == u' ')
+        iso[10] = u'T';
+    return QDateTime::fromString(iso, Qt::ISODate);
+}
+
+QVariant cellValue(sqlite3_stmt* st, int col, FieldType type)
+{
+    const int storage = sqlite3_column_type(st, col);
+    switch (storage) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        if (type == FieldType::Float)
+            return QVariant(double(sqlite3_column_int64(st, col)));
+        if (type == FieldType::Boolean)
+            return QVariant(sqlite3_column_int64(st, col) != 0);
+        return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        if (type == FieldType::Integer)
+            return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+        return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+        if (type == FieldType::DateTime) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            return QVariant(parseDateTime(t, sqlite3_column_bytes(st, col)));
+        }
+        const auto* t16 = static_cast<const QChar*>(sqlite3_column_text16(st, col));
+        const int bytes = sqlite3_column_bytes16(st, col);
+        QString text(t16, bytes / 2);
+        if (type == FieldType::Float || type == FieldType::Integer) {
+            // A number stored as text in a numeric column (SQLite keeps what it was given).
+            bool ok = false;
+            const double v = text.toDouble(&ok);
+            if (ok)
+                return type == FieldType::Integer ? QVariant(qlonglong(v)) : QVariant(v);
+        }
+        return QVariant(std::move(text));
+    }
+    case SQLITE_BLOB: {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, col));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(st, col)));
+    }
+    }
+    return QVariant();
+}
+
+FieldType typeOfValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: return FieldType::Integer;
+    case QMetaType::Double: return FieldType::Float;
+    case QMetaType::Bool: return FieldType::Boolean;
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    case QMetaType::QByteArray: return FieldType::Blob;
+    case QMetaType::QString: return FieldType::Text;
+    default: return FieldType::Unknown;
+    }
+}
+
+} // namespace
+
+SqliteDb::SqliteDb(const QString& path, Mode mode)
+    : m_path(path)
+{
+    const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DatabaseError(QStringLiteral("%1: %2").arg(text, path));
+    }
+    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_extended_result_codes(m_db, 1);
+    erp::registerFunctions(m_db);
+}
+
+SqliteDb::~SqliteDb()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void SqliteDb::fail(const QString& context) const
+{
+    QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (!context.isEmpty())
+        text += QStringLiteral(" (") + context + u')';
+    throw DatabaseError(text);
+}
+
+FieldType SqliteDb::typeOfDeclared(const QByteArray& declared)
+{
+    const QByteArray d = declared.toUpper();
+    if (d.isEmpty())
+        return FieldType::Unknown;
+    if (d.contains("BIT") || d.contains("BOOL"))
+        return FieldType::Boolean;
+    if (d.contains("INT"))
+        return FieldType::Integer;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB"))
+        return FieldType::Text;
+    if (d.contains("DATE") || d.contains("TIME"))
+        return FieldType::DateTime;
+    if (d.contains("BLOB") || d.contains("IMAGE") || d.contains("BINARY"))
+        return FieldType::Blob;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("DEC") || d.contains("NUM")
+        || d.contains("MONEY"))
+        return FieldType::Float;
+    return FieldType::Unknown;
+}
+
+QString SqliteDb::dateTimeText(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+ResultSet SqliteDb::run(const QString& sql, const QVector<QVariant>& binds, int* changes)
+{
+    ResultSet result;
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    int bindIndex = 0;
+    bool haveColumns = false;
+    while (tail < end) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &tail) != SQLITE_OK)
+            fail(QString());
+        if (!st)
+            continue; // whitespace or comment
+        struct Finalizer {
+            sqlite3_stmt* s;
+            ~Finalizer() { sqlite3_finalize(s); }
+        } finalizer{st};
+
+        const int nParams = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= nParams; ++i, ++bindIndex) {
+            if (bindIndex >= binds.size())
+                throw DatabaseError(QStringLiteral("Parametre değeri eksik (%1. parametre)").arg(bindIndex + 1));
+            const QVariant& v = binds[bindIndex];
+            int rc = SQLITE_OK;
+            if (v.isNull() || !v.isValid()) {
+                rc = sqlite3_bind_null(st, i);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Bool: rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort: rc = sqlite3_bind_int64(st, i, v.toLongLong()); break;
+                case QMetaType::Double:
+                case QMetaType::Float: rc = sqlite3_bind_double(st, i, v.toDouble()); break;
+                case QMetaType::QDate:
+                    rc = sqlite3_bind_text(st, i, dateTimeText(QDateTime(v.toDate(), QTime(0, 0))).toUtf8().constData(),
+                                           -1, SQLITE_TRANSIENT);
+                    break;
+                case QMetaType::QDateTime:
+                    rc = sqlite3_bind_text(st, i, dateTimeText(v.toDateTime()).toUtf8().constData(), -1,
+                                           SQLITE_TRANSIENT);
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QString s = v.toString();
+                    rc = sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                fail(QString());
+        }
+
+        const int nCols = sqlite3_column_count(st);
+        ResultSet current;
+        if (nCols > 0) {
+            current.columns.resize(nCols);
+            for (int c = 0; c < nCols; ++c) {
+                ColumnInfo& info = current.columns[c];
+                info.name = QString::fromUtf8(sqlite3_column_name(st, c));
+                info.type = typeOfDeclared(QByteArray(sqlite3_column_decltype(st, c)));
+                if (const char* table = sqlite3_column_table_name(st, c))
+                    info.table = QString::fromUtf8(table);
+            }
+        }
+        std::vector<FieldType> types(static_cast<size_t>(nCols));
+        for (int c = 0; c < nCols; ++c)
+            types[size_t(c)] = current.columns[c].type;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < nCols; ++c)
+                current.cells.push_back(cellValue(st, c, types[size_t(c)]));
+        }
+        if (rc != SQLITE_DONE)
+            fail(QString());
+        if (nCols > 0) {
+            // Expression columns take the type of their first value.
+            const int rows = current.rowCount();
+            for (int c = 0; c < nCols; ++c) {
+                if (current.columns[c].type != FieldType::Unknown)
+                    continue;
+                for (int r = 0; r < rows; ++r) {
+                    const QVariant& v = current.at(r, c);
+                    if (!v.isNull()) {
+                        current.columns[c].type = typeOfValue(v);
+                        break;
+                    }
+                }
+            }
+            result = std::move(current);
+            haveColumns = true;
+        } else if (!haveColumns) {
+            result = ResultSet();
+        }
+        if (changes)
+            *changes = sqlite3_changes(m_db);
+    }
+    return result;
+}
+
+ResultSet SqliteDb::query(const QString& sql, const QVector<QVariant>& binds)
+{
+    return run(sql, binds, nullptr);
+}
+
+int SqliteDb::execute(const QString& sql, const QVector<QVariant>& binds)
+{
+    int changes = 0;
+    run(sql, binds, &changes);
+    return changes;
+}
+
+void SqliteDb::script(const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        throw DatabaseError(text);
+    }
+}
+
+qint64 SqliteDb::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}

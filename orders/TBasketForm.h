@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+class TBasketForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBasketForm(QWidget* parent = nullptr);
+};
+
+extern TBasketForm* BasketForm;

@@ -1,0 +1,16 @@
+// Test entry point: a real application object on the platform the environment names (offscreen in CTest).
+#include "app/Application.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    Application app(argc, argv);
+    Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
+    Application::setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,147 @@
+#include "toolkit/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+
+QPointer<QWidget>& parentWindow()
+{
+    static QPointer<QWidget> parent;
+    return parent;
+}
+
+QWidget* activeParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    return parentWindow().data();
+}
+
+QString titleOr(const QString& caption)
+{
+    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+}
+
+QMessageBox::Icon toQt(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Information: return QMessageBox::Information;
+    case Dialogs::Icon::Warning: return QMessageBox::Warning;
+    case Dialogs::Icon::Error: return QMessageBox::Critical;
+    case Dialogs::Icon::Question: return QMessageBox::Question;
+    case Dialogs::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Excel Dosyaları|*.xlsx|Tüm Dosyalar|*.*" -> "Excel Dosyaları (*.xlsx);;Tüm Dosyalar (*.*)"
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    return out.join(u";;");
+}
+
+class QtBackend final : public Dialogs::Backend
+{
+public:
+    void message(const QString& text, const QString& caption, Dialogs::Icon icon) override
+    {
+        QMessageBox box(toQt(icon), titleOr(caption), text, QMessageBox::Ok, activeParent());
+        box.exec();
+    }
+    bool question(const QString& text, const QString& caption, Dialogs::Icon icon) override
+    {
+        QMessageBox box(toQt(icon), titleOr(caption), text, QMessageBox::NoButton, activeParent());
+        QPushButton* yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override
+    {
+        QInputDialog dlg(activeParent());
+        dlg.setWindowTitle(titleOr(caption));
+        dlg.setLabelText(prompt);
+        dlg.setTextValue(value);
+        dlg.setOkButtonText(QStringLiteral("Tamam"));
+        dlg.setCancelButtonText(QStringLiteral("İptal"));
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.textValue();
+    }
+    QString openFileName(const QString& caption, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(activeParent(), titleOr(caption), QString(), qtFilter(filter));
+    }
+    QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override
+    {
+        return QFileDialog::getSaveFileName(activeParent(), titleOr(caption), suggested, qtFilter(filter));
+    }
+};
+
+Dialogs::Backend& realBackend()
+{
+    static QtBackend qtBackend;
+    return qtBackend;
+}
+
+Dialogs::Backend*& backend()
+{
+    static Dialogs::Backend* current = &realBackend();
+    return current;
+}
+
+} // namespace
+
+void Dialogs::message(const QString& text, const QString& caption, Icon icon)
+{
+    backend()->message(text, caption, icon);
+}
+
+void Dialogs::error(const QString& text)
+{
+    backend()->message(text, QString(), Icon::Error);
+}
+
+bool Dialogs::question(const QString& text, const QString& caption, Icon icon)
+{
+    return backend()->question(text, caption, icon);
+}
+
+std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value)
+{
+    return backend()->input(caption, prompt, value);
+}
+
+QString Dialogs::openFileName(const QString& caption, const QString& filter)
+{
+    return backend()->openFileName(caption, filter);
+}
+
+QString Dialogs::saveFileName(const QString& caption, const QString& filter, const QString& suggested)
+{
+    return backend()->saveFileName(caption, filter, suggested);
+}
+
+void Dialogs::setBackend(Backend* b)
+{
+    backend() = b ? b : &realBackend();
+}
+
+void Dialogs::setParentWindow(QWidget* parent)
+{
+    parentWindow() = parent;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Every message, question, input and file dialog of the program goes through here, so that tests can
+// answer them and read what the dealer would have seen.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+
+    class Backend
+    {
+    public:
+        virtual ~Backend() = default;
+        virtual void message(const QString& text, const QString& caption, Icon icon) = 0;
+        virtual bool question(const QString& text, const QString& caption, Icon icon) = 0;
+        virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
+        virtual QString openFileName(const QString& caption, const QString& filter) = 0;
+        virtual QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) = 0;
+    };
+
+    // A plain message; the caption defaults to the application's title.
+    static void message(const QString& text, const QString& caption = QString(), Icon icon = Icon::None);
+    // The error box: the failure's own text under the application's title.
+    static void error(const QString& text);
+    // Yes/No question; true for Yes.
+    static bool question(const QString& text, const QString& caption, Icon icon = Icon::Question);
+    // Input box; empty when cancelled.
+    static std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = QString());
+    // File choosers; an empty name means cancelled. Filters are "Text|*.ext" pairs joined by "|".
+    static QString openFileName(const QString& caption, const QString& filter);
+    static QString saveFileName(const QString& caption, const QString& filter, const QString& suggested = QString());
+
+    // Replaces the backend (not owned); nullptr restores the real dialogs.
+    static void setBackend(Backend* backend);
+    // The window the real dialogs are parented to.
+    static void setParentWindow(QWidget* parent);
+};
