@@ -1,0 +1,35 @@
+#include "app/Startup.h"
+#include "app/TB2BMain.h"
+#include "data/TDM.h"
+#include "login/TLoginForm.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Startup, WindowsAreCreatedOnceInTheirFixedOrder)
+{
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    const QStringList created = Startup::createWindows();
+    EXPECT_EQ(created,
+              (QStringList{QStringLiteral("B2BMain"), QStringLiteral("DM"), QStringLiteral("SearchForm"),
+                           QStringLiteral("BasketForm"), QStringLiteral("ExtreForm"), QStringLiteral("StokIncele"),
+                           QStringLiteral("FirsatForm"), QStringLiteral("LoginForm"), QStringLiteral("ThemeForm"),
+                           QStringLiteral("MyOrdersForm"), QStringLiteral("OrderDetailForm"), QStringLiteral("StokAnaliz"),
+                           QStringLiteral("SifreDegistir"), QStringLiteral("Gorsel"), QStringLiteral("OneriSikayet"),
+                           QStringLiteral("SO_Yaz"), QStringLiteral("FBanner")}));
+    ASSERT_NE(B2BMain, nullptr);
+    ASSERT_NE(DM, nullptr);
+    ASSERT_NE(LoginForm, nullptr);
+    EXPECT_FALSE(DM->VelmData->isOpen());
+    EXPECT_FALSE(DM->Cari->isOpen()); // no dealer before a login
+    EXPECT_EQ(LoginForm->windowTitle(), QStringLiteral("Tarvik Oto B2B"));
+    Startup::destroyWindows();
+    EXPECT_EQ(B2BMain, nullptr);
+}
+
+} // namespace

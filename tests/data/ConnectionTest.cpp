@@ -1,0 +1,126 @@
+#include "data/Connection.h"
+#include "data/OdbcEngine.h"
+#include "data/SqlText.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+ConnectionSettings settings(const QString& server, const QString& password)
+{
+    return ConnectionSettings{server, QStringLiteral("TARVIK"), password, QStringLiteral("b2b"), QStringLiteral("BAYI-PC")};
+}
+
+TEST(Connection, AdoFormTextIsExact)
+{
+    EXPECT_EQ(Connection::adoConnectionString(settings(QStringLiteral("10.0.0.5\\SQL2019"), QStringLiteral("gizli"))),
+              QStringLiteral("Provider=SQLOLEDB.1;Password=gizli;Persist Security Info=True;User ID=b2b;"
+                             "Initial Catalog=TARVIK;Data Source=10.0.0.5\\SQL2019;Use Procedure for Prepare=1;"
+                             "Auto Translate=True;Packet Size=4096;Workstation ID=BAYI-PC;Use Encryption for Data=False;"
+                             "Tag with column collation when possible=False"));
+}
+
+struct QuotingCase {
+    const char* server;
+    const char* password;
+    const char* expected;
+};
+
+TEST(Connection, OdbcAttributesAreQuotedSoValuesCannotAddAttributes)
+{
+    const QuotingCase cases[] = {
+        {"sql.example", "gizli",
+         "DRIVER={FreeTDS};SERVER={sql.example};DATABASE={TARVIK};UID={b2b};PWD={gizli};WSID={BAYI-PC};"
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+        {"sql.example,1533", "a;b=c",
+         "DRIVER={FreeTDS};SERVER={sql.example};PORT={1533};DATABASE={TARVIK};UID={b2b};PWD={a;b=c};WSID={BAYI-PC};"
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+        {"srv\\INST", "x;SERVER=evil;{", // an opening brace is harmless inside the quotes
+         "DRIVER={FreeTDS};SERVER={srv\\INST};DATABASE={TARVIK};UID={b2b};PWD={x;SERVER=evil;{};WSID={BAYI-PC};"
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+        {"sql.example", "şifreĞ", 
+         "DRIVER={FreeTDS};SERVER={sql.example};DATABASE={TARVIK};UID={b2b};PWD={şifreĞ};WSID={BAYI-PC};"
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+    };
+    for (const QuotingCase& c : cases)
+        EXPECT_EQ(Connection::odbcConnectionString(settings(QString::fromUtf8(c.server), QString::fromUtf8(c.password))),
+                  QString::fromUtf8(c.expected));
+}
+
+TEST(Connection, AClosingBraceIsRefusedWithoutShowingTheValue)
+{
+    try {
+        Connection::odbcConnectionString(settings(QStringLiteral("sql.example"), QStringLiteral("ab}c")));
+        FAIL() << "a value with } was passed on";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("PWD")));
+        EXPECT_FALSE(e.text().contains(QStringLiteral("ab}c")));
+    }
+}
+
+TEST(Connection, NothingOpensBeforeItIsConfigured)
+{
+    Connection c(QStringLiteral("VelmData"));
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_THROW(c.engine(), DatabaseError);
+    EXPECT_THROW(c.open(), DatabaseError);
+}
+
+TEST(Connection, SqlServerOnAClosedPortFailsFastWithTheDriversText)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    Connection c(QStringLiteral("VelmData"));
+    c.configure(settings(QStringLiteral("127.0.0.1,%1").arg(port), QStringLiteral("gizli")));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        c.open();
+        FAIL() << "opened a connection to a closed port";
+    } catch (const DatabaseError& e) {
+        EXPECT_FALSE(e.text().isEmpty());
+        EXPECT_FALSE(e.text().contains(QStringLiteral("gizli")));
+        EXPECT_FALSE(c.isOpen());
+    }
+    EXPECT_LT(timer.elapsed(), 30000);
+}
+
+TEST(Connection, EmbeddedDatabaseThatIsMissingFailsWithItsPath)
+{
+    Connection c(QStringLiteral("VelmData"));
+    c.configure(settings(QStringLiteral("sqlite:/nonexistent/erp.db"), QString()));
+    try {
+        c.open();
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("/nonexistent/erp.db")));
+    }
+}
+
+TEST(SqlText, ParametersOutsideQuotesAndComments)
+{
+    const ParsedSql p = parseSqlParameters(QStringLiteral(
+        "select ':NOT', \"a:b\", [x:y] from T -- :C\n where A=:A and B = :B_2 /* :D */ and C=:a and T::int = 1"));
+    EXPECT_EQ(p.names, (QStringList{QStringLiteral("A"), QStringLiteral("B_2"), QStringLiteral("a")}));
+    EXPECT_EQ(p.positional, QStringLiteral("select ':NOT', \"a:b\", [x:y] from T -- :C\n where A=? and B = ? "
+                                           "/* :D */ and C=? and T::int = 1"));
+}
+
+TEST(OdbcEngine, ProcedureCallReadsOutputsFromTheLastResult)
+{
+    QVector<Param> params(3);
+    params[0] = Param{QStringLiteral("@INSUPD"), FieldType::Integer, ParamDirection::Input};
+    params[1] = Param{QStringLiteral("@miktar"), FieldType::Float, ParamDirection::Input};
+    params[2] = Param{QStringLiteral("@RETURNSTKHARID"), FieldType::Integer, ParamDirection::InputOutput};
+    EXPECT_EQ(OdbcEngine::procedureBatch(QStringLiteral("KRV_BASKET_INSERT"), params),
+              QStringLiteral("SET NOCOUNT ON; DECLARE @rv int; DECLARE @o1 int; SET @o1 = ?; EXEC @rv = KRV_BASKET_INSERT "
+                             "@INSUPD=?, @miktar=?, @RETURNSTKHARID=@o1 OUTPUT; SELECT @rv AS [RETURN_VALUE], @o1 AS "
+                             "[@RETURNSTKHARID];"));
+}
+
+} // namespace
