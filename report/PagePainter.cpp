@@ -1,0 +1,118 @@
+#include "report/PagePainter.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+
+namespace report {
+
+namespace {
+
+// Logical units of the painter: hundredths of a millimetre, so that every device paints the same page.
+constexpr double Unit = 100.0;
+
+QRectF logical(const QRectF& mm)
+{
+    return QRectF(mm.x() * Unit, mm.y() * Unit, mm.width() * Unit, mm.height() * Unit);
+}
+
+Qt::PenStyle penStyle(FrameStyle frame)
+{
+    switch (frame) {
+    case FrameStyle::Dash: return Qt::DashLine;
+    case FrameStyle::Dot: return Qt::DotLine;
+    case FrameStyle::Solid: return Qt::SolidLine;
+    case FrameStyle::None: break;
+    }
+    return Qt::NoPen;
+}
+
+QPen framePen(const PageItem& item)
+{
+    // Frame widths are points; a hairline still shows at every zoom.
+    QPen pen(item.frameColor, std::max(item.frameWidth, 0.25) * 25.4 / 72.0 * Unit, penStyle(item.frame));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QFont fontOf(const TextStyle& style)
+{
+    QFont font(style.family);
+    // Pixels at 96 dpi to hundredths of a millimetre.
+    font.setPixelSize(qRound(style.pixelHeight * 25.4 / 96.0 * Unit));
+    font.setBold(style.bold);
+    font.setUnderline(style.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace
+
+void ensureReportFonts()
+{
+    static const bool loaded = [] {
+        // Tahoma ships with Wine's fonts in a folder fontconfig does not scan.
+        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+            const QString file = QString::fromLatin1(path);
+            if (QFile::exists(file))
+                QFontDatabase::addApplicationFont(file);
+        }
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std::vector<const PageItem*>& marked)
+{
+    ensureReportFonts();
+    painter.save();
+    painter.scale(dotsPerMm / Unit, dotsPerMm / Unit);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    const ReportObject* fontOwner = nullptr;
+    TextStyle current;
+    bool haveFont = false;
+    for (const PageItem& item : page.items) {
+        const ReportObject& o = *item.object;
+        const QRectF r = logical(item.rect);
+        switch (o.kind) {
+        case ObjectKind::HLine:
+        case ObjectKind::VLine:
+            painter.setPen(framePen(item));
+            painter.drawLine(r.topLeft(), o.kind == ObjectKind::HLine ? r.topRight() : r.bottomLeft());
+            break;
+        case ObjectKind::Box:
+        case ObjectKind::Text:
+            if (item.fill.isValid())
+                painter.fillRect(r, item.fill);
+            if (item.frame != FrameStyle::None) {
+                painter.setPen(framePen(item));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r);
+            }
+            if (o.kind == ObjectKind::Text && !item.text.isEmpty()) {
+                if (std::find(marked.begin(), marked.end(), &item) != marked.end())
+                    painter.fillRect(r, QColor(255, 235, 59));
+                const TextStyle& s = o.style;
+                if (!haveFont || (fontOwner != &o &&
+                                  (s.family != current.family || s.pixelHeight != current.pixelHeight ||
+                                   s.bold != current.bold || s.underline != current.underline))) {
+                    painter.setFont(fontOf(s));
+                    current = s;
+                    haveFont = true;
+                }
+                fontOwner = &o;
+                painter.setPen(s.color);
+                // A little inner space, as cells have, keeps text off the frames.
+                const QRectF inner = r.adjusted(0.5 * Unit, 0, -0.5 * Unit, 0);
+                const int flags = int(o.alignment) | Qt::TextSingleLine | (o.clip ? 0 : Qt::TextDontClip);
+                painter.drawText(inner, flags, item.text);
+            }
+            break;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace report

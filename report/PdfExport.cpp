@@ -1,0 +1,52 @@
+#include "report/PdfExport.h"
+
+#include "report/ExportProgress.h"
+#include "report/PagePainter.h"
+#include "report/ReportError.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace report {
+
+ExportResult exportPdf(Report& report, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, file.errorString()));
+
+    Paginator paginator(report);
+    ExportProgressTracker progress(QStringLiteral("PDF dosyası hazırlanıyor..."), paginator.masterRowCount());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setTitle(report.title);
+        writer.setCreator(QStringLiteral("Tarvik Oto B2B"));
+        writer.setPageLayout(QPageLayout(QPageSize(report.pageSize), report.orientation, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("%1 dosyası yazılamıyor.").arg(path));
+        const double dotsPerMm = writer.resolution() / 25.4;
+        Page page;
+        int pages = 0;
+        while (paginator.next(&page)) {
+            if (pages > 0)
+                writer.newPage();
+            paintPage(painter, page, dotsPerMm);
+            ++pages;
+            if (!progress.pageDone(pages, paginator.masterRowsDone())) {
+                painter.end();
+                file.cancelWriting();
+                return ExportResult::Cancelled;
+            }
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw ReportError(QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, file.errorString()));
+    return ExportResult::Written;
+}
+
+} // namespace report

@@ -1,0 +1,359 @@
+#include "report/WorkbookExport.h"
+
+#include "report/ExportProgress.h"
+#include "report/ReportError.h"
+#include "report/ReportLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <filesystem>
+#include <xlsxwriter.h>
+
+namespace report {
+
+namespace {
+
+constexpr double Tolerance = 0.5; // mm; edges closer than this share a column or row boundary
+
+double mmToPoints(double mm)
+{
+    return mm * 72.0 / 25.4;
+}
+
+// Column width in characters of the default font for a width in millimetres.
+double mmToChars(double mm)
+{
+    const double pixels = mm / 25.4 * 96.0;
+    return std::max(0.5, (pixels - 5.0) / 7.0);
+}
+
+std::vector<double> mergedEdges(std::vector<double> edges)
+{
+    std::sort(edges.begin(), edges.end());
+    std::vector<double> out;
+    for (double e : edges)
+        if (out.empty() || e - out.back() > Tolerance)
+            out.push_back(e);
+    return out;
+}
+
+int nearestEdge(const std::vector<double>& edges, double x)
+{
+    auto it = std::lower_bound(edges.begin(), edges.end(), x - Tolerance);
+    if (it == edges.end())
+        return int(edges.size()) - 1;
+    return int(it - edges.begin());
+}
+
+enum class Align { Left, Center, Right };
+
+struct CellFormat {
+    const TextStyle* style = nullptr;
+    Align align = Align::Left;
+    QRgb fill = 0;
+    bool filled = false;
+    QString numberFormat;
+    bool operator==(const CellFormat& o) const
+    {
+        const bool sameStyle = style == o.style ||
+                               (style && o.style && style->family == o.style->family &&
+                                style->pixelHeight == o.style->pixelHeight && style->bold == o.style->bold &&
+                                style->underline == o.style->underline && style->color == o.style->color);
+        return sameStyle && align == o.align && filled == o.filled && (!filled || fill == o.fill) &&
+               numberFormat == o.numberFormat;
+    }
+};
+
+struct Cell {
+    bool used = false;
+    bool hasValue = false;
+    QVariant value;
+    QString text;
+    CellFormat format;
+};
+
+class SheetWriter
+{
+public:
+    SheetWriter(Report& report, lxw_workbook* workbook, lxw_worksheet* sheet)
+        : m_report(report)
+        , m_workbook(workbook)
+        , m_sheet(sheet)
+    {
+        std::vector<double> edges{0, report.printableWidth()};
+        for (int t = 0; t < BandTypeCount; ++t)
+            if (const Band* band = report.band(BandType(t)))
+                for (const ReportObject& o : band->objects)
+                    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Box) {
+                        edges.push_back(o.rect.left());
+                        edges.push_back(o.rect.right());
+                    }
+        m_columns = mergedEdges(edges);
+        for (size_t c = 0; c + 1 < m_columns.size(); ++c)
+            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), mmToChars(m_columns[c + 1] - m_columns[c]),
+                                 nullptr);
+        m_cells.resize(std::max<size_t>(m_columns.size(), 2) - 1);
+    }
+
+    void writePage(const Page& page)
+    {
+        if (m_row > 0 && m_breaks.size() < LXW_BREAKS_MAX)
+            m_breaks.push_back(lxw_row_t(m_row));
+        std::vector<double> ys;
+        ys.reserve(page.items.size() * 2);
+        for (const PageItem& item : page.items)
+            if (item.object->kind != ObjectKind::HLine && item.object->kind != ObjectKind::VLine) {
+                ys.push_back(item.rect.top());
+                ys.push_back(item.rect.bottom());
+            }
+        const std::vector<double> rows = mergedEdges(std::move(ys));
+        const double left = m_report.margins.left();
+        for (size_t r = 0; r + 1 < rows.size(); ++r) {
+            const double y0 = rows[r], y1 = rows[r + 1];
+            for (Cell& c : m_cells)
+                c = Cell();
+            bool any = false;
+            for (const PageItem& item : page.items) {
+                const ObjectKind kind = item.object->kind;
+                if (kind == ObjectKind::HLine || kind == ObjectKind::VLine)
+                    continue;
+                const int c0 = std::min(nearestEdge(m_columns, item.rect.left() - left), int(m_cells.size()) - 1);
+                const int c1 = std::max(c0 + 1, std::min(nearestEdge(m_columns, item.rect.right() - left),
+                                                         int(m_cells.size())));
+                const bool covers = item.rect.top() <= y0 + Tolerance && item.rect.bottom() >= y1 - Tolerance;
+                if (covers && item.fill.isValid()) {
+                    for (int c = c0; c < c1; ++c) {
+                        m_cells[c].used = true;
+                        m_cells[c].format.filled = true;
+                        m_cells[c].format.fill = item.fill.rgb();
+                    }
+                    any = true;
+                }
+                if (kind == ObjectKind::Text && std::abs(item.rect.top() - y0) <= Tolerance &&
+                    !item.text.isEmpty())
+                    placeText(item, c0, c1), any = true;
+            }
+            if (!any)
+                continue;
+            worksheet_set_row(m_sheet, lxw_row_t(m_row), mmToPoints(y1 - y0), nullptr);
+            for (size_t c = 0; c < m_cells.size(); ++c)
+                writeCell(lxw_col_t(c), m_cells[c]);
+            ++m_row;
+        }
+    }
+
+    void finish()
+    {
+        if (!m_breaks.empty()) {
+            m_breaks.push_back(0);
+            worksheet_set_h_pagebreaks(m_sheet, m_breaks.data());
+        }
+    }
+
+private:
+    void placeText(const PageItem& item, int c0, int c1)
+    {
+        const ReportObject& o = *item.object;
+        CellFormat format;
+        format.style = &o.style;
+        const Qt::Alignment h = o.alignment & Qt::AlignHorizontal_Mask;
+        format.align = h & Qt::AlignRight ? Align::Right : h & Qt::AlignHCenter ? Align::Center : Align::Left;
+        const int target = format.align == Align::Right ? c1 - 1 : c0;
+        Cell& cell = m_cells[target];
+        format.filled = cell.format.filled;
+        format.fill = cell.format.fill;
+        const int type = item.value.typeId();
+        const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+        if (number)
+            format.numberFormat = o.numberFormat.isEmpty() ? QStringLiteral("General") : o.numberFormat;
+        else if (type == QMetaType::QDateTime)
+            format.numberFormat = QStringLiteral("\x01date");
+        cell.used = true;
+        cell.hasValue = true;
+        cell.value = item.value;
+        cell.text = item.text;
+        cell.format = format;
+        if (format.align == Align::Center) {
+            // Centring across the object's columns without merging keeps the stream row by row.
+            for (int c = c0 + 1; c < c1; ++c) {
+                if (m_cells[c].hasValue)
+                    break;
+                CellFormat across = format;
+                across.filled = m_cells[c].format.filled;
+                across.fill = m_cells[c].format.fill;
+                across.numberFormat.clear();
+                m_cells[c].used = true;
+                m_cells[c].format = across;
+            }
+        }
+    }
+
+    lxw_format* formatFor(const CellFormat& f, bool across)
+    {
+        for (const auto& [key, format] : m_formats)
+            if (key.first == f && key.second == across)
+                return format;
+        lxw_format* format = workbook_add_format(m_workbook);
+        if (f.style) {
+            const TextStyle& s = *f.style;
+            format_set_font_name(format, s.family.toUtf8().constData());
+            format_set_font_size(format, s.pixelHeight * 0.75);
+            if (s.bold)
+                format_set_bold(format);
+            if (s.underline)
+                format_set_underline(format, LXW_UNDERLINE_SINGLE);
+            format_set_font_color(format, lxw_color_t(s.color.rgb() & 0xFFFFFF));
+        }
+        if (f.style || across) {
+            format_set_align(format, across || f.align == Align::Center ? LXW_ALIGN_CENTER_ACROSS
+                                     : f.align == Align::Right         ? LXW_ALIGN_RIGHT
+                                                                       : LXW_ALIGN_LEFT);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+        }
+        if (f.filled) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, lxw_color_t(f.fill & 0xFFFFFF));
+        }
+        if (f.numberFormat == QStringLiteral("\x01date"))
+            format_set_num_format(format, "dd.mm.yyyy");
+        else if (!f.numberFormat.isEmpty())
+            format_set_num_format(format, excelNumberFormat(f.numberFormat).toUtf8().constData());
+        m_formats.push_back({{f, across}, format});
+        return format;
+    }
+
+    void writeCell(lxw_col_t col, const Cell& cell)
+    {
+        if (!cell.used)
+            return;
+        const bool across = !cell.hasValue && cell.format.style;
+        lxw_format* format = formatFor(cell.format, across);
+        const lxw_row_t row = lxw_row_t(m_row);
+        if (!cell.hasValue) {
+            worksheet_write_blank(m_sheet, row, col, format);
+            return;
+        }
+        switch (cell.value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            worksheet_write_number(m_sheet, row, col, cell.value.toDouble(), format);
+            return;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = cell.value.toDateTime();
+            lxw_datetime value{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                               dt.time().minute(), double(dt.time().second())};
+            worksheet_write_datetime(m_sheet, row, col, &value, format);
+            return;
+        }
+        default:
+            worksheet_write_string(m_sheet, row, col, cell.text.toUtf8().constData(), format);
+        }
+    }
+
+    Report& m_report;
+    lxw_workbook* m_workbook;
+    lxw_worksheet* m_sheet;
+    std::vector<double> m_columns;
+    std::vector<Cell> m_cells;
+    std::vector<std::pair<std::pair<CellFormat, bool>, lxw_format*>> m_formats;
+    std::vector<lxw_row_t> m_breaks;
+    int m_row = 0;
+};
+
+QString cannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, reason);
+}
+
+} // namespace
+
+QString excelNumberFormat(const QString& pattern)
+{
+    QString out;
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            out += u'"' + literal + u'"';
+        literal.clear();
+    };
+    bool quoted = false;
+    for (QChar ch : pattern) {
+        if (ch == u'"' || ch == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.' || ch == u';' || ch == u'%')) {
+            flush();
+            out += ch;
+        } else {
+            literal += ch;
+        }
+    }
+    flush();
+    return out;
+}
+
+ExportResult exportXlsx(Report& report, const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw ReportError(cannotWrite(path, QStringLiteral("bu bir klasör")));
+    // The workbook is written beside its destination and renamed over it once complete.
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral("-XXXXXX"));
+    if (!temp.open())
+        throw ReportError(cannotWrite(path, temp.errorString()));
+    temp.close();
+    const QByteArray tempName = QFile::encodeName(temp.fileName());
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(tempName.constData(), &options);
+    if (!workbook)
+        throw ReportError(cannotWrite(path, QStringLiteral("çalışma kitabı açılamadı")));
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_set_paper(sheet, report.pageSize == QPageSize::A4 ? 9 : 0);
+    if (report.orientation == QPageLayout::Landscape)
+        worksheet_set_landscape(sheet);
+    worksheet_set_margins(sheet, report.margins.left() / 25.4, report.margins.right() / 25.4,
+                          report.margins.top() / 25.4, report.margins.bottom() / 25.4);
+
+    bool cancelled = false;
+    try {
+        SheetWriter writer(report, workbook, sheet);
+        Paginator paginator(report);
+        ExportProgressTracker progress(QStringLiteral("Excel dosyası hazırlanıyor..."),
+                                       paginator.masterRowCount());
+        Page page;
+        int pages = 0;
+        while (paginator.next(&page)) {
+            writer.writePage(page);
+            if (!progress.pageDone(++pages, paginator.masterRowsDone())) {
+                cancelled = true;
+                break;
+            }
+        }
+        writer.finish();
+    } catch (...) {
+        workbook_close(workbook);
+        throw;
+    }
+    const lxw_error error = workbook_close(workbook);
+    if (cancelled)
+        return ExportResult::Cancelled;
+    if (error != LXW_NO_ERROR)
+        throw ReportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tempName.toStdString()),
+                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
+    if (ec)
+        throw ReportError(cannotWrite(path, QString::fromLocal8Bit(ec.message())));
+    temp.setAutoRemove(false);
+    return ExportResult::Written;
+}
+
+} // namespace report
