@@ -162,8 +162,27 @@ void ReportPreview::showPage(int number)
     std::vector<const PageItem*> marked;
     if (m_hitPage == number && m_hitItem >= 0 && size_t(m_hitItem) < p.items.size())
         marked.push_back(&p.items[size_t(m_hitItem)]);
+    const PageItem* hit = marked.empty() ? nullptr : marked.front();
     m_view->setPage(&p, m_zoom, std::move(marked));
+    if (hit) {
+        const double dots = ScreenDotsPerMm * m_zoom;
+        m_scroll->ensureVisible(16 + int(hit->rect.center().x() * dots), 16 + int(hit->rect.center().y() * dots),
+                                int(hit->rect.width() * dots / 2) + 20, int(hit->rect.height() * dots) + 20);
+    } else {
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
     updateControls();
+}
+
+void ReportPreview::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        // The whole width of the page is the most useful first view; the viewport has its size only now.
+        m_shown = true;
+        m_zoomBox->setCurrentIndex(0);
+        fitWidth();
+    }
 }
 
 void ReportPreview::updateControls()

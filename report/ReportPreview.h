@@ -48,6 +48,9 @@ public Q_SLOTS:
     void exportPdf();
     void exportXlsx();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void updateControls();
     void zoomChosen(int index);
@@ -62,6 +65,7 @@ private:
     QString m_lastSearch;
     int m_hitPage = 0;
     int m_hitItem = -1;
+    bool m_shown = false;
 
     PageView* m_view;
     QScrollArea* m_scroll;
