@@ -218,7 +218,14 @@ void DataSet::setResult(ResultSet&& result)
     m_index.clear();
     for (int i = int(m_columns.size()) - 1; i >= 0; --i)
         m_index.insert(m_columns[i].name.toUpper(), i); // the first of equal names wins
-    m_cells = std::move(result.cells);
+    if (result.compact) {
+        m_cells = std::move(result.store);
+    } else {
+        m_cells.clear();
+        m_cells.reserve(result.cells.size());
+        for (const QVariant& v : result.cells)
+            m_cells.append(v);
+    }
     m_open = true;
     m_editing = false;
     const int rows = sourceRowCount();
@@ -267,7 +274,7 @@ int DataSet::recordCount() const
 QVariant DataSet::sourceValue(int sourceRow, int field) const
 {
     if (field < m_fetchedColumns)
-        return m_cells[size_t(sourceRow) * size_t(m_fetchedColumns) + size_t(field)];
+        return m_cells.at(size_t(sourceRow) * size_t(m_fetchedColumns) + size_t(field));
     return m_calcCells[size_t(sourceRow) * size_t(m_calculated.size()) + size_t(field - m_fetchedColumns)];
 }
 
@@ -366,7 +373,9 @@ void DataSet::edit()
     if (!m_open || m_current < 0)
         fail(QStringLiteral("düzenlenecek kayıt yok"));
     const size_t base = size_t(sourceRow(m_current)) * size_t(m_fetchedColumns);
-    m_editBuffer.assign(m_cells.begin() + long(base), m_cells.begin() + long(base + size_t(m_fetchedColumns)));
+    m_editBuffer.clear();
+    for (int i = 0; i < m_fetchedColumns; ++i)
+        m_editBuffer.push_back(m_cells.at(base + size_t(i)));
     m_changed.assign(size_t(m_fetchedColumns), false);
     m_editing = true;
 }
@@ -429,16 +438,17 @@ void DataSet::post()
             binds << m_editBuffer[size_t(i)];
         }
         const size_t base = size_t(sourceRow(m_current)) * size_t(m_fetchedColumns);
-        binds << m_cells[base + size_t(idColumn)];
+        binds << m_cells.at(base + size_t(idColumn));
         const QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ") + sets.join(u',')
             + QStringLiteral(" WHERE [ID]=?");
         if (m_connection->engine().execute(sql, binds) == 0)
-            fail(QStringLiteral("güncellenecek kayıt bulunamadı (ID=%1)").arg(m_cells[base + size_t(idColumn)].toString()));
+            fail(QStringLiteral("güncellenecek kayıt bulunamadı (ID=%1)").arg(m_cells.at(base + size_t(idColumn)).toString()));
     }
     const int srow = sourceRow(m_current);
     const size_t base = size_t(srow) * size_t(m_fetchedColumns);
     for (int i = 0; i < m_fetchedColumns; ++i)
-        m_cells[base + size_t(i)] = std::move(m_editBuffer[size_t(i)]);
+        if (m_changed[size_t(i)])
+            m_cells.set(base + size_t(i), m_editBuffer[size_t(i)]);
     m_editing = false;
     if (!m_calculated.isEmpty())
         computeCalculated(srow);

@@ -173,7 +173,7 @@ private:
 
     QVector<ColumnInfo> m_columns; // fetched columns, then calculated ones
     int m_fetchedColumns = 0;
-    std::vector<QVariant> m_cells;      // fetched rows
+    CellStore m_cells;                  // fetched rows
     std::vector<QVariant> m_calcCells;  // calculated values per row
     QHash<QString, int> m_index;        // upper-case name -> field
     std::vector<int> m_visible;         // filtered row -> fetched row

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/CellStore.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -31,14 +33,26 @@ struct ColumnInfo {
     QString table; // base table of the column; empty for expressions
 };
 
-// A whole fetched result, row after row in one flat array (client-side cursor).
+// A whole fetched result (client-side cursor). Rows built value by value (procedures) go into `cells`, one
+// flat array row after row; rows fetched straight from a statement come in the compact `store`.
 struct ResultSet {
     QVector<ColumnInfo> columns;
     std::vector<QVariant> cells;
+    CellStore store;
+    bool compact = false; // the rows are in `store`
 
     int columnCount() const { return int(columns.size()); }
-    int rowCount() const { return columns.isEmpty() ? 0 : int(cells.size() / size_t(columns.size())); }
-    const QVariant& at(int row, int col) const { return cells[size_t(row) * size_t(columns.size()) + size_t(col)]; }
+    int rowCount() const
+    {
+        if (columns.isEmpty())
+            return 0;
+        return int((compact ? store.size() : cells.size()) / size_t(columns.size()));
+    }
+    QVariant at(int row, int col) const
+    {
+        const size_t i = size_t(row) * size_t(columns.size()) + size_t(col);
+        return compact ? store.at(i) : cells[i];
+    }
     int columnIndex(const QString& name) const
     {
         for (int i = 0; i < columns.size(); ++i)

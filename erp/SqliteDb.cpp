@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <memory>
+
 #include <sqlite3.h>
 
 namespace {
@@ -20,45 +23,52 @@ QDateTime parseDateTime(const char* text, int length)
     return QDateTime::fromString(iso, Qt::ISODate);
 }
 
-QVariant cellValue(sqlite3_stmt* st, int col, FieldType type)
+// Appends one cell of the current row, typed by the column's declared type.
+void appendCell(CellStore& out, sqlite3_stmt* st, int col, FieldType type)
 {
-    const int storage = sqlite3_column_type(st, col);
-    switch (storage) {
+    switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL:
-        return QVariant();
+        out.appendNull();
+        return;
     case SQLITE_INTEGER:
         if (type == FieldType::Float)
-            return QVariant(double(sqlite3_column_int64(st, col)));
-        if (type == FieldType::Boolean)
-            return QVariant(sqlite3_column_int64(st, col) != 0);
-        return QVariant(qlonglong(sqlite3_column_int64(st, col)));
+            out.appendFloat(double(sqlite3_column_int64(st, col)));
+        else if (type == FieldType::Boolean)
+            out.appendBool(sqlite3_column_int64(st, col) != 0);
+        else
+            out.appendInt(sqlite3_column_int64(st, col));
+        return;
     case SQLITE_FLOAT:
         if (type == FieldType::Integer)
-            return QVariant(qlonglong(sqlite3_column_int64(st, col)));
-        return QVariant(sqlite3_column_double(st, col));
+            out.appendInt(sqlite3_column_int64(st, col));
+        else
+            out.appendFloat(sqlite3_column_double(st, col));
+        return;
     case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        const int length = sqlite3_column_bytes(st, col);
         if (type == FieldType::DateTime) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            return QVariant(parseDateTime(t, sqlite3_column_bytes(st, col)));
-        }
-        const auto* t16 = static_cast<const QChar*>(sqlite3_column_text16(st, col));
-        const int bytes = sqlite3_column_bytes16(st, col);
-        QString text(t16, bytes / 2);
-        if (type == FieldType::Float || type == FieldType::Integer) {
+            out.appendDateTime(parseDateTime(text, length));
+        } else if (type == FieldType::Float || type == FieldType::Integer) {
             // A number stored as text in a numeric column (SQLite keeps what it was given).
             bool ok = false;
-            const double v = text.toDouble(&ok);
-            if (ok)
-                return type == FieldType::Integer ? QVariant(qlonglong(v)) : QVariant(v);
+            const double v = QByteArray::fromRawData(text, length).toDouble(&ok);
+            if (!ok)
+                out.appendText(text, size_t(length));
+            else if (type == FieldType::Integer)
+                out.appendInt(qint64(v));
+            else
+                out.appendFloat(v);
+        } else {
+            out.appendText(text, size_t(length));
         }
-        return QVariant(std::move(text));
+        return;
     }
-    case SQLITE_BLOB: {
-        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, col));
-        return QVariant(QByteArray(b, sqlite3_column_bytes(st, col)));
+    case SQLITE_BLOB:
+        out.appendBlob(static_cast<const char*>(sqlite3_column_blob(st, col)), size_t(sqlite3_column_bytes(st, col)));
+        return;
     }
-    }
-    return QVariant();
+    out.appendNull();
 }
 
 FieldType typeOfValue(const QVariant& v)
@@ -209,10 +219,11 @@ ResultSet SqliteDb::run(const QString& sql, const QVector<QVariant>& binds, int*
         std::vector<FieldType> types(static_cast<size_t>(nCols));
         for (int c = 0; c < nCols; ++c)
             types[size_t(c)] = current.columns[c].type;
+        current.compact = true;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             for (int c = 0; c < nCols; ++c)
-                current.cells.push_back(cellValue(st, c, types[size_t(c)]));
+                appendCell(current.store, st, c, types[size_t(c)]);
         }
         if (rc != SQLITE_DONE)
             fail(QString());
@@ -223,7 +234,7 @@ ResultSet SqliteDb::run(const QString& sql, const QVector<QVariant>& binds, int*
                 if (current.columns[c].type != FieldType::Unknown)
                     continue;
                 for (int r = 0; r < rows; ++r) {
-                    const QVariant& v = current.at(r, c);
+                    const QVariant v = current.at(r, c);
                     if (!v.isNull()) {
                         current.columns[c].type = typeOfValue(v);
                         break;
