@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <stdexcept>
+
+// Plain HTTP GET through a fresh client per request, run to its end on the calling (user-interface) thread:
+// the caller blocks while a local event loop runs. Redirects are not followed; any status outside 200-299
+// fails. https is verified against the system's certificates.
+namespace Http {
+
+// The client's failure text is what() in UTF-8.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString& text);
+};
+
+struct Progress {
+    qint64 received = 0;
+    qint64 contentLength = -1; // the response's Content-Length, -1 when it has none
+    bool chunked = false;      // the response's Transfer-Encoding contains "chunked"
+};
+
+using ProgressHandler = std::function<void(const Progress&)>;
+
+// The body of a GET; throws Error.
+QByteArray get(const QUrl& url, const ProgressHandler& onProgress = {});
+
+// An optional extra PEM bundle of trusted roots (tests and private installations); empty: system's only.
+void setExtraCaCertificates(const QString& pemFile);
+
+} // namespace Http

@@ -1,0 +1,127 @@
+#include "platform/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+namespace Zip {
+
+Error::Error(const QString& text)
+    : std::runtime_error(text.toStdString())
+{
+}
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct FileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+QString libzipText(zip_error_t* error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+struct Entry {
+    zip_uint64_t index;
+    QString path; // relative, with "/" separators
+    bool directory;
+};
+
+bool isLink(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && S_ISLNK((attributes >> 16) & 0xFFFF);
+}
+
+// A relative path that stays inside the target folder, or empty.
+QString safePath(const QString& name)
+{
+    QString path = name;
+    path.replace(u'\\', u'/');
+    if (path.isEmpty() || path.startsWith(u'/') || (path.size() >= 2 && path.at(1) == u':'))
+        return QString();
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QString();
+    for (const QString& part : parts)
+        if (part == QStringLiteral("..") || part == QStringLiteral("."))
+            return QString();
+    return parts.join(u'/');
+}
+
+} // namespace
+
+void extractAll(const QString& archivePath, const QString& folder)
+{
+    int code = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString text = libzipText(&error);
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("%1 açılamadı: %2").arg(QFileInfo(archivePath).fileName(), text));
+    }
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    std::vector<Entry> entries;
+    entries.reserve(size_t(std::max<zip_int64_t>(count, 0)));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!raw)
+            throw Error(QStringLiteral("%1 okunamadı: %2").arg(QFileInfo(archivePath).fileName(),
+                                                             QString::fromUtf8(zip_strerror(archive.get()))));
+        const QString name = QString::fromUtf8(raw);
+        const QString path = safePath(name);
+        if (path.isEmpty() || isLink(archive.get(), zip_uint64_t(i)))
+            throw Error(QStringLiteral("%1 içindeki \"%2\" program klasörünün dışına yazmaya çalışıyor; arşiv açılmadı.")
+                            .arg(QFileInfo(archivePath).fileName(), name));
+        entries.push_back({zip_uint64_t(i), path, name.endsWith(u'/') || name.endsWith(u'\\')});
+    }
+
+    const QDir target(folder);
+    for (const Entry& entry : entries) {
+        const QString destination = target.filePath(entry.path);
+        if (entry.directory) {
+            if (!QDir().mkpath(destination))
+                throw Error(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(destination)));
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(destination).path()))
+            throw Error(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(QFileInfo(destination).path())));
+        std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
+        if (!in)
+            throw Error(QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_strerror(archive.get()))));
+        QSaveFile out(destination);
+        if (!out.open(QIODevice::WriteOnly))
+            throw Error(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+        char buffer[64 * 1024];
+        for (;;) {
+            const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+            if (n < 0)
+                throw Error(QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_file_strerror(in.get()))));
+            if (n == 0)
+                break;
+            if (out.write(buffer, n) != n)
+                throw Error(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+        }
+        if (!out.commit())
+            throw Error(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+    }
+}
+
+} // namespace Zip

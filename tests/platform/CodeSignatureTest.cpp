@@ -1,0 +1,88 @@
+#include "platform/CodeSignature.h"
+#include "tests/platform/SigningFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Signer = SigningFixtures::Signer;
+
+class CodeSignatureTest : public ::testing::Test
+{
+protected:
+    QString program(const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("Update.exe"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    CodeSignature::Result verify(const QByteArray& bytes, const QString& publisher = SigningFixtures::publisher())
+    {
+        return CodeSignature::verify(program(bytes), publisher, fixtures.trustStore());
+    }
+
+    SigningFixtures& fixtures = SigningFixtures::instance();
+    QTemporaryDir dir;
+};
+
+TEST_F(CodeSignatureTest, AcceptsTheFileSignedByThePublisher)
+{
+    const CodeSignature::Result r = verify(fixtures.signedProgram(Signer::Publisher));
+    EXPECT_TRUE(r.valid) << r.reason.toStdString();
+    EXPECT_EQ(r.signer, SigningFixtures::publisher());
+    EXPECT_TRUE(r.reason.isEmpty());
+}
+
+TEST_F(CodeSignatureTest, RejectsEveryOtherFile)
+{
+    const QByteArray good = fixtures.signedProgram(Signer::Publisher);
+    QByteArray tamperedCode = good;
+    tamperedCode[0x215] = 'X'; // inside the section
+    QByteArray tamperedHeader = good;
+    tamperedHeader[0x44 + 20 + 40] = 5; // OS version field of the optional header
+    QByteArray appended = good + QByteArray("extra");
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString publisher;
+    };
+    const Case cases[] = {
+        {"unsigned", SigningFixtures::unsignedProgram(), SigningFixtures::publisher()},
+        {"tampered code", tamperedCode, SigningFixtures::publisher()},
+        {"tampered header", tamperedHeader, SigningFixtures::publisher()},
+        {"data appended", appended, SigningFixtures::publisher()},
+        {"other signer", fixtures.signedProgram(Signer::OtherName), SigningFixtures::publisher()},
+        {"expected name differs", good, QStringLiteral("Tarvik Oto Yazilim A.S.")},
+        {"untrusted root", fixtures.signedProgram(Signer::Untrusted), SigningFixtures::publisher()},
+        {"not for code signing", fixtures.signedProgram(Signer::NotCodeSigning), SigningFixtures::publisher()},
+        {"not a program", QByteArray("MZ but nothing else"), SigningFixtures::publisher()},
+        {"empty", QByteArray(), SigningFixtures::publisher()},
+    };
+    for (const Case& c : cases) {
+        const CodeSignature::Result r = verify(c.bytes, c.publisher);
+        EXPECT_FALSE(r.valid) << c.name;
+        EXPECT_FALSE(r.reason.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(CodeSignatureTest, TheSystemStoreDoesNotTrustTheTestRoot)
+{
+    const CodeSignature::Result r =
+        CodeSignature::verify(program(fixtures.signedProgram(Signer::Publisher)), SigningFixtures::publisher());
+    EXPECT_FALSE(r.valid);
+}
+
+TEST_F(CodeSignatureTest, AMissingFileIsRejected)
+{
+    EXPECT_FALSE(CodeSignature::verify(dir.filePath(QStringLiteral("none.exe")), SigningFixtures::publisher(),
+                                       fixtures.trustStore())
+                     .valid);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "platform/Http.h"
+#include "tests/platform/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HttpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loopback.server.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("line0<br>\r\nline1", "text/html");
+        });
+        loopback.server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/page.html", 302);
+        });
+        loopback.server.Get("/fixed", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(big, "application/octet-stream");
+        });
+        loopback.server.Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                const size_t n = std::min<size_t>(64 * 1024, big.size() - offset);
+                sink.write(big.data() + offset, n);
+                if (offset + n == big.size())
+                    sink.done();
+                return true;
+            });
+        });
+        loopback.server.Get("/error", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("boom", "text/plain");
+        });
+        loopback.start();
+    }
+
+    std::string big = std::string(3 * 1024 * 1024 + 17, 'x');
+    LoopbackServer loopback;
+};
+
+TEST_F(HttpTest, ReturnsTheBodyOfA200)
+{
+    EXPECT_EQ(Http::get(loopback.url(QStringLiteral("/page.html"))), QByteArray("line0<br>\r\nline1"));
+}
+
+TEST_F(HttpTest, FailuresCarryTheClientsText)
+{
+    struct Case {
+        QUrl url;
+        const char* mustContain;
+    };
+    const Case cases[] = {
+        {loopback.url(QStringLiteral("/missing.html")), "Not Found"},
+        {loopback.url(QStringLiteral("/moved")), "302"},
+        {loopback.url(QStringLiteral("/error")), "Internal Server Error"},
+        {QUrl(QStringLiteral("http://127.0.0.1:%1/page.html").arg(refusedPort())), "refused"},
+        {QUrl(QStringLiteral("not a url")), "Geçersiz adres"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Http::get(c.url);
+            ADD_FAILURE() << "no failure for " << c.url.toString().toStdString();
+        } catch (const Http::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mustContain), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(HttpTest, ProgressKnowsTheLengthOnlyWithoutChunking)
+{
+    std::vector<Http::Progress> fixed;
+    const QByteArray body = Http::get(loopback.url(QStringLiteral("/fixed")), [&](const Http::Progress& p) { fixed.push_back(p); });
+    EXPECT_EQ(body.size(), qsizetype(big.size()));
+    ASSERT_FALSE(fixed.empty());
+    for (const Http::Progress& p : fixed) {
+        EXPECT_FALSE(p.chunked);
+        EXPECT_EQ(p.contentLength, qint64(big.size()));
+    }
+    EXPECT_EQ(fixed.back().received, qint64(big.size()));
+
+    std::vector<Http::Progress> chunked;
+    EXPECT_EQ(Http::get(loopback.url(QStringLiteral("/chunked")), [&](const Http::Progress& p) { chunked.push_back(p); }).size(),
+              qsizetype(big.size()));
+    ASSERT_FALSE(chunked.empty());
+    for (const Http::Progress& p : chunked)
+        EXPECT_TRUE(p.chunked);
+    EXPECT_EQ(chunked.back().received, qint64(big.size()));
+}
+
+} // namespace

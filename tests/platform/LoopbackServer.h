@@ -1,0 +1,47 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <QHostAddress>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+#include <thread>
+
+// A real HTTP server on 127.0.0.1 for one test; routes are added before start().
+class LoopbackServer
+{
+public:
+    httplib::Server server;
+
+    void start()
+    {
+        m_port = server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::yield();
+    }
+    ~LoopbackServer()
+    {
+        server.stop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int port() const { return m_port; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QUrl url(const QString& path) const { return QUrl(baseUrl() + path); }
+
+private:
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// A port on which nothing listens (bound and released again).
+inline int refusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}

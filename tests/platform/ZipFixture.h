@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <utility>
+#include <vector>
+
+// Writes a ZIP archive with libzip for a test. A name ending in "/" is a folder entry.
+struct ZipEntry {
+    QString name;
+    QByteArray content;
+    bool link = false; // stored as a Unix symbolic link whose target is the content
+};
+
+inline bool writeZip(const QString& path, const std::vector<ZipEntry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const ZipEntry& e : entries) {
+        const QByteArray name = e.name.toUtf8();
+        zip_int64_t index;
+        if (e.name.endsWith(QLatin1Char('/'))) {
+            index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            void* copy = malloc(size_t(std::max<qsizetype>(e.content.size(), 1)));
+            memcpy(copy, e.content.constData(), size_t(e.content.size()));
+            zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(e.content.size()), 1);
+            index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        }
+        if (index < 0) {
+            zip_discard(archive);
+            return false;
+        }
+        if (e.link)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    return zip_close(archive) == 0;
+}
