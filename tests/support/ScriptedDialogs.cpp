@@ -71,7 +71,7 @@ QString ScriptedDialogs::openFileName(const QString& caption, const QString& fil
 
 QString ScriptedDialogs::saveFileName(const QString& caption, const QString& filter, const QString& suggested)
 {
-    shown << Shown{Kind::SaveFile, filter, caption, Dialogs::Icon::None};
+    shown << Shown{Kind::SaveFile, filter, caption, Dialogs::Icon::None, suggested};
     if (fileAnswers.empty()) {
         ++unanswered;
         return QString();

@@ -16,6 +16,7 @@ public:
         QString text;    // message text, question text or input prompt
         QString caption;
         Dialogs::Icon icon = Dialogs::Icon::None;
+        QString suggested; // save dialogs: the name proposed
     };
 
     ScriptedDialogs();
