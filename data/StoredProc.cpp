@@ -2,6 +2,8 @@
 
 #include "data/Connection.h"
 
+#include <cmath>
+
 StoredProc::StoredProc(const QString& name, Connection* connection, const QString& procedureName, QObject* parent)
     : DataSet(name, connection, Kind::Procedure, parent)
     , m_procedure(procedureName)
@@ -31,7 +33,14 @@ ResultSet StoredProc::call(bool wantRows)
         const QVariant given = p.value;
         switch (p.type) {
         case FieldType::Integer: p.value = p.value.toLongLong(&ok); break;
-        case FieldType::Float: p.value = p.value.toDouble(&ok); break;
+        case FieldType::Float: {
+            // A decimal parameter carries its scale's decimals, as the server's decimal type keeps them.
+            const double scale = std::pow(10.0, p.scale);
+            const double v = p.value.toDouble(&ok);
+            p.value = std::isfinite(v) && std::fabs(v) * scale < 9e15 ? std::round(v * scale) / scale : v;
+            ok = ok && std::isfinite(v);
+            break;
+        }
         case FieldType::Boolean: p.value = p.value.toBool(); break;
         case FieldType::Text: p.value = p.value.toString(); break;
         default: break;

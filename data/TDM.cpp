@@ -36,6 +36,7 @@ TDM::TDM(QObject* parent)
     });
 
     BasketGet = command(QStringLiteral("BasketGet"));
+    BasketGet->beforePost = [this](DataSet& ds) { BasketGetBeforePost(ds); };
 
     BasketInsert = proc(QStringLiteral("BasketInsert"), QStringLiteral("KRV_BASKET_INSERT"));
     BasketInsert->addParam(QStringLiteral("@INSUPD"), FieldType::Integer);
@@ -114,6 +115,12 @@ TDM::TDM(QObject* parent)
 void TDM::DataModuleCreate()
 {
     VelmData->close();
+}
+
+void TDM::BasketGetBeforePost(DataSet& ds)
+{
+    ds.fieldByName(QStringLiteral("TUTAR"))
+        .setValue(ds.fieldByName(QStringLiteral("FIYAT")).asFloat() * ds.fieldByName(QStringLiteral("MIKTAR")).asFloat());
 }
 
 DataSet* TDM::query(const QString& name, const QString& sql)

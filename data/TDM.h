@@ -16,6 +16,8 @@ public:
 
     // Makes sure the connection is closed; it is configured and opened by the start-up check.
     void DataModuleCreate();
+    // A basket line's amount always follows its price and quantity.
+    void BasketGetBeforePost(DataSet& dataSet);
 
     DataSet* dataSet(const QString& name) const;       // nullptr when unknown
     DataSource* dataSource(const QString& name) const; // nullptr when unknown

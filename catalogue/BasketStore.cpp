@@ -1,0 +1,217 @@
+#include "catalogue/BasketStore.h"
+
+#include "app/AppState.h"
+#include "data/TDM.h"
+#include "platform/Clock.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/NumberFormat.h"
+
+#include <QLocale>
+#include <cmath>
+#include <stdexcept>
+
+namespace BasketStore {
+
+namespace {
+
+const QString CommonHead = QStringLiteral(
+    "SELECT DISTINCT\r\n"
+    " KRV_BASKET.ID,\r\n"
+    "KRV_BASKET.STOKID,\r\n"
+    "KRV_BASKET.CARIID,\r\n"
+    "KRV_BASKET.MIKTAR,\r\n"
+    "KRV_BASKET.FIYAT,\r\n"
+    "(KRV_BASKET.FIYAT/(1+(KDV.ORAN/100))) AS KDVSIZFIYAT,\r\n"
+    "KRV_BASKET.TARIH,\r\n"
+    "KRV_BASKET.SAAT,\r\n"
+    "KRV_BASKET.BEKLET,\r\n"
+    "KRV_BASKET.ONAY,\r\n"
+    "KRV_BASKET.TUTAR,\r\n"
+    "KDV.ORAN,\r\n"
+    "STOK.KOD AS KODU,STOK.ADI AS STOKADI,\r\n"
+    "KRV_BASKET.FIYAT/(1+(KDV.ORAN/100))*KRV_BASKET.MIKTAR AS STOKTOPLAM,\r\n"
+    "COALESCE(I.ISKONTO1,0) AS ISKONTO1,\r\n"
+    "COALESCE(I.ISKONTO2,0) AS ISKONTO2,\r\n"
+    "(((KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))*COALESCE(I.ISKONTO1,0)/100))*KRV_BASKET.MIKTAR AS ISK1TOPLAM,\r\n"
+    "((KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))-(((KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))*COALESCE(I.ISKONTO1,0)/100)))"
+    "*(COALESCE(I.ISKONTO2,0)/100)*KRV_BASKET.MIKTAR AS ISK2TOPLAM,\r\n");
+
+const QString CommonTail = QStringLiteral(
+    "FROM KRV_BASKET\r\n"
+    "LEFT JOIN STOK on STOK.ID=KRV_BASKET.STOKID\r\n"
+    "LEFT JOIN STK_FIYAT F ON F.STOKID=STOK.ID AND F.KDVDAHIL=1 AND F.DEFFIYAT=1\r\n"
+    "LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=STOK.OZELGRUP8 AND I.CARIGRUPID=:CGI\r\n"
+    "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
+    "WHERE KRV_BASKET.CARIID=:CID");
+
+void callInsert(const QVariantMap& values)
+{
+    StoredProc* p = DM->BasketInsert;
+    for (const QString& name : p->paramNames())
+        p->setParam(name, QVariant());
+    p->setParam(QStringLiteral("@tarih"), QDateTime(Clock::today(), QTime(0, 0)));
+    p->setParam(QStringLiteral("@saat"), Clock::now());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        p->setParam(it.key(), it.value());
+    p->execProc();
+}
+
+} // namespace
+
+QString listingTextA()
+{
+    return CommonHead
+        + QStringLiteral("(KRV_BASKET.FIYAT-(KRV_BASKET.FIYAT/(1+(KDV.ORAN/100))))*KRV_BASKET.MIKTAR AS KDVTOPLAM\r\n")
+        + CommonTail;
+}
+
+QString listingTextB()
+{
+    return CommonHead
+        + QStringLiteral("DBO.GET_ISKONTOLU_FIYAT((KRV_BASKET.FIYAT-(KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))),I.ISKONTO1,"
+                         "I.ISKONTO2,0,0,0)*KRV_BASKET.MIKTAR AS KDVTOPLAM\r\n")
+        + CommonTail;
+}
+
+SourceRow SourceRow::fromDataSet(DataSet& row, const QString& idField)
+{
+    SourceRow r;
+    r.productId = row.fieldByName(idField).value();
+    r.DOVIZLITL = row.fieldByName(QStringLiteral("DOVIZLITL")).value();
+    r.ISKONTO = row.fieldByName(QStringLiteral("ISKONTO")).value();
+    r.ISKONTO2 = row.fieldByName(QStringLiteral("ISKONTO2")).value();
+    r.ISKONTOLUSU = row.fieldByName(QStringLiteral("ISKONTOLUSU")).value();
+    r.ORAN = row.fieldByName(QStringLiteral("ORAN")).value();
+    return r;
+}
+
+double quantityValue(const QVariant& quantity)
+{
+    bool ok = false;
+    double v = 0;
+    if (quantity.isValid() && !quantity.isNull()) {
+        if (quantity.typeId() == QMetaType::QString) {
+            const QString text = quantity.toString().trimmed();
+            v = QLocale().toDouble(text, &ok);
+            if (!ok)
+                ok = NumberFormat::parseDecimal(text, &v);
+        } else {
+            v = quantity.toDouble(&ok);
+        }
+    }
+    if (!ok || !std::isfinite(v))
+        throw std::runtime_error(
+            QStringLiteral("Geçersiz miktar: \"%1\". Lütfen bir sayı giriniz.").arg(quantity.toString()).toStdString());
+    return v;
+}
+
+void ReloadBasket(const QString& listingText, const QString& groupColumn)
+{
+    DataSet* basket = DM->BasketGet;
+    basket->close();
+    basket->setCommandText(listingText);
+    basket->setParam(QStringLiteral("CID"), AppState::dealerId());
+    basket->setParam(QStringLiteral("CGI"), DM->Cari->fieldByName(groupColumn).asInteger());
+    basket->open();
+}
+
+bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
+{
+    const double q = quantityValue(quantity);
+    DataSet* general = DM->General;
+    general->close();
+    general->setSql(QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"));
+    general->setParam(QStringLiteral("STOKID"), row.productId);
+    general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
+    general->open();
+
+    const double price = row.DOVIZLITL.toDouble();
+    const double rounded = NumberFormat::round2(price);
+    QVariantMap values{
+        {QStringLiteral("@cariid"), AppState::dealerId()},
+        {QStringLiteral("@stokid"), row.productId},
+        {QStringLiteral("@fiyat"), price},
+        {QStringLiteral("@onay"), 1},
+        {QStringLiteral("@beklet"), 0},
+    };
+    if (general->recordCount() == 0) {
+        const bool campaign = source == Source::Campaign;
+        values.insert(QStringLiteral("@INSUPD"), 1);
+        values.insert(QStringLiteral("@miktar"), q);
+        values.insert(QStringLiteral("@tutar"), q * rounded);
+        values.insert(QStringLiteral("@KDVDURUM"), true);
+        values.insert(QStringLiteral("@ISKONTO1"), campaign ? QVariant(0.0) : row.ISKONTO);
+        values.insert(QStringLiteral("@ISKONTO2"), campaign ? QVariant(0.0) : row.ISKONTO2);
+        values.insert(QStringLiteral("@ISKONTO3"), 0.0);
+        values.insert(QStringLiteral("@ISKONTO4"), 0.0);
+        values.insert(QStringLiteral("@ISKONTO5"), 0.0);
+        values.insert(QStringLiteral("@KAMPANYAFIYAT"), row.DOVIZLITL);
+        values.insert(QStringLiteral("@ISKONTOLUFIYAT"), campaign ? row.DOVIZLITL : row.ISKONTOLUSU);
+        values.insert(QStringLiteral("@KDVORAN"), row.ORAN);
+    } else {
+        if (!Dialogs::question(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"), QStringLiteral("Onay"),
+                               Dialogs::Icon::Question))
+            return false;
+        const double total = general->fieldByName(QStringLiteral("MIKTAR")).asFloat() + q;
+        values.insert(QStringLiteral("@INSUPD"), 0);
+        values.insert(QStringLiteral("@miktar"), total);
+        values.insert(QStringLiteral("@tutar"), total * rounded);
+    }
+    callInsert(values);
+    ReloadBasket(listingTextA(), QStringLiteral("OZELGRUP1"));
+    return true;
+}
+
+void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity)
+{
+    const double x = quantityValue(quantity);
+    callInsert({{QStringLiteral("@INSUPD"), 0},
+                {QStringLiteral("@cariid"), cariId},
+                {QStringLiteral("@stokid"), stokId},
+                {QStringLiteral("@miktar"), x},
+                {QStringLiteral("@fiyat"), fiyat},
+                {QStringLiteral("@tutar"), x * fiyat.toDouble()},
+                {QStringLiteral("@onay"), 0},
+                {QStringLiteral("@beklet"), 0}});
+}
+
+void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay)
+{
+    callInsert({{QStringLiteral("@INSUPD"), 0},
+                {QStringLiteral("@cariid"), AppState::dealerId()},
+                {QStringLiteral("@stokid"), stokId},
+                {QStringLiteral("@miktar"), miktar},
+                {QStringLiteral("@fiyat"), fiyat},
+                {QStringLiteral("@tutar"), fiyat.toDouble() * miktar.toDouble()},
+                {QStringLiteral("@onay"), onay}});
+}
+
+QString UpdateBasketCount()
+{
+    DataSet* count = DM->BasketCount;
+    count->close();
+    count->setParam(QStringLiteral("PAR"), AppState::dealerId());
+    count->open();
+    const qint64 n = count->recordCount() > 0 ? count->field(0).asLargeInt() : 0;
+    return QStringLiteral("Sepetim(%1)").arg(n);
+}
+
+void deleteLine(const QVariant& lineId)
+{
+    DataSet* general = DM->General;
+    general->close();
+    general->setSql(QStringLiteral("DELETE FROM KRV_BASKET WHERE ID=:ID"));
+    general->setParam(QStringLiteral("ID"), lineId);
+    general->execSql();
+}
+
+void deleteMarkedLines()
+{
+    DataSet* general = DM->General;
+    general->close();
+    general->setSql(QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=:CARIID AND ONAY=1"));
+    general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
+    general->execSql();
+}
+
+} // namespace BasketStore

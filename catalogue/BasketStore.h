@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class DataSet;
+
+// The dealer's basket, kept in the ERP's KRV_BASKET table: every window that lists, adds, changes, deletes
+// or counts basket lines goes through here, on the data module's shared datasets.
+namespace BasketStore {
+
+// The two listing texts of `BasketGet`: A shows the plain VAT part, B the VAT part after the dealer's discounts.
+QString listingTextA();
+QString listingTextB();
+
+// Where a product is added from: search and advertisement rows carry the dealer's discounts, campaign rows not.
+enum class Source { Search, Advertisement, Campaign };
+
+// The price fields of the row a product is added from.
+struct SourceRow {
+    QVariant productId;
+    QVariant DOVIZLITL;
+    QVariant ISKONTO;
+    QVariant ISKONTO2;
+    QVariant ISKONTOLUSU;
+    QVariant ORAN;
+    // Reads the fields by name from the current row of a product dataset (`idField` is the product id).
+    static SourceRow fromDataSet(DataSet& row, const QString& idField = QStringLiteral("ID"));
+};
+
+// Re-opens `BasketGet` with a listing text and the dealer's group column ("OZELGRUP1" or "OZELGRUP5").
+void ReloadBasket(const QString& listingText, const QString& groupColumn);
+
+// Adds q of a product, or raises the quantity of the dealer's line of it after the dealer agrees.
+// Returns false when the dealer declined and nothing was written.
+bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity);
+
+// The search window's quantity change: new quantity, stored price, the line becomes unmarked.
+void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity);
+
+// The basket window's rewrite of a line with its quantity, price and mark (recalculation, select all).
+void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay);
+
+// Counts the dealer's lines and returns the basket button's caption, "Sepetim(n)".
+QString UpdateBasketCount();
+
+void deleteLine(const QVariant& lineId);
+void deleteMarkedLines();
+
+// A quantity typed or passed by a caller as a number; anything else is refused with a clear message.
+double quantityValue(const QVariant& quantity);
+
+} // namespace BasketStore

@@ -1,0 +1,220 @@
+#include "catalogue/BasketStore.h"
+#include "data/TDM.h"
+#include "platform/Clock.h"
+#include "tests/support/ErpFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BasketStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DM = &dm;
+        erp.open(*dm.VelmData);
+        Clock::setNow([] { return QDateTime(ErpFixture::today(), QTime(14, 30)); });
+        login(0);
+    }
+    void TearDown() override
+    {
+        Clock::setNow({});
+        DM = nullptr;
+    }
+    void login(int dealerIndex)
+    {
+        dm.Cari->close();
+        dm.Cari->setParam(QStringLiteral("CODE"), QString::fromUtf8(ErpFixture::dealer(dealerIndex).code));
+        dm.Cari->open();
+        ASSERT_EQ(dm.Cari->recordCount(), 1);
+    }
+    int dealerId() { return dm.Cari->fieldByName(QStringLiteral("ID")).asInteger(); }
+    static BasketStore::SourceRow row(int productId, double price)
+    {
+        return BasketStore::SourceRow{productId, price, 10.0, 5.0, price * 0.855, 20.0};
+    }
+    ResultSet lines(int stokId = -1)
+    {
+        return erp.db().query(QStringLiteral("SELECT MIKTAR, FIYAT, TUTAR, ONAY, BEKLET, ISKONTO1, ISKONTO2, "
+                                             "ISKONTOLUFIYAT, KAMPANYAFIYAT, KDVORAN, TARIH, SAAT FROM KRV_BASKET "
+                                             "WHERE CARIID=? AND (STOKID=? OR ?=-1) ORDER BY ID"),
+                              {dealerId(), stokId, stokId});
+    }
+
+    ErpFixture erp;
+    TDM dm;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(BasketStoreTest, NewLineIsMarkedAndAddingAgainAsksBeforeRaisingTheQuantity)
+{
+    ASSERT_TRUE(BasketStore::AddToBasket(row(5, 100.0), BasketStore::Source::Search, 2));
+    ResultSet r = lines(5);
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 2);
+    EXPECT_EQ(r.at(0, 3).toInt(), 1);
+    EXPECT_EQ(r.at(0, 4).toInt(), 0);
+    EXPECT_EQ(r.at(0, 10).toDateTime(), QDateTime(ErpFixture::today(), QTime(0, 0)));
+    EXPECT_EQ(r.at(0, 11).toDateTime(), QDateTime(ErpFixture::today(), QTime(14, 30)));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // The listing was reloaded with text A.
+    EXPECT_EQ(dm.BasketGet->sql(), BasketStore::listingTextA());
+    EXPECT_EQ(dm.BasketGet->recordCount(), 1);
+
+    dialogs.questionAnswers = {false};
+    EXPECT_FALSE(BasketStore::AddToBasket(row(5, 120.0), BasketStore::Source::Search, 3));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"));
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Onay"));
+    EXPECT_DOUBLE_EQ(lines(5).at(0, 0).toDouble(), 2);
+
+    dialogs.questionAnswers = {true};
+    EXPECT_TRUE(BasketStore::AddToBasket(row(5, 120.0), BasketStore::Source::Search, 3));
+    r = lines(5);
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(r.at(0, 1).toDouble(), 120); // the latest price of the last add
+    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 600);
+}
+
+TEST_F(BasketStoreTest, AmountUsesThePriceRoundedToCentsWhileThePriceIsKept)
+{
+    BasketStore::AddToBasket(row(7, 10.126), BasketStore::Source::Search, 2);
+    const ResultSet r = lines(7);
+    EXPECT_DOUBLE_EQ(r.at(0, 1).toDouble(), 10.126);
+    EXPECT_NEAR(r.at(0, 2).toDouble(), 20.26, 1e-9);
+}
+
+TEST_F(BasketStoreTest, DiscountsTravelFromSearchRowsButNotFromCampaignRows)
+{
+    BasketStore::AddToBasket(row(3, 50.0), BasketStore::Source::Search, 1);
+    BasketStore::AddToBasket(row(4, 80.0), BasketStore::Source::Campaign, 1);
+    ResultSet search = lines(3), campaign = lines(4);
+    EXPECT_DOUBLE_EQ(search.at(0, 5).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(search.at(0, 6).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(search.at(0, 7).toDouble(), 42.75);
+    EXPECT_DOUBLE_EQ(campaign.at(0, 5).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(campaign.at(0, 6).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(campaign.at(0, 7).toDouble(), 80.0);
+    EXPECT_DOUBLE_EQ(campaign.at(0, 8).toDouble(), 80.0);
+    EXPECT_DOUBLE_EQ(campaign.at(0, 9).toDouble(), 20.0);
+}
+
+TEST_F(BasketStoreTest, QuantityChangeKeepsThePriceAndUnmarksTheLine)
+{
+    BasketStore::AddToBasket(row(9, 12.5), BasketStore::Source::Search, 1);
+    BasketStore::changeQuantity(dealerId(), 9, 12.5, QStringLiteral("3"));
+    const ResultSet r = lines(9);
+    EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 37.5);
+    EXPECT_EQ(r.at(0, 3).toInt(), 0);
+}
+
+TEST_F(BasketStoreTest, AQuantityThatIsNotANumberNeverReachesTheProcedure)
+{
+    BasketStore::AddToBasket(row(9, 12.5), BasketStore::Source::Search, 1);
+    for (const QVariant& bad : {QVariant(), QVariant(QStringLiteral("üç")), QVariant(QString())}) {
+        EXPECT_THROW(BasketStore::changeQuantity(dealerId(), 9, 12.5, bad), std::runtime_error);
+        EXPECT_THROW(BasketStore::AddToBasket(row(11, 1.0), BasketStore::Source::Search, bad), std::runtime_error);
+    }
+    EXPECT_DOUBLE_EQ(lines(9).at(0, 0).toDouble(), 1);
+    EXPECT_EQ(lines(11).rowCount(), 0);
+    BasketStore::changeQuantity(dealerId(), 9, 12.5, QStringLiteral("2,5")); // the regional separator reads
+    EXPECT_DOUBLE_EQ(lines(9).at(0, 0).toDouble(), 2.5);
+}
+
+TEST_F(BasketStoreTest, CountCaptionCountsMarkedAndUnmarkedLines)
+{
+    EXPECT_EQ(BasketStore::UpdateBasketCount(), QStringLiteral("Sepetim(0)"));
+    for (int id = 1; id <= 12; ++id)
+        BasketStore::AddToBasket(row(id, 10.0), BasketStore::Source::Search, 1);
+    BasketStore::changeQuantity(dealerId(), 1, 10.0, 2); // unmarks one
+    EXPECT_EQ(BasketStore::UpdateBasketCount(), QStringLiteral("Sepetim(12)"));
+}
+
+TEST_F(BasketStoreTest, DeletingOneLineAndTheMarkedLines)
+{
+    for (int id = 1; id <= 3; ++id)
+        BasketStore::AddToBasket(row(id, 10.0), BasketStore::Source::Search, 1);
+    BasketStore::changeQuantity(dealerId(), 3, 10.0, 1); // line 3 unmarked
+    const QVariant firstId = erp.scalar(QStringLiteral("SELECT ID FROM KRV_BASKET WHERE CARIID=? AND STOKID=1"), {dealerId()});
+    BasketStore::deleteLine(firstId);
+    EXPECT_EQ(lines().rowCount(), 2);
+    BasketStore::deleteMarkedLines();
+    const ResultSet left = erp.db().query(QStringLiteral("SELECT STOKID FROM KRV_BASKET WHERE CARIID=?"), {dealerId()});
+    ASSERT_EQ(left.rowCount(), 1);
+    EXPECT_EQ(left.at(0, 0).toInt(), 3);
+    // Another dealer's basket is untouched.
+    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET WHERE CARIID=?"), {ErpFixture::dealer(1).id}).toInt(), 2);
+}
+
+TEST_F(BasketStoreTest, ListingsAAndBDifferOnlyInTheDiscountAndVatColumns)
+{
+    login(1); // dealer 202: two lines, different groups in OZELGRUP1 and OZELGRUP5
+    BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+    DataSet& basket = *dm.BasketGet;
+    ASSERT_EQ(basket.recordCount(), 2);
+    QList<QVariantList> a;
+    for (int r = 0; r < basket.recordCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < basket.fieldCount(); ++c)
+            values << basket.value(r, c);
+        a << values;
+    }
+    BasketStore::ReloadBasket(BasketStore::listingTextB(), QStringLiteral("OZELGRUP5"));
+    ASSERT_EQ(basket.recordCount(), 2);
+    const QStringList discountColumns{QStringLiteral("ISKONTO1"), QStringLiteral("ISKONTO2"), QStringLiteral("ISK1TOPLAM"),
+                                      QStringLiteral("ISK2TOPLAM"), QStringLiteral("KDVTOPLAM")};
+    bool anyDiffers = false;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < basket.fieldCount(); ++c) {
+            const QString name = basket.fieldName(c);
+            if (discountColumns.contains(name))
+                anyDiffers = anyDiffers || basket.value(r, c) != a[r][c];
+            else
+                EXPECT_EQ(basket.value(r, c), a[r][c]) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(anyDiffers);
+}
+
+TEST_F(BasketStoreTest, PostingAListingRowRecomputesItsAmount)
+{
+    BasketStore::AddToBasket(row(6, 12.5), BasketStore::Source::Search, 1);
+    DataSet& basket = *dm.BasketGet;
+    basket.edit();
+    basket.fieldByName(QStringLiteral("MIKTAR")).setValue(4);
+    basket.post();
+    const ResultSet r = lines(6);
+    EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 50.0);
+}
+
+TEST_F(BasketStoreTest, TwoClientsAddingTheSameProductKeepOneLine)
+{
+    // Both find no line, then both insert: the second insert merges into the first.
+    TDM other;
+    erp.open(*other.VelmData);
+    QVector<Param> params;
+    for (TDM* m : {&dm, &other}) {
+        StoredProc* p = m->BasketInsert;
+        p->setParam(QStringLiteral("@INSUPD"), 1);
+        p->setParam(QStringLiteral("@cariid"), dealerId());
+        p->setParam(QStringLiteral("@stokid"), 15);
+        p->setParam(QStringLiteral("@miktar"), 2);
+        p->setParam(QStringLiteral("@fiyat"), 10.0);
+        p->setParam(QStringLiteral("@tutar"), 20.0);
+        p->setParam(QStringLiteral("@onay"), 1);
+        p->setParam(QStringLiteral("@beklet"), 0);
+    }
+    dm.BasketInsert->execProc();
+    other.BasketInsert->execProc();
+    const ResultSet r = lines(15);
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 4);
+    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 40);
+}
+
+} // namespace
