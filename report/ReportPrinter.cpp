@@ -52,9 +52,13 @@ bool ReportPrinter::printTo(Report& report, QPrinter& printer)
     Page page;
     bool first = true;
     int pages = 0;
-    while (paginator.checkpoint().page <= to && paginator.next(&page)) {
+    while (paginator.checkpoint().page <= to) {
+        // Pages before the range are only counted through.
+        const bool wanted = paginator.checkpoint().page >= from;
+        if (!paginator.next(wanted ? &page : nullptr))
+            break;
         ++pages;
-        if (page.number >= from) {
+        if (wanted) {
             if (!first)
                 printer.newPage();
             first = false;

@@ -348,8 +348,8 @@ ExportResult exportXlsx(Report& report, const QString& path)
     if (error != LXW_NO_ERROR)
         throw ReportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tempName.toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
+    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
     if (ec)
         throw ReportError(cannotWrite(path, QString::fromLocal8Bit(ec.message())));
     temp.setAutoRemove(false);

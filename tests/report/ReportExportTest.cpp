@@ -191,6 +191,22 @@ TEST_F(ReportExportTest, UnwritablePathIsAnErrorNamingItAndLeavesNothing)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain.txt")});
 }
 
+TEST_F(ReportExportTest, AFailureAfterPagesWereWrittenLeavesNoFile)
+{
+    StatementData data(300);
+    DataSetSource rows(data.rows.get());
+    Report r;
+    buildStatement(r, &rows, nullptr, false);
+    // The summary, laid out after every row's page, names a field the data lacks.
+    r.band(BandType::ReportSummary)->add(ReportObject::text({}, {0, 0, 20, 6}, Expr::sum(QStringLiteral("YOK")), {}));
+    for (const QString name : {QStringLiteral("rapor.pdf"), QStringLiteral("rapor.xlsx")}) {
+        const QString path = out.filePath(name);
+        EXPECT_THROW(name.endsWith(QStringLiteral(".pdf")) ? exportPdf(r, path) : exportXlsx(r, path), ReportError);
+    }
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_GT(progress.values.size(), 0u); // pages had been written before the failure
+}
+
 TEST_F(ReportExportTest, CancelledLongExportLeavesTheOldFileAndNoTemporaries)
 {
     StatementData data(400);

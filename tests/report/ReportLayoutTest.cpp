@@ -284,3 +284,30 @@ TEST_F(ReportLayoutTest, ACheckpointLaysOutThePageAgainWithoutThePagesBefore)
         }
     }
 }
+
+TEST_F(ReportLayoutTest, LineHeaderPrintsBeforeTheFirstLineOfRowsThatHaveLines)
+{
+    StatementData data(3, 2, true); // row 1 has two lines, rows 2 and 3 none
+    DataSetSource rows(data.rows.get()), lines(data.lines.get());
+    Report r;
+    r.master = &rows;
+    r.detail = &lines;
+    const TextStyle style;
+    r.addBand(BandType::MasterData, 5).add(
+        ReportObject::text(QStringLiteral("No"), {0, 0, 40, 5}, Expr::field(QStringLiteral("HAR_EVRAK_NO")), style));
+    r.addBand(BandType::DetailHeader, 6).add(
+        ReportObject::text(QStringLiteral("H"), {1, 0, 60, 6}, Expr::text(QStringLiteral("Ürün Adı :")), style));
+    r.addBand(BandType::DetailData, 6).add(
+        ReportObject::text(QStringLiteral("Ad"), {1, 0, 59, 6}, Expr::field(QStringLiteral("URUNADI")), style));
+
+    const std::vector<Page> pages = layOut(r);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::pair<QString, double>> printed;
+    for (const PageItem& item : pages[0].items)
+        printed.emplace_back(item.text, item.rect.top());
+    const std::vector<std::pair<QString, double>> expected{
+        {QStringLiteral("EVR000001"), 10},        {QStringLiteral("Ürün Adı :"), 15},
+        {QStringLiteral("Fren Balatası Ön 0"), 21}, {QStringLiteral("Fren Balatası Ön 1"), 27},
+        {QStringLiteral("EVR000002"), 33},        {QStringLiteral("EVR000003"), 38}};
+    EXPECT_EQ(printed, expected);
+}
