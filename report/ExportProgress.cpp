@@ -19,6 +19,7 @@ public:
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->setValue(0);
+        m_dialog->show();
     }
     bool update(int value) override
     {

@@ -16,7 +16,8 @@ namespace report {
 
 namespace {
 
-constexpr double Tolerance = 0.5; // mm; edges closer than this share a column or row boundary
+// mm; edges closer than this share a column or row boundary (narrower cells would only clutter the sheet)
+constexpr double Tolerance = 1.5;
 
 double mmToPoints(double mm)
 {
@@ -110,35 +111,54 @@ public:
                 ys.push_back(item.rect.bottom());
             }
         const std::vector<double> rows = mergedEdges(std::move(ys));
+        if (rows.size() < 2)
+            return;
         const double left = m_report.margins.left();
-        for (size_t r = 0; r + 1 < rows.size(); ++r) {
-            const double y0 = rows[r], y1 = rows[r + 1];
+        const int lastColumn = int(m_cells.size());
+        const int lastRow = int(rows.size()) - 1;
+        // Each item's cells: columns and rows from the nearest boundaries of its edges.
+        struct Span {
+            const PageItem* item;
+            int c0, c1, r0, r1;
+        };
+        std::vector<Span> spans;
+        spans.reserve(page.items.size());
+        for (const PageItem& item : page.items) {
+            const ObjectKind kind = item.object->kind;
+            if (kind == ObjectKind::HLine || kind == ObjectKind::VLine)
+                continue;
+            const int c0 = std::min(nearestEdge(m_columns, item.rect.left() - left), lastColumn - 1);
+            const int c1 = std::max(c0 + 1, std::min(nearestEdge(m_columns, item.rect.right() - left), lastColumn));
+            const int r0 = std::min(nearestEdge(rows, item.rect.top()), lastRow - 1);
+            const int r1 = std::max(r0 + 1, std::min(nearestEdge(rows, item.rect.bottom()), lastRow));
+            spans.push_back({&item, c0, c1, r0, r1});
+        }
+        for (int r = 0; r < lastRow; ++r) {
             for (Cell& c : m_cells)
                 c = Cell();
             bool any = false;
-            for (const PageItem& item : page.items) {
-                const ObjectKind kind = item.object->kind;
-                if (kind == ObjectKind::HLine || kind == ObjectKind::VLine)
+            double textPoints = 0; // a row never gets lower than the text starting in it
+            for (const Span& s : spans) {
+                if (r < s.r0 || r >= s.r1)
                     continue;
-                const int c0 = std::min(nearestEdge(m_columns, item.rect.left() - left), int(m_cells.size()) - 1);
-                const int c1 = std::max(c0 + 1, std::min(nearestEdge(m_columns, item.rect.right() - left),
-                                                         int(m_cells.size())));
-                const bool covers = item.rect.top() <= y0 + Tolerance && item.rect.bottom() >= y1 - Tolerance;
-                if (covers && item.fill.isValid()) {
-                    for (int c = c0; c < c1; ++c) {
-                        m_cells[c].used = true;
-                        m_cells[c].format.filled = true;
-                        m_cells[c].format.fill = item.fill.rgb();
+                if (s.item->fill.isValid()) {
+                    for (int c = s.c0; c < s.c1; ++c) {
+                        m_cells[size_t(c)].used = true;
+                        m_cells[size_t(c)].format.filled = true;
+                        m_cells[size_t(c)].format.fill = s.item->fill.rgb();
                     }
                     any = true;
                 }
-                if (kind == ObjectKind::Text && std::abs(item.rect.top() - y0) <= Tolerance &&
-                    !item.text.isEmpty())
-                    placeText(item, c0, c1), any = true;
+                if (s.item->object->kind == ObjectKind::Text && r == s.r0 && !s.item->text.isEmpty()) {
+                    placeText(*s.item, s.c0, s.c1);
+                    textPoints = std::max(textPoints, s.item->object->style.pixelHeight * 0.75 * 1.3);
+                    any = true;
+                }
             }
             if (!any)
                 continue;
-            worksheet_set_row(m_sheet, lxw_row_t(m_row), mmToPoints(y1 - y0), nullptr);
+            const double points = std::max(mmToPoints(rows[size_t(r) + 1] - rows[size_t(r)]), textPoints);
+            worksheet_set_row(m_sheet, lxw_row_t(m_row), points, nullptr);
             for (size_t c = 0; c < m_cells.size(); ++c)
                 writeCell(lxw_col_t(c), m_cells[c]);
             ++m_row;

@@ -9,7 +9,9 @@
 #include "report/WorkbookExport.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -283,4 +285,24 @@ TEST_F(ReportExportTest, PrintingGoesThroughThePrinterDialog)
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Evrak Açıklaması")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sayfa 1")));
+}
+
+TEST(ExportProgressDialogTest, TheDialogsCancelButtonStopsTheExport)
+{
+    ExportProgress& progress = ExportProgress::current();
+    progress.start(QStringLiteral("PDF dosyası hazırlanıyor..."), 10);
+    QProgressDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w))
+            dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("PDF dosyası hazırlanıyor..."));
+    EXPECT_TRUE(progress.update(3));
+    EXPECT_EQ(dialog->value(), 3);
+    dialog->cancel();
+    EXPECT_FALSE(progress.update(4));
+    progress.finish();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QProgressDialog*>(w), nullptr);
 }
