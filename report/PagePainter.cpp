@@ -70,9 +70,7 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std:
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    const ReportObject* fontOwner = nullptr;
-    TextStyle current;
-    bool haveFont = false;
+    const TextStyle* current = nullptr;
     for (const PageItem& item : page.items) {
         const ReportObject& o = *item.object;
         const QRectF r = logical(item.rect);
@@ -95,14 +93,12 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std:
                 if (std::find(marked.begin(), marked.end(), &item) != marked.end())
                     painter.fillRect(r, QColor(255, 235, 59));
                 const TextStyle& s = o.style;
-                if (!haveFont || (fontOwner != &o &&
-                                  (s.family != current.family || s.pixelHeight != current.pixelHeight ||
-                                   s.bold != current.bold || s.underline != current.underline))) {
+                // Setting a font is costly on PDF: only when it changes.
+                if (!current || s.family != current->family || s.pixelHeight != current->pixelHeight ||
+                    s.bold != current->bold || s.underline != current->underline) {
                     painter.setFont(fontOf(s));
-                    current = s;
-                    haveFont = true;
+                    current = &s;
                 }
-                fontOwner = &o;
                 painter.setPen(s.color);
                 // A little inner space, as cells have, keeps text off the frames.
                 const QRectF inner = r.adjusted(0.5 * Unit, 0, -0.5 * Unit, 0);

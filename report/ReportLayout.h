@@ -3,6 +3,7 @@
 #include "report/ReportModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QVariant>
 #include <vector>
 

@@ -18,7 +18,8 @@ public:
 };
 
 // A dataset of the data layer as a report source. Selecting a row moves the dataset's current row, which
-// re-queries any dataset linked to it as detail. The current row is put back when the source goes.
+// re-queries any dataset linked to it as detail (link the detail and open it before the report runs, so it
+// already holds the lines of the current row). The current row is put back when the source goes.
 class DataSetSource : public ReportSource
 {
 public:
