@@ -47,6 +47,7 @@ public:
     }
     bool filterButtons = true;
     std::function<bool(int)> isFiltered;
+    std::function<bool(int)> offersFilter; // columns without a field have no filter button
     std::function<void(int)> filterClicked;
 
     QRect buttonRect(const QRect& section) const
@@ -60,7 +61,7 @@ protected:
         painter->save();
         QHeaderView::paintSection(painter, rect, logicalIndex);
         painter->restore();
-        if (!filterButtons || rect.width() < FilterButtonWidth * 2)
+        if (!filterButtons || rect.width() < FilterButtonWidth * 2 || (offersFilter && !offersFilter(logicalIndex)))
             return;
         const QRect b = buttonRect(rect);
         const bool active = isFiltered && isFiltered(logicalIndex);
@@ -79,7 +80,7 @@ protected:
     {
         if (filterButtons && e->button() == Qt::LeftButton) {
             const int logical = logicalIndexAt(e->position().toPoint());
-            if (logical >= 0) {
+            if (logical >= 0 && (!offersFilter || offersFilter(logical))) {
                 const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
                 if (section.width() >= FilterButtonWidth * 2 && buttonRect(section).contains(e->position().toPoint())) {
                     if (filterClicked)
@@ -198,12 +199,12 @@ public:
         if (m_model->dataRow(index.row()) < 0)
             return;
         const GridColumn& c = m_model->columns()[index.column()];
-        if (c.kind != GridColumn::Kind::Button && c.kind != GridColumn::Kind::CheckBox && c.kind != GridColumn::Kind::Image) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        if (c.kind != GridColumn::Kind::Button && c.kind != GridColumn::Kind::CheckBox && c.kind != GridColumn::Kind::Image) {
+            paintText(painter, opt);
+            return;
+        }
         opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         opt.icon = QIcon();
         opt.text.clear();
@@ -233,6 +234,32 @@ public:
                 icon.paint(painter, r);
             }
         }
+    }
+
+    // Text cells are drawn straight with the painter: the style's text path lays out every cell, which is
+    // what makes a full screen of cells slow.
+    static void paintText(QPainter* painter, QStyleOptionViewItem& opt)
+    {
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        if (text.isEmpty())
+            return;
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        const QRect r = opt.rect.adjusted(4, 1, -4, -1);
+        const Qt::Alignment align = opt.displayAlignment;
+        const QFontMetrics& fm = opt.fontMetrics;
+        const bool wrap = (opt.features & QStyleOptionViewItem::WrapText) && r.height() > fm.height() * 3 / 2;
+        if (wrap && fm.horizontalAdvance(text) > r.width())
+            painter->drawText(r, int(align | Qt::TextWordWrap), text);
+        else
+            painter->drawText(r, int(align | Qt::TextSingleLine), fm.elidedText(text, Qt::ElideRight, r.width()));
+        painter->restore();
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -511,6 +538,7 @@ DataGrid::DataGrid(QWidget* parent)
         const GridColumn& c = m_model->columns()[column];
         return c.hasField() && m_model->fieldFilter(c.field).has_value();
     };
+    m_header->offersFilter = [this](int column) { return m_model->columns()[column].hasField(); };
     m_header->filterClicked = [this](int column) { openFilterDropDown(column); };
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_model->columns()[column].hasField())
@@ -1280,6 +1308,11 @@ void DataGrid::setExpanded(int viewRow, bool expanded)
     if (m_model->columnCount() - first > 1)
         m_view->setSpan(host, first, 1, m_model->columnCount() - first);
     m_view->setIndexWidget(m_model->index(host, first), container);
-    m_view->verticalHeader()->resizeSection(host, m_detailHeight);
+    // As high as its rows need, up to the level's height.
+    QTableView* inner = m_detail->view();
+    const int needed = inner->horizontalHeader()->sizeHint().height()
+        + qMax(m_detail->rowCount(), 1) * inner->verticalHeader()->defaultSectionSize() + 2 * inner->frameWidth()
+        + (m_detail->isFooterVisible() ? m_detail->footer()->height() : 0) + 8;
+    m_view->verticalHeader()->resizeSection(host, qMin(needed, m_detailHeight));
     m_view->scrollTo(m_model->index(host, 0));
 }

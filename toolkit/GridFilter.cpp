@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <array>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -122,23 +124,33 @@ QVariant valueFromJson(const QJsonValue& j)
     throw std::runtime_error("bad value");
 }
 
-// Rank of a letter in the Turkish alphabet, spaced so that other characters keep their code order between.
-QChar sortChar(QChar c)
+// Sort weight of every UTF-16 unit: Turkish letters (either case) in alphabet order, spaced so that Q, W and X
+// fall where they belong; other characters keep their code order (after case folding) below or above them.
+const std::array<char16_t, 65536>& sortWeights()
 {
-    static const QString alphabet = u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ"_s;
-    static const QString latinExtra = u"QWX"_s;
-    const QChar up = TurkishText::toUpper(c);
-    int at = alphabet.indexOf(up);
-    if (at >= 0)
-        return QChar(0x4000 + at * 4);
-    at = latinExtra.indexOf(up);
-    if (at >= 0) { // Q after P, W after V, X after W
-        const int before = alphabet.indexOf(at == 0 ? u'P' : at == 1 ? u'V' : u'V');
-        return QChar(0x4000 + before * 4 + 1 + at);
-    }
-    if (up.unicode() < 0x4000)
-        return up;
-    return QChar(0x8000 + (up.unicode() >> 2));
+    static const std::array<char16_t, 65536> table = [] {
+        std::array<char16_t, 65536> t{};
+        const QString alphabet = u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ"_s;
+        for (int code = 0; code < 65536; ++code) {
+            const QChar c(static_cast<char16_t>(code));
+            const QChar up = c.isSurrogate() ? c : TurkishText::toUpper(c);
+            int at = alphabet.indexOf(up);
+            char16_t w;
+            if (at >= 0)
+                w = char16_t(0x4000 + at * 4);
+            else if (up == u'Q')
+                w = char16_t(0x4000 + alphabet.indexOf(u'P') * 4 + 1);
+            else if (up == u'W' || up == u'X')
+                w = char16_t(0x4000 + alphabet.indexOf(u'V') * 4 + (up == u'W' ? 1 : 2));
+            else if (up.unicode() < 0x4000)
+                w = up.unicode();
+            else
+                w = char16_t(0x8000 + (up.unicode() >> 2));
+            t[size_t(code)] = w;
+        }
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
@@ -364,9 +376,7 @@ int compare(const QVariant& a, const QVariant& b, ValueKind kind)
     }
     case ValueKind::Boolean: return int(a.toBool()) - int(b.toBool());
     case ValueKind::Text: {
-        // both sides are sort keys already
-        const int c = a.toString().compare(b.toString());
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
+        return turkishCompare(a.toString(), b.toString());
     }
     }
     return 0;
@@ -401,9 +411,6 @@ FilterEvaluator::FilterEvaluator(const FilterNode& root, FilterSource source)
             out.values.push_back(convert(v, out.kind));
             out.folded.push_back(TurkishText::toUpper(v.toString()));
         }
-        if (out.kind == ValueKind::Text && !isTextOperator(out.op))
-            for (QVariant& v : out.values)
-                v = turkishSortKey(v.toString());
         if (isDateOperator(out.op))
             dateRange(out.op, m_source.today, &out.from, &out.to);
         return out;
@@ -476,7 +483,7 @@ bool FilterEvaluator::matchCondition(const Node& n, int row) const
         return d.isValid() && d >= n.from && d < n.to;
     }
 
-    const QVariant v = n.kind == ValueKind::Text ? QVariant(turkishSortKey(raw.toString())) : convert(raw, n.kind);
+    const QVariant v = n.kind == ValueKind::Text ? raw : convert(raw, n.kind);
     auto cmp = [&](size_t i) { return i < n.values.size() && !n.values[i].isNull() ? compare(v, n.values[i], n.kind) : 2; };
     switch (n.op) {
     case FilterOperator::Equal: return cmp(0) == 0;
@@ -557,11 +564,24 @@ QString describeFilter(const FilterNode& n, const std::function<QString(const QS
 
 QString turkishSortKey(const QString& text)
 {
+    const auto& w = sortWeights();
     QString key(text.size(), Qt::Uninitialized);
     QChar* out = key.data();
     for (const QChar c : text)
-        *out++ = sortChar(c);
+        *out++ = QChar(w[c.unicode()]);
     return key;
+}
+
+int turkishCompare(QStringView a, QStringView b)
+{
+    const auto& w = sortWeights();
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = w[a[i].unicode()], y = w[b[i].unicode()];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 bool wildcardMatch(QStringView text, QStringView pattern)

@@ -95,6 +95,7 @@ QString describeValue(const QVariant& value);
 // Comparison key that orders Turkish text alphabetically without a collator (Ç after C, Ğ after G, I before
 // İ, Ö after O, Ş after S, Ü after U), case-insensitively.
 QString turkishSortKey(const QString& text);
+int turkishCompare(QStringView a, QStringView b); // -1, 0, 1 in that order, without building keys
 
 // Matches text against a pattern with "_" for one character and "%" for any run of characters.
 bool wildcardMatch(QStringView text, QStringView pattern);

@@ -222,9 +222,10 @@ void GridModel::applyOrder()
         if (kindOf(ds->fieldType(field)) == ValueKind::Text) {
             std::vector<QString> keys(static_cast<size_t>(n));
             for (int r : m_rows)
-                keys[size_t(r)] = turkishSortKey(ds->value(r, field).toString());
+                keys[size_t(r)] = ds->value(r, field).toString();
             std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
-                return desc ? keys[size_t(b)] < keys[size_t(a)] : keys[size_t(a)] < keys[size_t(b)];
+                const int c = turkishCompare(keys[size_t(a)], keys[size_t(b)]);
+                return desc ? c > 0 : c < 0;
             });
         } else {
             // Blanks first, as the dealer sees them at the top of an ascending list.
@@ -330,21 +331,36 @@ std::vector<GridModel::DistinctValue> GridModel::distinctValues(int column) cons
     const int n = m_source->rowCount();
     switch (kindOf(ds->fieldType(field))) {
     case ValueKind::Text: {
+        // Few distinct texts (brands, units) are collected in a hash; once a column proves to have many
+        // (codes, names), sorting every text and dropping equal neighbours is cheaper. Texts equal but for
+        // case are one entry, as the equality filter treats them.
+        std::vector<QString> texts;
         QSet<QString> seen;
-        for (int r = 0; r < n; ++r) {
+        bool many = false;
+        for (int r = 0; r < n && !many; ++r) {
             const QVariant v = ds->value(r, field);
             if (!v.isNull())
                 seen.insert(v.toString());
+            many = seen.size() > 2048;
         }
-        std::vector<std::pair<QString, QString>> keyed;
-        keyed.reserve(size_t(seen.size()));
-        for (const QString& s : std::as_const(seen))
+        if (many) {
+            texts.reserve(size_t(n));
+            for (int r = 0; r < n; ++r) {
+                const QVariant v = ds->value(r, field);
+                if (!v.isNull())
+                    texts.push_back(v.toString());
+            }
+        } else {
+            texts.assign(seen.cbegin(), seen.cend());
+        }
+        std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return turkishCompare(a, b) < 0; });
+        texts.erase(std::unique(texts.begin(), texts.end(),
+                                [](const QString& a, const QString& b) { return turkishCompare(a, b) == 0; }),
+                    texts.end());
+        out.reserve(texts.size());
+        for (QString& s : texts)
             if (!s.trimmed().isEmpty())
-                keyed.emplace_back(turkishSortKey(s), s);
-        std::sort(keyed.begin(), keyed.end());
-        out.reserve(keyed.size());
-        for (auto& k : keyed)
-            out.push_back({k.second, k.second});
+                out.push_back({s, s});
         break;
     }
     case ValueKind::Number: {

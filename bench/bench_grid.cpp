@@ -1,0 +1,224 @@
+// The data grid over 100,000 product rows of 19 columns. Budgets: binding <= 100 ms, a value filter <= 50 ms,
+// a filter drop-down's distinct values <= 100 ms, a full repaint of a 1080-pixel-high view <= 16 ms, and at
+// most 50 bytes per cell added by the grid beyond the dataset. A QSortFilterProxyModel doing the same value
+// filter over the same data source is measured beside it for scale.
+#include "bench/BenchRatio.h"
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "erp/SqliteDb.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/GridTexts.h"
+
+#include <QApplication>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+namespace {
+
+const int Rows = 100000;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<DataSet> products;
+    std::unique_ptr<DataSource> source;
+    std::unique_ptr<DataGrid> grid;
+    int brandColumn = -1;
+    int codeColumn = -1;
+};
+Fixture* g = nullptr;
+
+void createProducts(const QString& path)
+{
+    SqliteDb db(path, SqliteDb::Mode::Create);
+    db.script(QStringLiteral(
+        "CREATE TABLE PRODUCTS (ID INTEGER PRIMARY KEY, KOD VARCHAR(100), ADI VARCHAR(150), OZELALAN1 VARCHAR(40),"
+        " OZELALAN6 VARCHAR(40), MIKTAR VARCHAR(10), MARKA VARCHAR(40), BIRIM VARCHAR(40), ISKONTO REAL, ISKONTO2 REAL,"
+        " ISKONTOLUSU REAL, FIYATI REAL, SEMBOL VARCHAR(5), PROGRAM_ADI VARCHAR(255), RESIMDURUM VARCHAR(9),"
+        " DOVIZLITL REAL, KAMPANYADURUMU VARCHAR(10), ORAN REAL, DOVIZID INTEGER);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
+        " INSERT INTO PRODUCTS SELECT i, 'FB-' || i, 'FREN BALATASI ÖN TAKIM ' || i, 'OEM' || (i*7), 'ALT' || (i % 97),"
+        " CASE i % 3 WHEN 0 THEN 'VAR' WHEN 1 THEN 'YOK' ELSE 'SINIRLI' END, 'MARKA' || (i % 40), 'ADET',"
+        " 10 + i % 5, 5, i * 0.85, i * 1.0, 'TL', CASE i % 2 WHEN 0 THEN 'P' || i || '.png' ELSE NULL END,"
+        " CASE i % 2 WHEN 0 THEN 'RESİM VAR' ELSE 'RESİM YOK' END, i * 1.0, CASE i % 9 WHEN 0 THEN 'KAMPANYALI' ELSE '' END,"
+        " 20, 1 FROM n;"));
+}
+
+// The search window's columns over the product row.
+void addSearchColumns(DataGrid& grid)
+{
+    using K = GridColumn::Kind;
+    grid.addColumn(QStringLiteral("MIKTAR"), QString(), K::Image);
+    grid.addColumn(QStringLiteral("KAMPANYADURUMU"), QString(), K::Image);
+    GridColumn& code = grid.addColumn(QStringLiteral("KOD"), QStringLiteral("Ürün Kodu"));
+    code.summary = GridColumn::Summary::Count;
+    grid.addColumn(QStringLiteral("ADI"), QStringLiteral("Ürün Adı")).width = 260;
+    grid.addColumn(QStringLiteral("OZELALAN1"), QStringLiteral("Oem No"));
+    grid.addColumn(QStringLiteral("OZELALAN6"), QStringLiteral("Oem No 2"));
+    grid.addColumn(QStringLiteral("FIYATI"), QStringLiteral("Liste Fiyatı"), K::Number).displayPattern = QStringLiteral("#,##0.00");
+    grid.addColumn(QStringLiteral("SEMBOL"), QStringLiteral("Döviz"));
+    grid.addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Stok Durumu"));
+    grid.addColumn(QStringLiteral("MARKA"), QStringLiteral("Marka"));
+    grid.addColumn(QStringLiteral("BIRIM"), QStringLiteral("Birim"));
+    grid.addColumn(QStringLiteral("ISKONTO"), QStringLiteral("1. İskonto Oranı %"), K::Number);
+    grid.addColumn(QStringLiteral("ISKONTO2"), QStringLiteral("2. İskonto Oranı %"), K::Number);
+    GridColumn& net = grid.addColumn(QStringLiteral("ISKONTOLUSU"), QStringLiteral("Net Fiyat (KDV Dahil)"), K::Number);
+    net.displayPattern = QStringLiteral("#,##0.00 TL");
+    net.summary = GridColumn::Summary::Sum;
+    grid.addColumn(QStringLiteral("RESIMDURUM"), QStringLiteral("Resim"), K::Image);
+    grid.addColumn(QString(), QStringLiteral("Sepete Ekle"), K::Button).buttonText = QStringLiteral("Sepete Ekle");
+    grid.addColumn(QStringLiteral("DOVIZLITL"), QStringLiteral("Döviz TL"), K::Number).displayPattern = QStringLiteral("#,##0.00 TL");
+    grid.addColumn(QStringLiteral("PROGRAM_ADI"), QStringLiteral("Resim Adı"));
+    grid.addColumn(QStringLiteral("ORAN"), QStringLiteral("KDV"), K::Number);
+    grid.setFooterVisible(true);
+    grid.setRowsGrowWithText(true);
+}
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd; // small blocks and mmapped large ones
+}
+
+void BM_Bind(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g->grid->setDataSource(g->source.get());
+        state.PauseTiming();
+        g->grid->setDataSource(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 100;
+}
+
+void BM_ValueFilter(benchmark::State& state)
+{
+    g->grid->setDataSource(g->source.get());
+    const FilterNode brand = FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::Equal, {QStringLiteral("MARKA7")});
+    for (auto _ : state) {
+        g->grid->setColumnFilter(g->brandColumn, brand);
+        state.PauseTiming();
+        if (g->grid->rowCount() != Rows / 40)
+            state.SkipWithError("wrong rows");
+        g->grid->clearFilter();
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 50;
+}
+
+void BM_ProxyValueFilter(benchmark::State& state)
+{
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(g->source.get());
+    proxy.setFilterKeyColumn(g->products->fieldIndex(QStringLiteral("MARKA")));
+    for (auto _ : state) {
+        proxy.setFilterFixedString(QStringLiteral("MARKA7"));
+        benchmark::DoNotOptimize(proxy.rowCount());
+        state.PauseTiming();
+        proxy.setFilterFixedString(QString());
+        state.ResumeTiming();
+    }
+}
+
+void BM_DistinctValues(benchmark::State& state)
+{
+    g->grid->setDataSource(g->source.get());
+    const int column = state.range(0) == 0 ? g->codeColumn : g->brandColumn;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g->grid->model()->distinctValues(column).size());
+    state.counters["budget_ms"] = 100;
+    state.counters["values"] = double(g->grid->model()->distinctValues(column).size());
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    g->grid->setDataSource(g->source.get());
+    g->grid->resize(1900, 1080);
+    g->grid->show();
+    QApplication::processEvents();
+    g->grid->updateVisibleRowHeights();
+    for (auto _ : state)
+        g->grid->view()->viewport()->repaint();
+    state.counters["budget_ms"] = 16;
+}
+
+void BM_Sort(benchmark::State& state)
+{
+    g->grid->setDataSource(g->source.get());
+    for (auto _ : state) {
+        g->grid->sortByColumn(g->codeColumn, Qt::DescendingOrder);
+        state.PauseTiming();
+        g->grid->sortByColumn(-1, Qt::AscendingOrder);
+        state.ResumeTiming();
+    }
+}
+
+// Heap a fresh grid adds on top of the open dataset once bound, sorted, filtered and painted.
+void BM_MemoryPerCell(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t before = heapInUse();
+        auto grid = std::make_unique<DataGrid>();
+        addSearchColumns(*grid);
+        grid->resize(1900, 1080);
+        grid->show();
+        state.ResumeTiming();
+        grid->setDataSource(g->source.get());
+        grid->sortByColumn(g->codeColumn, Qt::AscendingOrder);
+        grid->setColumnFilter(g->brandColumn, FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::NotEqual, {QStringLiteral("X")}));
+        QApplication::processEvents();
+        grid->view()->viewport()->repaint();
+        state.PauseTiming();
+        const size_t after = heapInUse();
+        state.counters["bytes_per_cell"] = (double(after) - double(before)) / (double(Rows) * 19);
+        state.counters["grid_bytes"] = double(after) - double(before);
+        state.counters["budget_bytes_per_cell"] = 50;
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MemoryPerCell)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyValueFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    GridTexts::install();
+    Fixture fixture;
+    g = &fixture;
+    const QString path = fixture.dir.filePath(QStringLiteral("products.db"));
+    createProducts(path);
+    fixture.connection = std::make_unique<Connection>(QStringLiteral("VelmData"));
+    fixture.connection->configure({QStringLiteral("sqlite:") + path, QString(), QString(), QString(), QString()});
+    fixture.connection->open();
+    fixture.products = std::make_unique<DataSet>(QStringLiteral("TESTARA"), fixture.connection.get());
+    fixture.products->setSql(QStringLiteral("SELECT * FROM PRODUCTS"));
+    fixture.products->open();
+    fixture.source = std::make_unique<DataSource>(QStringLiteral("TestAraDs"), fixture.products.get());
+    fixture.grid = std::make_unique<DataGrid>();
+    addSearchColumns(*fixture.grid);
+    fixture.brandColumn = fixture.grid->columnIndex(QStringLiteral("MARKA"));
+    fixture.codeColumn = fixture.grid->columnIndex(QStringLiteral("KOD"));
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_ValueFilter", "BM_ProxyValueFilter"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    fixture.grid.reset();
+    return 0;
+}
