@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Http.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The browser runtime: fetched as "cef.zip" and unpacked into the program's folder when neither of its
+// two marker files is there.
+class RuntimeDownload
+{
+public:
+    // What the login window shows meanwhile.
+    struct Ui {
+        std::function<void()> showNotice;          // notice and bar visible, bar at 0
+        std::function<void(int)> setProgress;      // 0..100
+        std::function<void()> hideNotice;
+    };
+
+    static bool needed(); // neither "cef.pak" nor "libcef.dll" in the program's folder
+    // The bar position for a progress notification; none when chunked or the length is unknown.
+    static std::optional<int> position(const Http::Progress& progress);
+
+    // Download, save, extract, delete the archive. Throws on failure (the notice then stays visible).
+    static void run(const QString& baseUrl, const Ui& ui);
+};

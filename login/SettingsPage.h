@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QUrl>
+
+struct InstallSettings;
+
+// The settings page on the vendor's web server: every value line radix-64 encoded (see Radix64.h).
+namespace SettingsPage {
+
+// "/cnn/" + page name + ".html" below the base address.
+QUrl address(const InstallSettings& settings);
+// Every "<br>" removed (exact case), split at CR LF, LF or CR; a final line break ends the last line.
+QStringList parse(const QByteArray& body);
+// GET and parse; throws Http::Error with the client's text.
+QStringList fetch(const InstallSettings& settings);
+
+} // namespace SettingsPage

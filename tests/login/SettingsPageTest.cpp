@@ -1,0 +1,119 @@
+#include "login/SettingsPage.h"
+
+#include "app/TB2BMain.h"
+#include "data/TDM.h"
+#include "login/TLoginForm.h"
+#include "platform/Http.h"
+#include "platform/InstallSettings.h"
+#include "tests/login/StartupFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsPage, RemovesBrAndSplitsAtEveryKindOfLineBreak)
+{
+    struct Case {
+        const char* body;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a<br>\r\nb<br>\r\nc<br>\r\n", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"a\r\nb\r\nc", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"a\nb<br>\nc\n", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"a\rb\rc", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"a<br><br>b", {QStringLiteral("ab")}},
+        {"a<BR>\r\nb<Br>", {QStringLiteral("a<BR>"), QStringLiteral("b<Br>")}},
+        {"a\r\n\r\nb\n\n", {QStringLiteral("a"), QString(), QStringLiteral("b"), QString()}},
+        {"", {}},
+        {"<br>", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsPage::parse(QByteArray(c.body)), c.lines) << c.body;
+}
+
+TEST(SettingsPage, AnUpperCaseTagStopsDecodingOfItsLine)
+{
+    const QString line = EncodeText64(QStringLiteral("SQLSRV01"));
+    const QStringList lines = SettingsPage::parse((line + QStringLiteral("<BR>\r\n") + line + QStringLiteral("<br>")).toUtf8());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(DecodeText64(lines.at(0)), QStringLiteral("SQLSRV01"));
+    EXPECT_EQ(lines.at(1), line);
+}
+
+TEST(SettingsPage, FetchesThePageNamedInTheInstallation)
+{
+    StartupFixture env;
+    const QStringList lines = SettingsPage::fetch(InstallSettings::load());
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(DecodeText64(lines.at(1)), QStringLiteral("sqlite:erp.db"));
+    EXPECT_EQ(DecodeText64(lines.at(5)), QStringLiteral("2.74"));
+    EXPECT_EQ(lines.at(6), QString());
+
+    InstallSettings wrong = InstallSettings::load();
+    wrong.settingsPageName = QStringLiteral("YanlisSayfa1");
+    EXPECT_THROW(SettingsPage::fetch(wrong), Http::Error);
+}
+
+// The login window: the page at creation, the check at first activation, the captions, the notice.
+TEST(LoginWindowStartup, FetchesAtCreationAndChecksOnceAtFirstActivation)
+{
+    StartupFixture env;
+    DM = new TDM();
+    B2BMain = new TB2BMain();
+    const QString appTitle = QApplication::applicationDisplayName();
+    {
+        TLoginForm form;
+        EXPECT_EQ(form.SettingsLines.size(), 7);
+        EXPECT_FALSE(form.downloadNotice()->isVisibleTo(&form));
+        EXPECT_EQ(form.downloadNotice()->text(), QStringLiteral("Gerekli Dosyalar İndiriyor. Lütfen Bekleyiniz..."));
+
+        form.FormActivate();
+        EXPECT_TRUE(DM->VelmData->isOpen());
+        const QString caption = QStringLiteral("Tarvik Oto B2B v") + QLocale().toString(2.74, 'g', 3);
+        EXPECT_EQ(form.windowTitle(), caption);
+        EXPECT_EQ(B2BMain->windowTitle(), caption);
+        EXPECT_EQ(QApplication::applicationDisplayName(), caption);
+        EXPECT_TRUE(env.exists(QStringLiteral("libcef.dll")));
+        EXPECT_FALSE(form.downloadNotice()->isVisibleTo(&form));
+        EXPECT_FALSE(form.downloadProgress()->isVisibleTo(&form));
+        EXPECT_EQ(form.downloadProgress()->value(), 100);
+
+        form.FormActivate(); // once per run
+        EXPECT_EQ(env.runtimeRequests, 1);
+        EXPECT_TRUE(env.dialogs.shown.isEmpty());
+    }
+    delete B2BMain;
+    B2BMain = nullptr;
+    delete DM;
+    DM = nullptr;
+    QApplication::setApplicationDisplayName(appTitle);
+}
+
+TEST(LoginWindowStartup, AnUnreachablePageIsReportedAndTheWindowStillOpens)
+{
+    StartupFixture env;
+    QFile::remove(env.folder.file(QStringLiteral("setup.ini")));
+    {
+        TLoginForm form;
+        EXPECT_TRUE(form.SettingsLines.isEmpty());
+        ASSERT_EQ(env.dialogs.errors().size(), 1);
+        EXPECT_NE(env.dialogs.errors().front().indexOf(QStringLiteral("setup.ini dosyası bulunamadı")), -1);
+    }
+    env.writeFile(QStringLiteral("setup.ini"),
+                  QStringLiteral("[Updater]\nUpdaterBaseUrl=http://127.0.0.1:%1\nSettingsPageName=x\nUpdaterPublisher=y\n")
+                      .arg(refusedPort())
+                      .toUtf8());
+    {
+        TLoginForm form;
+        EXPECT_TRUE(form.SettingsLines.isEmpty());
+        ASSERT_EQ(env.dialogs.errors().size(), 2);
+        EXPECT_NE(env.dialogs.errors().back().indexOf(QStringLiteral("refused")), -1) << env.dialogs.errors().back().toStdString();
+    }
+}
+
+} // namespace
