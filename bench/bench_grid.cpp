@@ -157,6 +157,17 @@ void BM_Sort(benchmark::State& state)
     }
 }
 
+// A report or a window walking every row of a dataset the grid shows: the grid follows each move.
+void BM_WalkBound(benchmark::State& state)
+{
+    g->grid->setDataSource(state.range(0) ? g->source.get() : nullptr);
+    for (auto _ : state) {
+        for (g->products->first(); !g->products->eof(); g->products->next())
+            benchmark::DoNotOptimize(g->products->recNo());
+    }
+    g->grid->setDataSource(g->source.get());
+}
+
 // Heap a fresh grid adds on top of the open dataset once bound, sorted, filtered and painted.
 void BM_MemoryPerCell(benchmark::State& state)
 {
@@ -192,6 +203,7 @@ BENCHMARK(BM_ProxyValueFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DistinctValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -216,7 +228,7 @@ int main(int argc, char** argv)
     fixture.codeColumn = fixture.grid->columnIndex(QStringLiteral("KOD"));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_ValueFilter", "BM_ProxyValueFilter"}});
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_ValueFilter", "BM_ProxyValueFilter"}, {"BM_WalkBound/1", "BM_WalkBound/0"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture.grid.reset();

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -587,7 +588,10 @@ DataGrid::DataGrid(QWidget* parent)
         if (m_growRows)
             m_heightTimer.start();
     });
-    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // A width the dealer drags stays through later searches and filters.
+        if (!m_applyingWidths && logical < m_model->columnCount() && size > 0)
+            m_model->column(logical).width = size;
         m_footer->update();
         if (m_growRows)
             m_heightTimer.start();
@@ -816,6 +820,7 @@ void DataGrid::rebuildColumns()
 
 void DataGrid::applyColumnWidths()
 {
+    const QScopedValueRollback guard(m_applyingWidths, true);
     const auto& columns = m_model->columns();
     if (!m_fillWidth) {
         for (int i = 0; i < columns.size(); ++i)

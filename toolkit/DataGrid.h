@@ -144,6 +144,7 @@ private:
     QString m_emptyText;
     QMenu* m_contextMenu = nullptr;
     bool m_fillWidth = false;
+    bool m_applyingWidths = false;
     bool m_growRows = false;
     int m_fixedRowHeight = 0;
     bool m_searchOn = false;

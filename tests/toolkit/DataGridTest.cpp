@@ -346,6 +346,22 @@ TEST_F(GridTest, CurrentRowFollowsTheDataSetBothWaysAndSortingKeepsItsOrder)
     EXPECT_EQ(listedCodes(), (QStringList{u"CAM-600"_s, u"FRN-100"_s, u"FRN-300"_s, u"ISK-400"_s, u"İNC-500"_s, u"YAG-200"_s}));
 }
 
+TEST_F(GridTest, EnterMovesToTheNextVisibleCellAndIsSignalled)
+{
+    grid->setEnterMovesToNextCell(true);
+    grid->setColumnVisible(1, false);
+    int entered = 0;
+    QObject::connect(grid.get(), &DataGrid::enterPressed, [&] { ++entered; });
+    grid->view()->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    EXPECT_EQ(grid->view()->currentIndex().column(), 2); // the hidden name column is skipped
+    grid->view()->setCurrentIndex(grid->model()->index(0, 5));
+    QTest::keyClick(grid->view(), Qt::Key_Enter);
+    EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(1, 0));
+    EXPECT_EQ(entered, 2);
+    EXPECT_EQ(parts->recNo(), 1);
+}
+
 TEST_F(GridTest, ChooserListsOnlyOfferedColumns)
 {
     GridColumn& hidden = grid->addColumn(u"NOTLAR"_s, u"Gizli"_s);
