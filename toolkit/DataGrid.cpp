@@ -576,6 +576,11 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(m_footer);
     layout->addWidget(m_panel);
 
+    // A loop over the dataset's rows moves its current row many times in one go; the grid follows once,
+    // when the loop is done, instead of scrolling to every row on the way.
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setInterval(0);
+    connect(&m_followTimer, &QTimer::timeout, this, &DataGrid::followDataSet);
     m_heightTimer.setSingleShot(true);
     m_heightTimer.setInterval(0);
     connect(&m_heightTimer, &QTimer::timeout, this, &DataGrid::updateVisibleRowHeights);
@@ -629,7 +634,7 @@ void DataGrid::setDataSource(DataSource* source)
         disconnect(old, nullptr, this, nullptr);
     m_model->setSource(source);
     if (source)
-        connect(source, &DataSource::currentRowChanged, this, &DataGrid::syncFromDataSet);
+        connect(source, &DataSource::currentRowChanged, this, [this] { m_followTimer.start(); });
     syncFromDataSet(dataSet() && dataSet()->isOpen() ? dataSet()->recNo() : -1);
 }
 
@@ -652,6 +657,13 @@ void DataGrid::afterRowsRebuilt()
         m_heightTimer.start();
     m_footer->update();
     m_view->viewport()->update();
+}
+
+void DataGrid::followDataSet()
+{
+    m_followTimer.stop();
+    DataSet* ds = dataSet();
+    syncFromDataSet(ds && ds->isOpen() ? ds->recNo() : -1);
 }
 
 void DataGrid::syncFromDataSet(int dataRow)

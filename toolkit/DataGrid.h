@@ -105,6 +105,8 @@ public:
     QLabel* filterPanelLabel() const { return m_panelText; }
 
 public Q_SLOTS:
+    // Puts the focused row on the dataset's current row; runs by itself once the dataset stops moving.
+    void followDataSet();
     void updateVisibleRowHeights();
     void resetIncrementalSearch();
 
@@ -155,6 +157,7 @@ private:
     bool m_deleting = false;
     bool m_syncing = false;
     QTimer m_heightTimer;
+    QTimer m_followTimer;
 
     DataGrid* m_detail = nullptr;
     bool m_isDetail = false;

@@ -335,6 +335,7 @@ TEST_F(GridTest, CurrentRowFollowsTheDataSetBothWaysAndSortingKeepsItsOrder)
     EXPECT_EQ(listedCodes().first(), u"FRN-300"_s);
     EXPECT_EQ(parts->value(0, parts->fieldIndex(u"KOD"_s)).toString(), u"FRN-100"_s);
     parts->moveTo(5); // CAM-600
+    grid->followDataSet(); // what the grid's zero timer does once the dataset stops moving
     EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), u"CAM-600"_s);
     grid->view()->setCurrentIndex(grid->model()->index(0, 0));
     EXPECT_EQ(parts->fieldByName(u"KOD"_s).asString(), u"FRN-300"_s);
