@@ -1,6 +1,10 @@
 #include "platform/Http.h"
 #include "tests/platform/LoopbackServer.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +90,54 @@ TEST_F(HttpTest, ProgressKnowsTheLengthOnlyWithoutChunking)
     for (const Http::Progress& p : chunked)
         EXPECT_TRUE(p.chunked);
     EXPECT_EQ(chunked.back().received, qint64(big.size()));
+}
+
+} // namespace
+
+namespace {
+
+// https is verified: a server whose certificate no trusted root vouches for fails; trusted, it works.
+TEST(HttpsTest, VerifiesTheServerCertificate)
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("server.pem"));
+    const QString key = dir.filePath(QStringLiteral("server.key"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+
+    httplib::SSLServer server(QFile::encodeName(cert).constData(), QFile::encodeName(key).constData());
+    server.Get("/cnn/page.html", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/html"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/cnn/page.html").arg(port));
+
+    QString failure;
+    try {
+        Http::get(url);
+    } catch (const Http::Error& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    Http::setExtraCaCertificates(cert);
+    QByteArray body;
+    try {
+        body = Http::get(url);
+    } catch (const Http::Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    Http::setExtraCaCertificates(QString());
+    server.stop();
+    thread.join();
+
+    EXPECT_NE(failure.indexOf(QStringLiteral("SSL"), 0, Qt::CaseInsensitive), -1) << failure.toStdString();
+    EXPECT_EQ(body, QByteArray("ok"));
 }
 
 } // namespace
