@@ -305,7 +305,7 @@ public:
     {
         const QVariant v = index.data(Qt::EditRole);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
-            memo->setPlainText(v.toString());
+            memo->setPlainText(v.toString().replace(u"\r\n"_s, u"\n"_s)); // stored with CR LF line ends
         else if (auto* line = qobject_cast<QLineEdit*>(editor))
             line->setText(filterValueText(v));
     }
