@@ -1,0 +1,5 @@
+if(NOT TARGET PkgConfig::HTTPLIB_BENCH)
+  pkg_check_modules(HTTPLIB_BENCH REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+add_executable(bench_login_page ${CMAKE_CURRENT_LIST_DIR}/bench_login_page.cpp)
+target_link_libraries(bench_login_page PRIVATE b2b_login benchmark::benchmark PkgConfig::HTTPLIB_BENCH)
