@@ -54,6 +54,7 @@ QStringList createWindows()
     create(OneriSikayet, created);
     create(SO_Yaz, created);
     create(FBanner, created);
+    wireMainWindow();
     return created;
 }
 

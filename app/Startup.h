@@ -10,6 +10,9 @@ namespace Startup {
 // Returns the object names in the order they were created.
 QStringList createWindows();
 
+// Registers the feature windows and hooks of the main window (done by createWindows).
+void wireMainWindow();
+
 // Hides the main window, shows the login window modally, then runs the message loop.
 int run();
 

@@ -1,10 +1,450 @@
 #include "app/TB2BMain.h"
 
+#include "app/AdvertStrip.h"
+#include "app/AppState.h"
+#include "app/Application.h"
+#include "app/ToolbarIcons.h"
+#include "data/TDM.h"
+#include "platform/CapsLock.h"
+#include "platform/ProgramFolder.h"
+#include "toolkit/DesktopAlert.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/GridTexts.h"
+#include "toolkit/Marquee.h"
+#include "toolkit/Skins.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 TB2BMain* B2BMain = nullptr;
+
+namespace {
+constexpr int AnnouncementHeight = 52;
+constexpr int ToolbarHeight = 72;
+constexpr int BasketCounterMs = 1000;
+constexpr int ScrollMs = 20;
+constexpr int FirstBuildMs = 1000;
+constexpr int RebuildMs = 900000;
+constexpr int FirstAnnouncementMs = 1000;
+constexpr int AnnouncementMs = 180000;
+constexpr int AnswerAlertMs = 60000;
+
+const TB2BMain::Tool EmbeddedTools[] = {TB2BMain::Tool::Search, TB2BMain::Tool::Campaign, TB2BMain::Tool::Basket,
+                                        TB2BMain::Tool::Statement, TB2BMain::Tool::Orders};
+
+QString tempFolder()
+{
+    return ProgramFolder::filePath(QStringLiteral("Temp"));
+}
+} // namespace
 
 TB2BMain::TB2BMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("B2BMain"));
     setWindowTitle(QStringLiteral("Tarvik Oto B2B v1.0"));
+    // Single-line border: a normal resizable frame without extra decorations; own taskbar entry as a
+    // top-level window without an owner.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowState(Qt::WindowMaximized);
+    buildLayout();
+    setSkin(Skins::DesignSkin);
+
+    m_basketTimer.setSingleShot(false);
+    m_basketTimer.setInterval(BasketCounterMs);
+    connect(&m_basketTimer, &QTimer::timeout, this, &TB2BMain::BasketCounterTimer);
+    m_scrollTimer.setInterval(ScrollMs);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &TB2BMain::AdvertScrollTimer);
+    m_buildTimer.setInterval(FirstBuildMs);
+    connect(&m_buildTimer, &QTimer::timeout, this, &TB2BMain::AdvertBuildTimer);
+    m_announceTimer.setInterval(FirstAnnouncementMs);
+    connect(&m_announceTimer, &QTimer::timeout, this, &TB2BMain::AnnouncementTimer);
+    m_answerTimer.setInterval(AnswerAlertMs);
+    connect(&m_answerTimer, &QTimer::timeout, this, &TB2BMain::AnswerAlertTimer);
+
+    FormCreate();
+}
+
+TB2BMain::~TB2BMain()
+{
+    if (B2BMain == this)
+        B2BMain = nullptr;
+}
+
+void TB2BMain::buildLayout()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_marquee = new Marquee(central);
+    m_marquee->setObjectName(QStringLiteral("Announcement"));
+    m_marquee->setFixedHeight(AnnouncementHeight);
+    m_marquee->setItemSpacing(5);
+    column->addWidget(m_marquee);
+
+    auto* toolbar = new QToolBar(central);
+    toolbar->setObjectName(QStringLiteral("B2BToolbar"));
+    toolbar->setFixedHeight(ToolbarHeight);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize(QSize(32, 32));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    column->addWidget(toolbar);
+
+    using P = ToolbarIcons::Picture;
+    const struct {
+        Tool tool;
+        const char16_t* caption;
+        P picture;
+    } buttons[] = {
+        {Tool::Search, u"Ürün Arama", P::Search},
+        {Tool::Campaign, u"Kampanya", P::Campaign},
+        {Tool::Basket, u"Sepetim", P::Basket},
+        {Tool::Statement, u"Cari Hesap Ekstresi", P::Statement},
+        {Tool::Orders, u"Siparişlerim", P::Orders},
+        {Tool::Suggestions, u"Öneri-Şikayet", P::Suggestions},
+        {Tool::Settings, u"Ayarlar", P::Settings},
+        {Tool::Exit, u"Çıkış", P::Exit},
+    };
+    for (const auto& b : buttons) {
+        if (b.tool == Tool::Exit) {
+            auto* spacer = new QWidget(toolbar);
+            spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            toolbar->addWidget(spacer);
+        }
+        auto* button = new QToolButton(toolbar);
+        button->setText(QString::fromUtf16(b.caption));
+        button->setIcon(ToolbarIcons::icon(b.picture));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setMinimumWidth(86);
+        button->setFocusPolicy(Qt::NoFocus);
+        QFont f = button->font();
+        f.setBold(true);
+        button->setFont(f);
+        const Tool tool = b.tool;
+        connect(button, &QToolButton::clicked, this, [this, tool] { toolClick(tool); });
+        toolbar->addWidget(button);
+        m_buttons.insert(tool, button);
+    }
+    m_buttons[Tool::Basket]->setObjectName(QStringLiteral("BasketButton"));
+
+    auto* work = new QWidget(central);
+    auto* row = new QHBoxLayout(work);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_workArea = new QWidget(work);
+    m_workArea->setObjectName(QStringLiteral("WorkArea"));
+    m_workArea->installEventFilter(this);
+    m_backdrop = new QLabel(m_workArea);
+    m_backdrop->setObjectName(QStringLiteral("Backdrop"));
+    m_backdrop->setEnabled(false);
+    m_backdrop->setAlignment(Qt::AlignCenter);
+    m_backdrop->lower();
+    row->addWidget(m_workArea, 1);
+    m_strip = new AdvertStrip(work);
+    connect(m_strip, &AdvertStrip::pictureClicked, this, &TB2BMain::advertPictureClick);
+    row->addWidget(m_strip);
+    column->addWidget(work, 1);
+    setCentralWidget(central);
+
+    const int widths[3] = {200, 300, 50};
+    for (int i = 0; i < 3; ++i) {
+        m_status[i] = new QLabel(this);
+        m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (i < 2)
+            m_status[i]->setFixedWidth(widths[i]);
+        else
+            m_status[i]->setMinimumWidth(widths[i]);
+        // The balance panel is the last one: it takes the rest of the bar, as a status bar's last panel does.
+        statusBar()->addWidget(m_status[i], i == 2 ? 1 : 0);
+    }
+    statusBar()->setSizeGripEnabled(false);
+
+    // Ctrl+F11 reaches the window whichever embedded control has the focus.
+    auto* statement = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11), this);
+    statement->setContext(Qt::WindowShortcut);
+    connect(statement, &QShortcut::activated, this, [this] { Application::guarded([this] { embed(Tool::Statement, false); }); });
+}
+
+void TB2BMain::FormCreate()
+{
+    GridTexts::install();
+    if (!CapsLock::isOn())
+        CapsLock::setOn(true);
+    QDir().mkpath(tempFolder());
+    m_buildTimer.start();
+}
+
+void TB2BMain::setEmbeddedWindow(Tool tool, EmbeddedWindow window)
+{
+    m_embedded.insert(tool, std::move(window));
+}
+
+void TB2BMain::setModalWindow(Tool tool, std::function<void()> open)
+{
+    m_modal.insert(tool, std::move(open));
+}
+
+QWidget* TB2BMain::embeddedInstance(Tool tool) const
+{
+    auto it = m_embedded.constFind(tool);
+    return it != m_embedded.constEnd() && it->instance ? it->instance() : nullptr;
+}
+
+void TB2BMain::toolClick(Tool tool)
+{
+    switch (tool) {
+    case Tool::Search:
+    case Tool::Campaign:
+    case Tool::Basket:
+    case Tool::Statement:
+    case Tool::Orders:
+        embed(tool);
+        return;
+    case Tool::Suggestions:
+    case Tool::Settings:
+        if (auto open = m_modal.value(tool))
+            open();
+        return;
+    case Tool::Exit:
+        if (Dialogs::question(QStringLiteral("Program Kapatılıyor Onaylıyor musunuz?"), QStringLiteral("Onay Penceresi"),
+                              Dialogs::Icon::None))
+            Application::terminate();
+        return;
+    }
+}
+
+QWidget* TB2BMain::embed(Tool tool, bool fit)
+{
+    auto it = m_embedded.constFind(tool);
+    if (it == m_embedded.constEnd() || !it->create)
+        return nullptr;
+    const EmbeddedWindow& entry = *it;
+    QWidget* window = entry.instance ? entry.instance() : nullptr;
+    // The search window is kept while it is on screen; every other button builds a fresh window.
+    if (tool != Tool::Search || !window || !window->isVisible())
+        window = entry.create();
+    if (!window)
+        return nullptr;
+    if (window->parentWidget() != m_workArea)
+        window->setParent(m_workArea, Qt::Widget);
+    if (fit)
+        window->setGeometry(0, 0, m_workArea->width(), m_workArea->height());
+    else if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    window->show();
+    window->raise();
+    if (entry.shown)
+        entry.shown(window);
+    return window;
+}
+
+void TB2BMain::fitEmbeddedWindows()
+{
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    for (Tool tool : EmbeddedTools) {
+        QWidget* window = embeddedInstance(tool);
+        if (window && window->isVisible() && window->parentWidget() == m_workArea)
+            window->resize(m_workArea->size());
+    }
+}
+
+bool TB2BMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_workArea && event->type() == QEvent::Resize) {
+        m_backdrop->setGeometry(m_workArea->rect());
+        updateBackdrop();
+        fitEmbeddedWindows();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TB2BMain::updateBackdrop()
+{
+    const QSize size = m_workArea->size();
+    if (size.isEmpty())
+        return;
+    // Proportionally stretched into the work area.
+    if (!m_backdropPicture.isNull())
+        m_backdrop->setPixmap(m_backdropPicture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        m_backdrop->setPixmap(ToolbarIcons::backdrop(size));
+}
+
+void TB2BMain::setBasketCaption(const QString& caption)
+{
+    m_buttons[Tool::Basket]->setText(caption);
+    QWidget* search = embeddedInstance(Tool::Search);
+    if (search && search->isVisible() && searchBasketCaption)
+        searchBasketCaption(caption);
+}
+
+void TB2BMain::startBasketCounter()
+{
+    m_basketTimer.start(BasketCounterMs);
+}
+
+void TB2BMain::setStatusTexts(const QString& code, const QString& title, const QString& balance)
+{
+    m_status[0]->setText(code);
+    m_status[1]->setText(title);
+    m_status[2]->setText(balance);
+}
+
+QLabel* TB2BMain::statusPanel(int index) const
+{
+    return index >= 0 && index < 3 ? m_status[index] : nullptr;
+}
+
+bool TB2BMain::setSkin(const QString& name)
+{
+    if (!Skins::apply(name))
+        return false;
+    m_skin = name;
+    return true;
+}
+
+// ---------------------------------------------------------------- timers
+
+void TB2BMain::BasketCounterTimer()
+{
+    m_basketTimer.stop();
+    Application::guarded([this] {
+        if (basketCounter)
+            setBasketCaption(basketCounter());
+    });
+}
+
+void TB2BMain::AdvertBuildTimer()
+{
+    // Re-armed before the build, so a failing build is tried again at the next interval.
+    m_buildTimer.stop();
+    m_buildTimer.setInterval(RebuildMs);
+    m_buildTimer.start();
+    Application::guarded([this] {
+        m_strip->build(*DM->Reklam, tempFolder());
+        m_scrollTimer.start();
+    });
+}
+
+void TB2BMain::AdvertScrollTimer()
+{
+    m_strip->scroll();
+}
+
+void TB2BMain::AnnouncementTimer()
+{
+    m_announceTimer.stop();
+    Application::guarded([this] {
+        DataSet* q = DM->ReklamQuery;
+        q->close();
+        q->open();
+        if (q->recordCount() > 0) {
+            q->first();
+            const QString text = q->fieldByName(QStringLiteral("REKLAMTEXT")).asString();
+            if (m_marquee->itemCount() > 0) {
+                if (m_marquee->itemText(0) != text)
+                    m_marquee->setItemText(0, text);
+            } else {
+                m_marquee->addItem(text);
+            }
+        }
+        m_announceTimer.setInterval(AnnouncementMs);
+        m_announceTimer.start();
+    });
+}
+
+int TB2BMain::countNewAnswers()
+{
+    DataSet* q = DM->Oneri_Sikayet_Kontrol;
+    q->close();
+    q->setParam(QStringLiteral("ID"), AppState::dealerId());
+    q->setParam(QStringLiteral("NM"), AppState::machineUser());
+    q->open();
+    return q->recordCount() > 0 ? q->field(0).asInteger() : 0;
+}
+
+void TB2BMain::AnswerAlertTimer()
+{
+    m_answerTimer.stop();
+    Application::guarded([this] {
+        const int count = countNewAnswers();
+        if (count > cevapsayi) {
+            cevapsayi = count;
+            raiseAnswerAlert();
+        }
+        m_answerTimer.start(AnswerAlertMs);
+    });
+}
+
+void TB2BMain::raiseAnswerAlert()
+{
+    DesktopAlert* alert = DesktopAlert::raise(QStringLiteral("Sorvel Oto Şikayet-Önerinizi cevapladı."),
+                                              QStringLiteral("Görüntülemek için tıklayınız."));
+    connect(alert, &DesktopAlert::clicked, this,
+            [this] { Application::guarded([this] { toolClick(Tool::Suggestions); }); });
+}
+
+void TB2BMain::advertPictureClick(const QString& name)
+{
+    Application::guarded([&] {
+        bool ok = false;
+        const int productId = name.mid(4).toInt(&ok);
+        if (!ok)
+            return;
+        StoredProc* proc = DM->reklamurun;
+        proc->close();
+        proc->setParam(QStringLiteral("@carigrupid"), AppState::dealerGroup5());
+        proc->setParam(QStringLiteral("@SFIELD"), productId);
+        proc->open();
+        if (proc->recordCount() == 0)
+            return;
+        if (openAdvertisedProduct)
+            openAdvertisedProduct();
+    });
+}
+
+// ---------------------------------------------------------------- window events
+
+void TB2BMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TB2BMain::FormShow()
+{
+    // The first count only arms the alert; a failure leaves it off for the run, without a message.
+    try {
+        cevapsayi = countNewAnswers();
+        m_answerTimer.start(AnswerAlertMs);
+    } catch (...) {
+        m_answerTimer.stop();
+    }
+    m_announceTimer.start(FirstAnnouncementMs);
+    if (loginBackdrop)
+        m_backdropPicture = loginBackdrop();
+    updateBackdrop();
+}
+
+void TB2BMain::closeEvent(QCloseEvent* event)
+{
+    if (CapsLock::isOn())
+        CapsLock::setOn(false);
+    event->accept();
+    QMainWindow::closeEvent(event);
+    Application::terminate();
 }

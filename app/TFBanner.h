@@ -1,12 +1,38 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
+class DataSet;
+class QToolButton;
+
+// The distributor's banner: a borderless window that shows only its picture (the first PVN_BANNER row),
+// centred on the screen, with a close button in its top-right corner.
 class TFBanner : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFBanner(QWidget* parent = nullptr);
+
+    static constexpr int CloseWidth = 75;
+    static constexpr int CloseHeight = 57;
+
+    // Reopens the banner's dataset, takes the picture and sizes and centres the window.
+    void FormShow();
+    QPixmap picture() const { return m_picture; }
+    QToolButton* closeButton() const { return m_close; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void placeCloseButton();
+
+    DataSet* m_banner = nullptr;
+    QPixmap m_picture;
+    QToolButton* m_close = nullptr;
 };
 
 extern TFBanner* FBanner;

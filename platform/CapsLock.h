@@ -1,0 +1,11 @@
+#pragma once
+
+// The Caps Lock state of the keyboard. On X11 it is the XKB lock of the core keyboard; on other platforms
+// there is nothing to switch: isOn() is false and setOn() does nothing.
+namespace CapsLock {
+
+bool available();
+bool isOn();
+void setOn(bool on);
+
+} // namespace CapsLock

@@ -1,0 +1,149 @@
+#include "app/BannerSizing.h"
+#include "app/TFBanner.h"
+#include "data/TDM.h"
+#include "tests/support/ErpFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "toolkit/DesktopAlert.h"
+#include "toolkit/Marquee.h"
+#include "toolkit/Skins.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BannerSizing, KeepsSmallerSidesAndScalesLargerOnesRoundingHalvesToEven)
+{
+    struct Case {
+        QSize picture, screen, expected;
+    };
+    const Case cases[] = {
+        {{720, 400}, {1600, 1000}, {720, 400}},     // smaller than the screen: its own size
+        {{3000, 2000}, {1600, 1000}, {1600, 444}},  // 3000/(2000/1600)/1.5, 2000/(3000/1000)/1.5
+        {{1600, 400}, {1600, 1000}, {4267, 400}},   // equal to the screen counts as larger: 1600/(400/1600)/1.5
+        {{1611, 256}, {1600, 1000}, {6712, 256}},   // 6712.5 goes down to even
+        {{1605, 256}, {1600, 1000}, {6688, 256}},   // 6687.5 goes up to even
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BannerSizing::size(c.picture, c.screen), c.expected) << c.picture.width() << "x" << c.picture.height();
+    EXPECT_EQ(BannerSizing::roundHalfEven(2.5), 2);
+    EXPECT_EQ(BannerSizing::roundHalfEven(3.5), 4);
+    EXPECT_EQ(BannerSizing::roundHalfEven(3.49), 3);
+}
+
+TEST(Banner, ShowsTheFirstPictureAtItsSizeCentredWithTheCloseButtonInTheCorner)
+{
+    ScriptedDialogs dialogs;
+    ErpFixture fixture;
+    TDM dm;
+    DM = &dm;
+    fixture.open(*dm.VelmData);
+    QImage second(300, 100, QImage::Format_RGB32);
+    second.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    second.save(&buffer, "PNG");
+    fixture.db().execute(QStringLiteral("INSERT INTO PVN_BANNER (BANNER) VALUES (?)"), {bytes});
+
+    TFBanner banner;
+    banner.show();
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    const QSize first = banner.picture().size();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NE(first, QSize(300, 100)); // the first row's picture
+    const QRect screen = banner.screen()->geometry();
+    EXPECT_EQ(banner.size(), BannerSizing::size(first, screen.size()));
+    EXPECT_LE((banner.geometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(banner.closeButton()->geometry(), QRect(banner.width() - 75, 0, 75, 57));
+    banner.resize(500, 300);
+    EXPECT_EQ(banner.closeButton()->pos(), QPoint(425, 0));
+    banner.closeButton()->click();
+    EXPECT_FALSE(banner.isVisible());
+    DM = nullptr;
+}
+
+TEST(Marquee, ScrollsOnlyWhileVisibleAndWithItems)
+{
+    QWidget window;
+    window.resize(600, 52);
+    auto* bar = new Marquee(&window);
+    bar->setGeometry(0, 0, 600, 52);
+    window.show();
+    EXPECT_FALSE(bar->isScrolling()); // nothing to show
+    bar->addItem(QStringLiteral("<b>Duyuru</b> metni"));
+    EXPECT_TRUE(bar->isScrolling());
+    EXPECT_EQ(bar->font().pixelSize(), 24);
+    EXPECT_GT(bar->renderedSize().width(), 50);
+    window.hide();
+    EXPECT_FALSE(bar->isScrolling());
+    window.show();
+    EXPECT_TRUE(bar->isScrolling());
+
+    const double start = bar->offset();
+    bar->setSpeed(100);
+    bar->advance(500);
+    EXPECT_NEAR(bar->offset() - start, 50.0, 0.01);
+    // After a whole lap (bar width + text width) the text enters again from the right.
+    const double lap = 600 + bar->renderedSize().width();
+    bar->advance(qint64((lap - bar->offset() + 10) * 10));
+    EXPECT_LT(bar->offset(), 20.0);
+
+    bar->setItemText(0, QStringLiteral("Kısa"));
+    EXPECT_EQ(bar->itemText(0), QStringLiteral("Kısa"));
+    EXPECT_EQ(bar->itemCount(), 1);
+}
+
+TEST(DesktopAlert, StacksUpwardsAndReportsAClick)
+{
+    DesktopAlert* first = DesktopAlert::raise(QStringLiteral("Başlık 1"), QStringLiteral("Metin"));
+    DesktopAlert* second = DesktopAlert::raise(QStringLiteral("Başlık 2"), QStringLiteral("Metin"));
+    EXPECT_EQ(DesktopAlert::stack(), (QList<DesktopAlert*>{first, second}));
+    EXPECT_LT(second->geometry().bottom(), first->geometry().top());
+    EXPECT_EQ(second->x(), first->x());
+
+    QSignalSpy clicked(first, &DesktopAlert::clicked);
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(DesktopAlert::stack(), QList<DesktopAlert*>{second});
+    // The remaining one moves down into the corner.
+    const QRect area = second->screen()->availableGeometry();
+    EXPECT_GT(second->geometry().bottom(), area.bottom() - 30);
+    DesktopAlert::closeAll();
+    EXPECT_TRUE(DesktopAlert::stack().isEmpty());
+}
+
+TEST(Skins, ALibraryOfNamedLooksAppliedToEveryOpenWindow)
+{
+    QStringList names = Skins::names();
+    EXPECT_GE(names.size(), 8);
+    EXPECT_EQ(names.first(), Skins::DesignSkin);
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    EXPECT_FALSE(Skins::contains(QStringLiteral("MacSkin")));
+
+    QWidget a, b;
+    a.show();
+    b.show();
+    ASSERT_TRUE(Skins::apply(QStringLiteral("Midnight")));
+    const QColor midnight = Skins::palette(QStringLiteral("Midnight")).color(QPalette::Window);
+    EXPECT_EQ(a.palette().color(QPalette::Window), midnight);
+    EXPECT_EQ(b.palette().color(QPalette::Window), midnight);
+    EXPECT_FALSE(Skins::apply(QStringLiteral("MacSkin")));
+    EXPECT_EQ(Skins::current(), QStringLiteral("Midnight"));
+    EXPECT_EQ(a.palette().color(QPalette::Window), midnight);
+    // Every look is distinct.
+    QSet<QRgb> windows;
+    for (const QString& name : Skins::names())
+        windows.insert(Skins::palette(name).color(QPalette::Window).rgb() ^ Skins::palette(name).color(QPalette::Highlight).rgb());
+    EXPECT_EQ(windows.size(), Skins::names().size());
+    Skins::apply(Skins::DesignSkin);
+}
+
+} // namespace
