@@ -15,6 +15,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
@@ -54,6 +56,9 @@ TB2BMain::TB2BMain(QWidget* parent)
     // top-level window without an owner.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
+    // Without a window manager a maximised state is not acted on: start at the screen's working size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     buildLayout();
     setSkin(Skins::DesignSkin);

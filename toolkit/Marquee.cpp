@@ -142,7 +142,9 @@ void Marquee::updateRunning()
 void Marquee::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.fillRect(rect(), palette().color(QPalette::AlternateBase));
+    p.setPen(palette().color(QPalette::Midlight));
+    p.drawLine(0, height() - 1, width(), height() - 1);
     if (m_rendered.isNull())
         return;
     const QSize size = renderedSize();
