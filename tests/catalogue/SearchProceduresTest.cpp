@@ -1,0 +1,286 @@
+#include "data/StoredProc.h"
+#include "data/TDM.h"
+#include "erp/SearchProcedures.h"
+#include "tests/support/ErpFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class SearchProceduresTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DM = &dm;
+        erp.open(*dm.VelmData);
+        dealerId = erp.scalar(QStringLiteral("SELECT ID FROM CARI WHERE KOD=?"),
+                              {QString::fromUtf8(ErpFixture::dealer(0).code)})
+                       .toInt();
+    }
+    void TearDown() override { DM = nullptr; }
+
+    // A product with a TL default sales price and a stock of 50.
+    void addProduct(int id, const QString& kod, const QString& adi, const QString& oem = QString())
+    {
+        erp.db().execute(QStringLiteral("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELALAN1) VALUES (?,?,?,1,?)"),
+                         {id, kod, adi, oem.isNull() ? QVariant() : QVariant(oem)});
+        erp.db().execute(QStringLiteral("INSERT INTO STK_FIYAT (STOKID, TIP, DEFFIYAT, KDVDAHIL, DOVIZID, FIYAT) "
+                                        "VALUES (?, 'S', 1, 1, 1, 100)"),
+                         {id});
+        erp.db().execute(
+            QStringLiteral("INSERT INTO STK_AYLIK (KARTID, YIL, AY, DEPOID, MEVCUT) VALUES (?, 0, 0, -2, 50)"), {id});
+    }
+
+    StoredProc& search(const QString& text)
+    {
+        dm.TESTARA->close();
+        dm.TESTARA->setParam(QStringLiteral("@carigrupid"), dealerId);
+        dm.TESTARA->setParam(QStringLiteral("@SFIELD"), text);
+        dm.TESTARA->open();
+        return *dm.TESTARA;
+    }
+    StoredProc& words(const QStringList& w)
+    {
+        dm.cumleayir->close();
+        dm.cumleayir->setParam(QStringLiteral("@carigrupid"), dealerId);
+        for (int i = 1; i <= 10; ++i)
+            dm.cumleayir->setParam(QStringLiteral("@SFIELD%1").arg(i), i <= w.size() ? w[i - 1] : QString());
+        dm.cumleayir->open();
+        return *dm.cumleayir;
+    }
+    StoredProc& category(const QStringList& p)
+    {
+        dm.categorysearch->close();
+        dm.categorysearch->setParam(QStringLiteral("@carigrupid"), dealerId);
+        for (int i = 1; i <= 9; ++i)
+            dm.categorysearch->setParam(QStringLiteral("@SFIELD%1").arg(i), i <= p.size() ? p[i - 1] : QString());
+        dm.categorysearch->open();
+        return *dm.categorysearch;
+    }
+    static QStringList column(DataSet& ds, const QString& field)
+    {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.fieldByName(field).asString();
+        return out;
+    }
+
+    ErpFixture erp;
+    TDM dm;
+    int dealerId = 0;
+};
+
+TEST_F(SearchProceduresTest, RowsCarryStatusCampaignPictureAndTheDealersPrice)
+{
+    // Fixture products by id: 3 campaign + USD, 4 limited + EUR, 5 out of stock, 6 on order, 7 in stock,
+    // 13 campaign and on order, 17 without a stock row; odd ids have a picture.
+    const struct {
+        int id;
+        const char* miktar;
+        bool campaign;
+    } cases[] = {{3, "VAR", true}, {4, "SINIRLI", false}, {5, "YOK", false}, {6, "TEDARİK", false},
+                 {7, "VAR", false}, {13, "TEDARİK", true},    {17, "VAR", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString kod = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {c.id}).toString();
+        StoredProc& p = search(kod);
+        ASSERT_GE(p.recordCount(), 1);
+        p.first();
+        EXPECT_EQ(p.fieldByName(QStringLiteral("ID")).asInteger(), c.id) << "the exact code comes first";
+        EXPECT_EQ(p.fieldByName(QStringLiteral("MIKTAR")).asString(), QString::fromUtf8(c.miktar));
+        EXPECT_EQ(p.fieldByName(QStringLiteral("KAMPANYADURUMU")).asString() == u"KAMPANYALI", c.campaign);
+        const bool picture = c.id % 2 == 1;
+        EXPECT_EQ(p.fieldByName(QStringLiteral("PROGRAM_ADI")).isNull(), !picture);
+        EXPECT_EQ(p.fieldByName(QStringLiteral("RESIMDURUM")).asString(),
+                  picture ? QStringLiteral("RESİM VAR") : QStringLiteral("RESİM YOK"));
+
+        // The dealer's price follows from the ERP's own tables.
+        const ResultSet price = erp.db().query(
+            QStringLiteral("SELECT F.FIYAT, F.DOVIZID, (SELECT KURVALUE FROM KURGIRIS K WHERE K.DOVIZID=F.DOVIZID "
+                           "ORDER BY TARIH DESC LIMIT 1), D.SEMBOL FROM STK_FIYAT F JOIN DOVIZ D ON D.ID=F.DOVIZID "
+                           "WHERE F.STOKID=? AND F.TIP='S' AND F.DEFFIYAT=1"),
+            {c.id});
+        const double rate = price.at(0, 1).toInt() == 1 ? 1.0 : price.at(0, 2).toDouble();
+        const double tl = price.at(0, 0).toDouble() * rate;
+        EXPECT_NEAR(p.fieldByName(QStringLiteral("FIYATI")).asFloat(), price.at(0, 0).toDouble(), 1e-9);
+        EXPECT_EQ(p.fieldByName(QStringLiteral("SEMBOL")).asString(), price.at(0, 3).toString());
+        EXPECT_NEAR(p.fieldByName(QStringLiteral("DOVIZLITL")).asFloat(), tl, 1e-6);
+        const double d1 = p.fieldByName(QStringLiteral("ISKONTO")).asFloat();
+        const double d2 = p.fieldByName(QStringLiteral("ISKONTO2")).asFloat();
+        EXPECT_GT(d1, 0) << "the dealer's group has a discount for this product";
+        EXPECT_NEAR(p.fieldByName(QStringLiteral("ISKONTOLUSU")).asFloat(), tl * (1 - d1 / 100) * (1 - d2 / 100), 1e-6);
+    }
+}
+
+TEST_F(SearchProceduresTest, ExactCodeThenCodePrefixThenTheRest)
+{
+    addProduct(1001, QStringLiteral("QX-1"), QStringLiteral("PARÇA A"));
+    addProduct(1002, QStringLiteral("QX100"), QStringLiteral("PARÇA B"));
+    addProduct(1003, QStringLiteral("AA-QX1"), QStringLiteral("PARÇA C"));
+    addProduct(1004, QStringLiteral("ZZ9"), QStringLiteral("PARÇA QX1 İÇİN"));
+    EXPECT_EQ(column(search(QStringLiteral("qx1")), QStringLiteral("KOD")),
+              (QStringList{QStringLiteral("QX-1"), QStringLiteral("QX100"), QStringLiteral("AA-QX1"),
+                           QStringLiteral("ZZ9")}));
+}
+
+TEST_F(SearchProceduresTest, MatchesIgnoreTurkishCaseAndCodePunctuation)
+{
+    addProduct(1001, QStringLiteral("34A12B5"), QStringLiteral("IŞIK ANAHTARI"), QStringLiteral("OE 77/1.2"));
+    addProduct(1002, QStringLiteral("ZZ-1"), QStringLiteral("İÇ LASTİK"));
+    const struct {
+        const char* text;
+        int id;
+    } cases[] = {
+        {"ış", 1001},        {"ışık", 1001},  {"34-A.12/b5", 1001}, {"oe7712", 1001},
+        {"iç lastik", 1002}, {"İÇLASTİK", 1002}, {"zz1", 1002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        StoredProc& p = search(QString::fromUtf8(c.text));
+        ASSERT_EQ(p.recordCount(), 1);
+        EXPECT_EQ(p.fieldByName(QStringLiteral("ID")).asInteger(), c.id);
+    }
+}
+
+TEST_F(SearchProceduresTest, QuotesPercentAndSqlInTheTextAreSearchedLiterally)
+{
+    addProduct(1001, QStringLiteral("OIL-1"), QStringLiteral("%100 SENTETİK YAĞ"));
+    addProduct(1002, QStringLiteral("A_B"), QStringLiteral("O'RING"));
+    const int before = erp.scalar(QStringLiteral("SELECT COUNT(*) FROM STOK")).toInt();
+    EXPECT_EQ(column(search(QStringLiteral("%")), QStringLiteral("ID")), QStringList{QStringLiteral("1001")});
+    EXPECT_EQ(column(search(QStringLiteral("_")), QStringLiteral("ID")), QStringList{QStringLiteral("1002")});
+    EXPECT_EQ(column(search(QStringLiteral("O'R")), QStringLiteral("ID")), QStringList{QStringLiteral("1002")});
+    EXPECT_EQ(search(QStringLiteral("x';DELETE FROM STOK;--")).recordCount(), 0);
+    EXPECT_EQ(words({QStringLiteral("'"), QStringLiteral("OR"), QStringLiteral("1=1")}).recordCount(), 0);
+    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM STOK")).toInt(), before);
+}
+
+TEST_F(SearchProceduresTest, EmptyTextListsNothing)
+{
+    EXPECT_EQ(search(QString()).recordCount(), 0);
+    EXPECT_EQ(search(QStringLiteral(" - ")).recordCount(), 0);
+    EXPECT_EQ(words({QString(), QString()}).recordCount(), 0);
+    EXPECT_EQ(category({}).recordCount(), 0);
+    // The shape stays the same with no rows.
+    for (const QString& f : TDM::productRowFields())
+        EXPECT_TRUE(dm.categorysearch->hasField(f)) << f.toStdString();
+}
+
+TEST_F(SearchProceduresTest, WordSearchNeedsEveryNonEmptyWord)
+{
+    // "QZ" keeps the demo catalogue's own brake pads out of the answers.
+    addProduct(1001, QStringLiteral("FB-1"), QStringLiteral("QZ FREN BALATASI ÖN"));
+    addProduct(1002, QStringLiteral("FB-2"), QStringLiteral("QZ FREN BALATASI ARKA"));
+    addProduct(1003, QStringLiteral("FD-1"), QStringLiteral("QZ FREN DİSKİ ÖN"));
+    EXPECT_EQ(column(words({QStringLiteral("FREN"), QString(), QStringLiteral("BALATA"), QStringLiteral("QZ")}),
+                     QStringLiteral("ID")),
+              (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    EXPECT_EQ(column(words({QStringLiteral("qz"), QStringLiteral("ön"), QStringLiteral("fren"), QStringLiteral("balata")}),
+                     QStringLiteral("ID")),
+              QStringList{QStringLiteral("1001")});
+}
+
+TEST_F(SearchProceduresTest, CategorySearchAndsItsCriteria)
+{
+    // Every product of the brand and model, and nothing else.
+    const ResultSet pair = erp.db().query(QStringLiteral(
+        "SELECT SHM_OZEL_GRUP_01, SHM_OZEL_GRUP_02 FROM VW_SHM_KART GROUP BY 1, 2 ORDER BY COUNT(*) DESC LIMIT 1"));
+    const QString brand = pair.at(0, 0).toString();
+    const QString model = pair.at(0, 1).toString();
+    auto expected = [&](const QString& where, const QVector<QVariant>& binds) {
+        const ResultSet r = erp.db().query(
+            QStringLiteral("SELECT DISTINCT SHM_ID FROM VW_SHM_KART WHERE %1 ORDER BY SHM_ID").arg(where), binds);
+        QList<int> ids;
+        for (int i = 0; i < r.rowCount(); ++i)
+            ids << r.at(i, 0).toInt();
+        return ids;
+    };
+    auto ids = [](DataSet& ds) {
+        QList<int> out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.fieldByName(QStringLiteral("ID")).asInteger();
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const QList<int> byBrand = expected(QStringLiteral("SHM_OZEL_GRUP_01=?"), {brand});
+    ASSERT_FALSE(byBrand.isEmpty());
+    EXPECT_EQ(ids(category({QStringLiteral("Marka:") + brand})), byBrand);
+    EXPECT_EQ(ids(category({QStringLiteral("Marka:") + brand, QStringLiteral("Alan:") + model})),
+              expected(QStringLiteral("SHM_OZEL_GRUP_01=? AND SHM_OZEL_GRUP_02=?"), {brand, model}));
+
+    // A name word narrows the brand's products; a code criterion looks at the code only.
+    const int first = byBrand.first();
+    const QString adi = erp.scalar(QStringLiteral("SELECT ADI FROM STOK WHERE ID=?"), {first}).toString();
+    const QString word = adi.split(u' ').last();
+    const QList<int> named = ids(category({QStringLiteral("Marka:") + brand, QString(), QString(), QString(),
+                                            QString(), QString(), QString(), QString(), QStringLiteral("Ad:") + word}));
+    EXPECT_TRUE(named.contains(first));
+    for (int id : named) {
+        EXPECT_TRUE(byBrand.contains(id));
+        EXPECT_TRUE(erp::searchKey(erp.scalar(QStringLiteral("SELECT ADI FROM STOK WHERE ID=?"), {id}).toString())
+                        .contains(erp::searchKey(word)));
+    }
+    const QString kod = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {first}).toString();
+    StoredProc& byCode = category({QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                                   QStringLiteral("Kod:") + kod});
+    ASSERT_EQ(byCode.recordCount(), 1);
+    EXPECT_EQ(byCode.fieldByName(QStringLiteral("ID")).asInteger(), first);
+    // OEM numbers: Oem1 is OZELALAN1, Oem2 OZELALAN6, Oem3 the maker's code OZELALAN2.
+    const ResultSet codes =
+        erp.db().query(QStringLiteral("SELECT OZELALAN1, OZELALAN6, OZELALAN2 FROM STOK WHERE ID=2"));
+    EXPECT_EQ(ids(category({QString(), QString(), QString(), QString(), QStringLiteral("Oem1:") + codes.at(0, 0).toString()})),
+              QList<int>{2});
+    EXPECT_EQ(ids(category({QString(), QString(), QString(), QString(), QString(),
+                            QStringLiteral("Oem2:") + codes.at(0, 1).toString()})),
+              QList<int>{2});
+    EXPECT_EQ(ids(category({QString(), QString(), QString(), QStringLiteral("Oem3:") + codes.at(0, 2).toString()})),
+              QList<int>{2});
+    EXPECT_EQ(category({QStringLiteral("Marka:YOK BÖYLE MARKA")}).recordCount(), 0);
+}
+
+TEST_F(SearchProceduresTest, AdvertisedProductForADealerOrADiscountGroup)
+{
+    StoredProc& p = *dm.reklamurun;
+    auto run = [&](const QVariant& who, int id) -> StoredProc& {
+        p.close();
+        p.setParam(QStringLiteral("@carigrupid"), who);
+        p.setParam(QStringLiteral("@SFIELD"), id);
+        p.open();
+        return p;
+    };
+    ASSERT_EQ(run(dealerId, 8).recordCount(), 1);
+    EXPECT_EQ(p.fieldByName(QStringLiteral("ID")).asInteger(), 8);
+    const double dealerRate = p.fieldByName(QStringLiteral("ISKONTO")).asFloat();
+    const QVariant group = erp.scalar(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), {dealerId});
+    ASSERT_EQ(run(group, 8).recordCount(), 1);
+    EXPECT_DOUBLE_EQ(p.fieldByName(QStringLiteral("ISKONTO")).asFloat(), dealerRate);
+    EXPECT_EQ(run(dealerId, 99999).recordCount(), 0);
+    erp.db().execute(QStringLiteral("UPDATE STOK SET AKTIF=0 WHERE ID=8"));
+    EXPECT_EQ(run(dealerId, 8).recordCount(), 0);
+}
+
+TEST_F(SearchProceduresTest, ProductsChangedAfterASearchAreFoundByTheNext)
+{
+    EXPECT_EQ(search(QStringLiteral("YENİÜRÜN")).recordCount(), 0);
+    // Written by another connection (the ERP itself) ...
+    addProduct(1001, QStringLiteral("YENI-1"), QStringLiteral("YENİÜRÜN BİR"));
+    EXPECT_EQ(search(QStringLiteral("YENİÜRÜN")).recordCount(), 1);
+    // ... and through the client's own connection.
+    dm.VelmData->engine().execute(QStringLiteral("UPDATE STOK SET ADI=? WHERE ID=1001"), {QStringLiteral("ESKİ")});
+    EXPECT_EQ(search(QStringLiteral("YENİÜRÜN")).recordCount(), 0);
+    EXPECT_EQ(search(QStringLiteral("eski")).recordCount(), 1);
+}
+
+TEST_F(SearchProceduresTest, AOneLetterSearchIsCutAtAThousandRows)
+{
+    erp.db().script(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 1100; ++i)
+        addProduct(2000 + i, QStringLiteral("MASS%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("TOPLU"));
+    erp.db().script(QStringLiteral("COMMIT"));
+    EXPECT_EQ(search(QStringLiteral("MASS")).recordCount(), 1000);
+}
+
+} // namespace
