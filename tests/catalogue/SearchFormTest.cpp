@@ -1,0 +1,410 @@
+#include "app/TB2BMain.h"
+#include "catalogue/AdvertPictures.h"
+#include "catalogue/BasketStore.h"
+#include "catalogue/SearchQuery.h"
+#include "catalogue/TSearchForm.h"
+#include "catalogue/UpperCaseEdit.h"
+#include "data/StoredProc.h"
+#include "data/TDM.h"
+#include "tests/support/ErpFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "toolkit/DataGrid.h"
+#include "toolkit/PictureShow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList params(StoredProc& p, const QString& stem, int count)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << p.param(stem + QString::number(i)).toString();
+    return out;
+}
+
+// QTest's key clicks know ASCII only: Turkish letters are sent as the key events a keyboard makes.
+void typeInto(QWidget* box, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+QStringList empties(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QString();
+    return out;
+}
+
+class SearchFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DM = &dm;
+        erp.open(*dm.VelmData);
+        login(0);
+        TSearchForm::windows() = {};
+        TSearchForm::windows().product = [this](const QString& source) { opened << source; };
+        form = std::make_unique<TSearchForm>();
+        form->resize(1400, 900);
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TSearchForm::windows() = {};
+        B2BMain = nullptr;
+        DM = nullptr;
+    }
+    void login(int index)
+    {
+        dm.Cari->close();
+        dm.Cari->setParam(QStringLiteral("CODE"), QString::fromUtf8(ErpFixture::dealer(index).code));
+        dm.Cari->open();
+        ASSERT_EQ(dm.Cari->recordCount(), 1);
+    }
+    int dealerId() { return dm.Cari->fieldByName(QStringLiteral("ID")).asInteger(); }
+    QPushButton* button(const char* name) { return form->findChild<QPushButton*>(QString::fromUtf8(name)); }
+    void type(const QString& text)
+    {
+        form->searchBox()->setText(text);
+        form->textSearch();
+    }
+    QString kod(int id) { return erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {id}).toString(); }
+
+    ErpFixture erp;
+    TDM dm;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TSearchForm> form;
+    QStringList opened;
+};
+
+TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
+{
+    const int brands = erp.scalar(QStringLiteral("SELECT COUNT(DISTINCT IZAH) FROM GRUP WHERE TIP=100 AND IZAH<>''")).toInt();
+    ASSERT_GT(brands, 0);
+    EXPECT_EQ(form->brandList()->count(), brands + 1);
+    EXPECT_EQ(form->brandList()->itemText(0), QString());
+    EXPECT_EQ(form->modelList()->count(), 1);
+    EXPECT_FALSE(form->basketPanel()->isVisible());
+    EXPECT_TRUE(form->basketPanel()->isFloating());
+    DataGrid* g = form->grid();
+    ASSERT_EQ(g->columnCount(), 17);
+    EXPECT_EQ(g->column(2).caption, QStringLiteral("Ürün Kodu"));
+    EXPECT_EQ(g->column(13).caption, QStringLiteral("Net Fiyat (KDV Dahil)"));
+    for (int hidden : {5, 8, 10, 13, 16})
+        EXPECT_FALSE(g->isColumnVisible(hidden)) << hidden;
+    EXPECT_FALSE(g->column(16).offeredInChooser);
+    EXPECT_EQ(g->emptyText(), QStringLiteral("Arama Sonuçları"));
+    EXPECT_EQ(button("detailsButton")->text(), QStringLiteral("Ürün  Detayları"));
+    EXPECT_EQ(button("clearButton")->text(), QStringLiteral("Ekranı  Temizle"));
+
+    button("basketButton")->click();
+    EXPECT_TRUE(form->basketPanel()->isVisible());
+}
+
+TEST_F(SearchFormTest, OneWordRunsStoksearchAndBlanksRunTheWordSearch)
+{
+    type(QStringLiteral("FREN"));
+    EXPECT_EQ(dm.TESTARA->param(QStringLiteral("@SFIELD")).toString(), QStringLiteral("FREN"));
+    EXPECT_EQ(dm.TESTARA->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
+    EXPECT_TRUE(dm.TESTARA->isOpen());
+    EXPECT_EQ(form->grid()->dataSource(), dm.TestAraDs);
+
+    type(QStringLiteral("FREN  BALATA"));
+    EXPECT_EQ(params(*dm.cumleayir, QStringLiteral("@SFIELD"), 10),
+              QStringList({QStringLiteral("FREN"), QString(), QStringLiteral("BALATA")}) + empties(7));
+    EXPECT_EQ(dm.cumleayir->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
+    EXPECT_EQ(form->grid()->dataSource(), dm.CumleAyirDs);
+
+    type(QStringLiteral("A B C D E F G H I J"));
+    EXPECT_EQ(params(*dm.cumleayir, QStringLiteral("@SFIELD"), 10).join(u','), QStringLiteral("A,B,C,D,E,F,G,H,I,J"));
+
+    // Eleven pieces: refused before the procedure runs.
+    dm.cumleayir->close();
+    form->searchBox()->setText(QStringLiteral("A B C D E F G H I J K"));
+    button("textSearchButton")->click();
+    EXPECT_FALSE(dm.cumleayir->isOpen());
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors().first().contains(QStringLiteral("en fazla 10 kelime")));
+}
+
+TEST_F(SearchFormTest, SearchPiecesKeepEmptyOnes)
+{
+    EXPECT_EQ(SearchQuery::pieces(QStringLiteral("FREN ")), QStringList({QStringLiteral("FREN"), QString()}));
+    EXPECT_EQ(SearchQuery::pieces(QString()), QStringList{QString()});
+    EXPECT_THROW(SearchQuery::wordParams(QStringLiteral("          ")), std::runtime_error); // 11 empty pieces
+}
+
+TEST_F(SearchFormTest, TypedLettersTurnTurkishUpperCaseAndEnterSearches)
+{
+    typeInto(form->searchBox(), QStringLiteral("ışik"));
+    EXPECT_EQ(form->searchBox()->text(), QStringLiteral("IŞİK"));
+    QTest::keyClick(form->searchBox(), Qt::Key_Return);
+    EXPECT_TRUE(dm.TESTARA->isOpen());
+    EXPECT_EQ(dm.TESTARA->param(QStringLiteral("@SFIELD")).toString(), QStringLiteral("IŞİK"));
+
+    typeInto(form->productNameBox(), QStringLiteral("filtre"));
+    EXPECT_EQ(form->productNameBox()->text(), QStringLiteral("FİLTRE"));
+}
+
+TEST_F(SearchFormTest, DetailedSearchSendsPrefixedCriteria)
+{
+    form->brandList()->setCurrentIndex(form->brandList()->findText(QStringLiteral("FORD")));
+    ASSERT_EQ(form->brandList()->currentText(), QStringLiteral("FORD"));
+    form->modelList()->setCurrentIndex(0);
+    form->productNameBox()->setText(QStringLiteral("FILTRE"));
+    button("detailSearchButton")->click();
+    EXPECT_EQ(params(*dm.categorysearch, QStringLiteral("@SFIELD"), 9),
+              QStringList({QStringLiteral("Marka:FORD")}) + empties(7) + QStringList{QStringLiteral("Ad:FILTRE")});
+    EXPECT_EQ(form->grid()->dataSource(), dm.CategorySearchDS);
+    EXPECT_GT(dm.categorysearch->recordCount(), 0);
+
+    form->clearScreen();
+    button("detailSearchButton")->click();
+    EXPECT_EQ(params(*dm.categorysearch, QStringLiteral("@SFIELD"), 9), empties(9));
+    EXPECT_EQ(dm.categorysearch->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
+}
+
+TEST_F(SearchFormTest, BrandFillsModelsAndTheEmptyEntryEmptiesThem)
+{
+    const int brands = form->brandList()->count();
+    form->brandList()->setCurrentIndex(form->brandList()->findText(QStringLiteral("FORD")));
+    const ResultSet models = erp.db().query(QStringLiteral(
+        "SELECT SHM_OZEL_GRUP_02 FROM VW_SHM_KART WHERE SHM_OZEL_GRUP_01='FORD' GROUP BY 1 ORDER BY 1"));
+    ASSERT_GT(models.rowCount(), 0);
+    ASSERT_EQ(form->modelList()->count(), models.rowCount() + 1);
+    EXPECT_EQ(form->modelList()->itemText(0), QString());
+    EXPECT_EQ(form->modelList()->itemText(1), models.at(0, 0).toString());
+
+    // The first real model filters the detailed search by it.
+    form->modelList()->setCurrentIndex(1);
+    form->detailedSearch();
+    EXPECT_EQ(dm.categorysearch->param(QStringLiteral("@SFIELD2")).toString(),
+              QStringLiteral("Alan:") + models.at(0, 0).toString());
+
+    form->brandList()->setCurrentIndex(0);
+    EXPECT_EQ(form->modelList()->count(), 0);
+    EXPECT_EQ(form->brandList()->count(), brands);
+}
+
+TEST_F(SearchFormTest, ClearingTheScreenKeepsTheBrandList)
+{
+    const int brands = form->brandList()->count();
+    form->brandList()->setCurrentIndex(2);
+    form->oemBox()->setText(QStringLiteral("X"));
+    form->makerCodeBox()->setText(QStringLiteral("Y"));
+    type(kod(1));
+    ASSERT_GT(form->grid()->rowCount(), 0);
+    button("clearButton")->click();
+    EXPECT_FALSE(dm.TESTARA->isOpen());
+    EXPECT_EQ(form->grid()->rowCount(), 0);
+    EXPECT_TRUE(form->searchBox()->text().isEmpty());
+    for (QLineEdit* box : {form->oemBox(), form->secondCodeBox(), form->makerCodeBox(), form->productCodeBox(),
+                           form->productNameBox()})
+        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(form->brandList()->currentIndex(), 0);
+    EXPECT_EQ(form->brandList()->count(), brands);
+    EXPECT_EQ(form->modelList()->count(), 0);
+}
+
+TEST_F(SearchFormTest, PictureItemFollowsTheFocusedRowAndTheProductOpensFromTheRow)
+{
+    for (int id : {1, 2}) {
+        type(kod(id));
+        ASSERT_GE(form->grid()->rowCount(), 1);
+        form->grid()->setCurrentDataRow(0);
+        form->updateContextMenu();
+        EXPECT_EQ(form->pictureAction()->isEnabled(), id == 1) << id; // product 2 has no picture
+    }
+    button("detailsButton")->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("SEARCH")});
+
+    // "Ürün  Detayları" on an empty grid does nothing.
+    type(QStringLiteral("NOTHINGLIKETHIS"));
+    button("detailsButton")->click();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(SearchFormTest, ListPriceHintShowsTheNetPrice)
+{
+    type(kod(3));
+    ASSERT_GE(form->grid()->rowCount(), 1);
+    const double net = dm.TESTARA->fieldByName(QStringLiteral("ISKONTOLUSU")).asFloat();
+    const QString hint = form->grid()->model()->data(form->grid()->model()->index(0, 6), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("Kdv Dahil Net Fiyat : "))) << hint.toStdString();
+    EXPECT_TRUE(hint.endsWith(QStringLiteral(" TL")));
+    EXPECT_GT(net, 0);
+}
+
+class SearchBasketTest : public SearchFormTest
+{
+protected:
+    void SetUp() override
+    {
+        SearchFormTest::SetUp();
+        login(1); // dealer 202 has two basket lines
+        BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+        ASSERT_EQ(dm.BasketGet->recordCount(), 2);
+    }
+    double quantity(int stokId)
+    {
+        return erp.scalar(QStringLiteral("SELECT MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), {dealerId(), stokId})
+            .toDouble();
+    }
+};
+
+TEST_F(SearchBasketTest, QuantityChangeAsksUntilNumericAndCancelLeavesTheLine)
+{
+    form->basketGrid()->setCurrentDataRow(0);
+    const int stokId = dm.BasketGet->fieldByName(QStringLiteral("STOKID")).asInteger();
+    const double before = quantity(stokId);
+
+    dialogs.inputAnswers = {std::nullopt};
+    form->changeBasketQuantity();
+    EXPECT_DOUBLE_EQ(quantity(stokId), before);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    form->basketGrid()->setCurrentDataRow(0);
+    dialogs.inputAnswers = {QStringLiteral("üç"), QStringLiteral("7")};
+    form->changeBasketQuantity();
+    EXPECT_DOUBLE_EQ(quantity(stokId), 7);
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız"),
+                                               QStringLiteral("Sepet Güncellendi.")}));
+    EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Sipariş Miktarı"));
+    EXPECT_EQ(dialogs.shown.first().text, QStringLiteral("Lütfen sipariş miktarını belirleyiniz"));
+    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT ONAY FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), {dealerId(), stokId})
+                  .toInt(),
+              0);
+    EXPECT_EQ(dm.BasketGet->recordCount(), 2) << "the basket was listed again";
+}
+
+TEST_F(SearchBasketTest, DeletingTheLastLineShowsAnEmptyBasketOnBothButtons)
+{
+    TB2BMain main;
+    B2BMain = &main;
+    main.basketCounter = [] { return BasketStore::UpdateBasketCount(); };
+    TSearchForm* shown = form.get();
+    main.setEmbeddedWindow(TB2BMain::Tool::Search,
+                           TB2BMain::EmbeddedWindow{[shown]() -> QWidget* { return shown; }, {}, {}});
+    main.searchBasketCaption = [shown](const QString& caption) { shown->setBasketCaption(caption); };
+
+    form->basketGrid()->setCurrentDataRow(0);
+    dialogs.questionAnswers = {false};
+    form->deleteBasketLine();
+    EXPECT_EQ(dm.BasketGet->recordCount(), 2) << "No keeps the line";
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Onay"));
+    EXPECT_EQ(dialogs.shown.first().icon, Dialogs::Icon::Warning);
+
+    dialogs.questionAnswers = {true, true};
+    for (int i = 0; i < 2; ++i) {
+        form->basketGrid()->setCurrentDataRow(0);
+        form->deleteBasketLine();
+    }
+    EXPECT_EQ(dm.BasketGet->recordCount(), 0);
+    EXPECT_TRUE(main.basketCounterTimer()->isActive());
+    main.BasketCounterTimer();
+    EXPECT_EQ(main.toolButton(TB2BMain::Tool::Basket)->text(), QStringLiteral("Sepetim(0)"));
+    EXPECT_EQ(form->basketButton()->text(), QStringLiteral("Sepetim(0)"));
+}
+
+TEST_F(SearchFormTest, AdvertisingPicturesWrapBothWays)
+{
+    AdvertPictures* ads = form->adverts();
+    const int rows = erp.scalar(QStringLiteral("SELECT COUNT(*) FROM REKLAM_MEDIA")).toInt();
+    ASSERT_GE(rows, 2);
+    ads->step();
+    const QVariant first = ads->currentId();
+    EXPECT_TRUE(ads->timer()->isActive());
+    EXPECT_FALSE(form->advertPicture()->picture().isNull());
+    ads->previous();
+    const QVariant last = ads->currentId();
+    EXPECT_NE(last, first);
+    ads->next();
+    EXPECT_EQ(ads->currentId(), first);
+    for (int i = 0; i < rows - 1; ++i)
+        ads->step();
+    EXPECT_EQ(ads->currentId(), last);
+    ads->step();
+    EXPECT_EQ(ads->currentId(), first) << "after the last row the worker step starts again";
+}
+
+TEST_F(SearchFormTest, WorkerHandsTheStepToTheWindowsThread)
+{
+    AdvertPictures* ads = form->adverts();
+    form->startAdvertWorker();
+    ads->waitForWorker();
+    EXPECT_TRUE(ads->media()->isOpen());
+    EXPECT_TRUE(ads->timer()->isActive());
+    EXPECT_EQ(ads->timer()->interval(), 10000);
+    const QVariant first = ads->currentId();
+    ads->timerFired();
+    ads->waitForWorker();
+    EXPECT_NE(ads->currentId(), first);
+}
+
+TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
+{
+    TB2BMain main;
+    B2BMain = &main;
+    main.resmid = -5;
+    erp.db().execute(QStringLiteral("DELETE FROM REKLAM_MEDIA"));
+    erp.db().execute(QStringLiteral("INSERT INTO REKLAM_MEDIA (ID, STOKID, PICTURE) VALUES (71, 99999, NULL), "
+                                    "(72, 8, NULL)"));
+    AdvertPictures* ads = form->adverts();
+    ads->step();
+    ASSERT_EQ(ads->currentId().toInt(), 71);
+    form->advertClick();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(main.resmid, -5);
+
+    ads->next();
+    QTest::mouseClick(form->advertPicture(), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("REKLAM")});
+    EXPECT_EQ(main.resmid, 72);
+    EXPECT_EQ(dm.reklamurun->fieldByName(QStringLiteral("ID")).asInteger(), 8);
+    EXPECT_EQ(dm.reklamurun->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
+}
+
+TEST(PictureShowTest, CentresProportionallyAndReportsClicks)
+{
+    PictureShow show;
+    show.resize(400, 100);
+    EXPECT_EQ(show.pictureRect(QSize(200, 200)), QRect(150, 0, 100, 100));
+    EXPECT_EQ(show.pictureRect(QSize(40, 5)), QRect(0, 25, 400, 50)) << "small pictures are stretched";
+    show.setPictureData(QByteArray("not a picture"));
+    EXPECT_TRUE(show.picture().isNull());
+    QPixmap p(10, 10);
+    p.fill(Qt::red);
+    show.show();
+    show.setPicture(p);
+    QPixmap q(10, 10);
+    q.fill(Qt::blue);
+    show.setPicture(q);
+    EXPECT_TRUE(show.isTransitionRunning());
+    QSignalSpy clicks(&show, &PictureShow::clicked);
+    QTest::mouseClick(&show, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+} // namespace
