@@ -1,12 +1,14 @@
+#include "erp/BasketProcedures.h"
+#include "erp/Ekstre.h"
 #include "erp/Procedures.h"
-#include "erp/SearchProcedures.h"
 
 namespace erp {
 
 // Procedure modules register themselves here, one call per module.
 void registerBuiltinProcedures()
 {
-    registerSearchProcedures();
+    registerEkstreProcedures();
+    registerBasketProcedures();
 }
 
 } // namespace erp

@@ -1,10 +1,293 @@
 #include "erp/TsqlAdapter.h"
 
+#include "data/Engine.h"
+
+#include <vector>
+
 namespace erp {
+
+namespace {
+
+enum class Tok { Space, Comment, String, QuotedName, Word, Number, Param, Punct };
+
+struct Token {
+    Tok kind;
+    int begin;
+    int length;
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const int start = i;
+        const QChar c = s[i];
+        Tok kind;
+        if (c.isSpace()) {
+            while (i < n && s[i].isSpace())
+                ++i;
+            kind = Tok::Space;
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
+                ++i;
+            kind = Tok::Comment;
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const int end = int(s.indexOf(QStringLiteral("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+            kind = Tok::Comment;
+        } else if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'')) {
+            i += c == u'\'' ? 1 : 2;
+            while (i < n) {
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            kind = Tok::String;
+        } else if (c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : c;
+            ++i;
+            while (i < n && s[i] != close)
+                ++i;
+            if (i < n)
+                ++i;
+            kind = Tok::QuotedName;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'.'))
+                ++i;
+            kind = Tok::Number;
+        } else if ((c == u':' || c == u'?') && i + 1 < n && (isWordChar(s[i + 1]))) {
+            ++i;
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            kind = Tok::Param;
+        } else if (isWordChar(c)) {
+            while (i < n && isWordChar(s[i]))
+                ++i;
+            kind = Tok::Word;
+        } else {
+            ++i;
+            kind = Tok::Punct;
+        }
+        out.push_back({kind, start, i - start});
+    }
+    return out;
+}
+
+bool isTableHint(const QString& word)
+{
+    static const char* const hints[] = {
+        "NOLOCK", "READUNCOMMITTED", "READCOMMITTED", "READCOMMITTEDLOCK", "REPEATABLEREAD", "SERIALIZABLE",
+        "HOLDLOCK", "FASTFIRSTROW", "ROWLOCK", "PAGLOCK", "TABLOCK", "TABLOCKX", "UPDLOCK", "XLOCK", "NOWAIT",
+        "READPAST", "INDEX", "FORCESEEK", "FORCESCAN", "NOEXPAND", "SNAPSHOT", "KEEPIDENTITY", "KEEPDEFAULTS",
+        "IGNORE_CONSTRAINTS", "IGNORE_TRIGGERS",
+    };
+    for (const char* h : hints)
+        if (word.compare(QLatin1String(h), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+[[noreturn]] void refuse(const QString& what)
+{
+    throw DatabaseError(QStringLiteral("Gömülü ERP veritabanı bu SQL Server yapısını çalıştıramıyor: %1").arg(what));
+}
+
+class Translator
+{
+public:
+    explicit Translator(const QString& sql)
+        : m_sql(sql)
+        , m_tokens(tokenize(sql))
+        , m_drop(m_tokens.size(), false)
+        , m_replace(m_tokens.size())
+        , m_append(m_tokens.size())
+    {
+    }
+
+    QString run()
+    {
+        for (size_t i = 0; i < m_tokens.size(); ++i) {
+            const Token& t = m_tokens[i];
+            if (t.kind == Tok::String && (m_sql[t.begin] == u'N' || m_sql[t.begin] == u'n')) {
+                m_replace[i] = m_sql.mid(t.begin + 1, t.length - 1);
+                continue;
+            }
+            if (t.kind != Tok::Word && t.kind != Tok::QuotedName)
+                continue;
+            const QString word = name(i);
+            if (word.compare(QLatin1String("DBO"), Qt::CaseInsensitive) == 0) {
+                const size_t dot = i + 1;
+                if (dot < m_tokens.size() && text(dot) == u".") {
+                    m_drop[i] = m_drop[dot] = true;
+                    ++i;
+                }
+            } else if (t.kind == Tok::Word && word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0) {
+                dropTableHint(i);
+            } else if (t.kind == Tok::Word && word.compare(QLatin1String("TOP"), Qt::CaseInsensitive) == 0) {
+                rewriteTop(i);
+            }
+        }
+        QString out;
+        out.reserve(m_sql.size() + 16);
+        for (size_t i = 0; i < m_tokens.size(); ++i) {
+            if (!m_drop[i])
+                out += m_replace[i].isNull() ? text(i) : m_replace[i];
+            out += m_append[i];
+        }
+        return out;
+    }
+
+private:
+    QString text(size_t i) const { return m_sql.mid(m_tokens[i].begin, m_tokens[i].length); }
+    QString name(size_t i) const
+    {
+        const QString t = text(i);
+        if (m_tokens[i].kind == Tok::QuotedName)
+            return t.mid(1, t.size() - 2);
+        return t;
+    }
+    bool significant(size_t i) const
+    {
+        return m_tokens[i].kind != Tok::Space && m_tokens[i].kind != Tok::Comment;
+    }
+    size_t nextSignificant(size_t i) const
+    {
+        for (size_t j = i + 1; j < m_tokens.size(); ++j)
+            if (significant(j))
+                return j;
+        return m_tokens.size();
+    }
+    size_t prevSignificant(size_t i) const
+    {
+        while (i > 0) {
+            --i;
+            if (significant(i))
+                return i;
+        }
+        return m_tokens.size();
+    }
+    bool isWord(size_t i, const char* w) const
+    {
+        return i < m_tokens.size() && m_tokens[i].kind == Tok::Word
+            && text(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
+    bool isPunct(size_t i, QChar c) const
+    {
+        return i < m_tokens.size() && m_tokens[i].kind == Tok::Punct && m_sql[m_tokens[i].begin] == c;
+    }
+
+    // "WITH (NOLOCK, FASTFIRSTROW)" after a table: dropped. "WITH name AS (" (a common table
+    // expression) is left alone.
+    void dropTableHint(size_t with)
+    {
+        const size_t open = nextSignificant(with);
+        if (!isPunct(open, u'('))
+            return;
+        const size_t first = nextSignificant(open);
+        if (first >= m_tokens.size() || m_tokens[first].kind != Tok::Word || !isTableHint(text(first)))
+            return;
+        int depth = 0;
+        for (size_t j = open; j < m_tokens.size(); ++j) {
+            if (isPunct(j, u'('))
+                ++depth;
+            else if (isPunct(j, u')'))
+                --depth;
+            if (depth == 0) {
+                for (size_t k = with; k <= j; ++k)
+                    m_drop[k] = true;
+                return;
+            }
+        }
+        refuse(QStringLiteral("kapanmamış tablo ipucu"));
+    }
+
+    // "SELECT [DISTINCT|ALL] TOP n ..." becomes "SELECT [DISTINCT|ALL] ... LIMIT n", the LIMIT closing
+    // the SELECT that the TOP belongs to (its parenthesis or the end of the statement).
+    void rewriteTop(size_t top)
+    {
+        size_t before = prevSignificant(top);
+        if (isWord(before, "DISTINCT") || isWord(before, "ALL"))
+            before = prevSignificant(before);
+        if (!isWord(before, "SELECT"))
+            return; // a column or table named TOP
+        size_t count = nextSignificant(top);
+        size_t last = count;
+        bool parenthesised = false;
+        if (isPunct(count, u'(')) {
+            parenthesised = true;
+            count = nextSignificant(count);
+            last = nextSignificant(count);
+            if (!isPunct(last, u')'))
+                refuse(QStringLiteral("TOP (ifade)"));
+        }
+        if (count >= m_tokens.size() || m_tokens[count].kind != Tok::Number)
+            refuse(QStringLiteral("sayı olmayan TOP değeri"));
+        bool ok = false;
+        const qlonglong n = text(count).toLongLong(&ok);
+        if (!ok || n < 0)
+            refuse(QStringLiteral("TOP ") + text(count));
+        const size_t after = nextSignificant(last);
+        if (isWord(after, "PERCENT"))
+            refuse(QStringLiteral("TOP ... PERCENT"));
+        if (isWord(after, "WITH") && isWord(nextSignificant(after), "TIES"))
+            refuse(QStringLiteral("TOP ... WITH TIES"));
+        Q_UNUSED(parenthesised);
+
+        // Find where this SELECT ends.
+        int depth = 0;
+        size_t end = m_tokens.size();
+        size_t lastSignificant = last;
+        for (size_t j = last + 1; j < m_tokens.size(); ++j) {
+            if (!significant(j))
+                continue;
+            if (isPunct(j, u'(')) {
+                ++depth;
+            } else if (isPunct(j, u')')) {
+                if (depth == 0) {
+                    end = j;
+                    break;
+                }
+                --depth;
+            } else if (depth == 0 && isPunct(j, u';')) {
+                end = j;
+                break;
+            } else if (depth == 0 && (isWord(j, "UNION") || isWord(j, "EXCEPT") || isWord(j, "INTERSECT"))) {
+                refuse(QStringLiteral("UNION içinde TOP"));
+            }
+            lastSignificant = j;
+        }
+        Q_UNUSED(end);
+        for (size_t k = top; k <= last; ++k)
+            m_drop[k] = true;
+        // The whitespace after TOP n stays, so the columns keep their place.
+        m_append[lastSignificant] += QStringLiteral(" LIMIT ") + QString::number(n);
+    }
+
+    const QString& m_sql;
+    std::vector<Token> m_tokens;
+    std::vector<bool> m_drop;
+    std::vector<QString> m_replace;
+    std::vector<QString> m_append;
+};
+
+} // namespace
 
 QString translateTsql(const QString& sql)
 {
-    return sql;
+    return Translator(sql).run();
 }
 
 } // namespace erp
