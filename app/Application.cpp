@@ -3,9 +3,12 @@
 #include "data/Engine.h"
 #include "toolkit/Dialogs.h"
 
+#include <QTimer>
+
 namespace {
 bool g_terminating = false;
-}
+int g_depth = 0; // handlers running, one inside another
+} // namespace
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -14,18 +17,26 @@ Application::Application(int& argc, char** argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    bool result = false;
+    ++g_depth;
     try {
-        return QApplication::notify(receiver, event);
+        result = QApplication::notify(receiver, event);
     } catch (...) {
         showError(std::current_exception());
-        return false;
     }
+    --g_depth;
+    // A request to end takes effect once the handler that made it has run to its end; quitting earlier
+    // would also end the local loops the handler still waits in (a download, say).
+    if (g_terminating && g_depth == 0)
+        QCoreApplication::exit(0);
+    return result;
 }
 
 void Application::terminate()
 {
     g_terminating = true;
-    QCoreApplication::quit();
+    if (g_depth == 0)
+        QCoreApplication::exit(0);
 }
 
 bool Application::isTerminating()
@@ -36,6 +47,9 @@ bool Application::isTerminating()
 void Application::resetTermination()
 {
     g_terminating = false;
+    // exit() leaves every later local event loop returning at once until a main loop has run: run one.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 void Application::showError(std::exception_ptr error)

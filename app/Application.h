@@ -14,7 +14,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // A request to end: the handler that asks finishes, then the message loop stops.
+    // A request to end: the handler that asks runs to its end (local loops it waits in included), then
+    // every message loop stops, the login window's modal one too.
     static void terminate();
     static bool isTerminating();
     static void resetTermination(); // for tests

@@ -13,6 +13,7 @@
 
 struct IniFile::Data {
     CSimpleIniA ini{true, false, false}; // UTF-8, one value per key, no multi-line values
+    Data() { ini.SetSpaces(false); }     // "key=value", as the Windows INI routines write it
 };
 
 IniFile::IniFile(const QString& path)

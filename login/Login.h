@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// The dealer's login on the data module's datasets, step by step, without the window.
+namespace Login {
+
+enum class Check { Ignored, UnknownCode, WrongPassword, Accepted };
+
+// Looks the dealer up by code and compares the password exactly. Shows the refusal messages.
+// An empty code with a typed password is ignored.
+Check checkDealer(const QString& code, const QString& password);
+
+// Makes sure this computer has its user row for the dealer and leaves `UserLogin` on it.
+void registerMachine(const QString& machineId);
+
+// Whether the distributor has a banner to show.
+bool bannerAvailable();
+
+// Opens the basket listing (text A, OZELGRUP1) and the dealer's balance.
+void openBasketAndBalance();
+
+// The status bar's three panel texts for the logged-in dealer.
+QStringList statusTexts(const QLocale& locale = QLocale());
+
+// "Güncel Borcunuz : " + the balance in its shortest form + " TL" and " BORÇ" / " ALACAK".
+QString balanceText(double total, const QLocale& locale = QLocale());
+
+} // namespace Login
