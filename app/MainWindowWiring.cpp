@@ -18,7 +18,12 @@ void wireMainWindow()
     if (!B2BMain)
         return;
     using Tool = TB2BMain::Tool;
-    B2BMain->setEmbeddedWindow(Tool::Search, TB2BMain::embeddedWindow(SearchForm));
+    B2BMain->setEmbeddedWindow(Tool::Search, TB2BMain::embeddedWindow<TSearchForm>(
+                                                 SearchForm, [](TSearchForm* search) { search->startAdvertWorker(); }));
+    B2BMain->searchBasketCaption = [](const QString& caption) {
+        if (SearchForm)
+            SearchForm->setBasketCaption(caption);
+    };
     B2BMain->setEmbeddedWindow(Tool::Campaign, TB2BMain::embeddedWindow(FirsatForm));
     B2BMain->setEmbeddedWindow(Tool::Basket, TB2BMain::embeddedWindow(BasketForm));
     B2BMain->setEmbeddedWindow(Tool::Statement, TB2BMain::embeddedWindow(ExtreForm));
@@ -32,6 +37,11 @@ void wireMainWindow()
             ThemeForm->exec();
     });
     B2BMain->basketCounter = [] { return BasketStore::UpdateBasketCount(); };
+    // The product window opens the same way from the search window's advertising picture: one opener.
+    B2BMain->openAdvertisedProduct = [] {
+        if (TSearchForm::windows().product)
+            TSearchForm::windows().product(QStringLiteral("REKLAM"));
+    };
 }
 
 } // namespace Startup
