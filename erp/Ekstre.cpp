@@ -173,8 +173,13 @@ ResultSet pvnEkstre(ProcCall& call)
         return result;
 
     QString select = QStringLiteral("SELECT ");
-    for (const EkstreColumn& c : MovementColumns)
-        select += QStringLiteral("H.") + QLatin1String(c.name) + u',';
+    // Dates come as their stored text: a statement has few distinct days, each turned into a date once.
+    for (const EkstreColumn& c : MovementColumns) {
+        if (c.type == D)
+            select += QStringLiteral("H.%1 || '' AS %1,").arg(QLatin1String(c.name));
+        else
+            select += QStringLiteral("H.") + QLatin1String(c.name) + u',';
+    }
     select += QStringLiteral(
         "K.ID, K.KODU, K.ADI, H.HAR_SUBEID,"
         " (K.KODU=?1 AND K.ADI=?2 AND H.HAR_ISLEM_TARIHI<?3) AS IN_CARRY,"
@@ -254,6 +259,20 @@ ResultSet pvnEkstre(ProcCall& call)
     for (size_t c = 0; c < carries.size(); ++c)
         members.push_back({-1, -1 - int(c), carries[c].currency.toString()});
 
+    QHash<QString, QVariant> dates;
+    auto date = [&dates](const QVariant& text) -> QVariant {
+        if (text.isNull())
+            return QVariant();
+        const QString key = text.toString();
+        auto it = dates.constFind(key);
+        if (it == dates.constEnd()) {
+            QDateTime dt = QDateTime::fromString(key, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(key.left(10), Qt::ISODate), QTime(0, 0));
+            it = dates.insert(key, dt.isValid() ? QVariant(dt) : QVariant(key));
+        }
+        return it.value();
+    };
     const QDateTime start =
         t1.isNull() ? QDateTime() : QDateTime::fromString(t1.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString carryText = QStringLiteral(" Nakli Yekün");
@@ -261,7 +280,8 @@ ResultSet pvnEkstre(ProcCall& call)
     auto write = [&](const Member& m, QVariant* out) {
         if (m.source >= 0) {
             for (int i = 0; i < MovementCount; ++i)
-                out[ColMovement + i] = movements.at(m.source, i);
+                out[ColMovement + i] = MovementColumns[i].type == D ? date(movements.at(m.source, i))
+                                                                   : movements.at(m.source, i);
             out[ColMovement + MHarId] = m.harId;
             out[ColCard] = movements.at(m.source, inCard);
             out[ColCard + 1] = movements.at(m.source, inCard + 1);
