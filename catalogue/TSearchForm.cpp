@@ -269,7 +269,7 @@ void TSearchForm::buildGrid()
     const char* const fields[] = {"MIKTAR",    "KAMPANYADURUMU", "KOD",    "ADI",     "OZELALAN1", "OZELALAN6",
                                   "FIYATI",    "SEMBOL",         "MIKTAR", "MARKA",   "BIRIM",     "ISKONTO",
                                   "ISKONTO2",  "ISKONTOLUSU",    "RESIMDURUM", "",    "KAMPANYADURUMU"};
-    const int widths[] = {40, 34, 150, 320, 120, 120, 100, 50, 90, 130, 60, 110, 110, 130, 50, 90, 80};
+    const int widths[] = {40, 34, 150, 320, 120, 120, 100, 50, 90, 130, 60, 135, 135, 150, 54, 112, 80};
     for (int i = 0; i <= ColCampaignText; ++i) {
         GridColumn& c = m_grid->addColumn(u8(fields[i]), u8(kCaptions[i]), kinds[i]);
         c.width = widths[i];
@@ -431,10 +431,6 @@ void TSearchForm::FormShow()
     }
     applyColumnLook();
     m_dock->hide();
-    if (!m_placedBasket) {
-        m_placedBasket = true;
-        m_dock->setGeometry(187, 857, 1065, 173);
-    }
     fillBrands();
     m_searchBox->setFocus();
 }
@@ -589,7 +585,14 @@ void TSearchForm::clearScreen()
 
 void TSearchForm::showBasket()
 {
+    // The panel lists the data module's basket; it is read here only when nobody has read it yet.
+    if (DM && !DM->BasketGet->isOpen())
+        Application::guarded([] { BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1")); });
     m_dock->setVisible(true);
+    if (!m_placedBasket && m_dock->isFloating()) {
+        m_placedBasket = true;
+        m_dock->setGeometry(187, 857, 1065, 173);
+    }
     m_dock->raise();
 }
 

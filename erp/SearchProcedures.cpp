@@ -29,21 +29,36 @@ bool isSeparator(char16_t c)
     return c == u' ' || c == u'.' || c == u'-' || c == u'/' || c == u'\t' || c < 0x20;
 }
 
-// The ASCII fast path of searchKey on UTF-8 bytes; false when the text has other letters.
-bool asciiKey(const char* text, int length, std::string& out)
+// searchKey straight on UTF-8 bytes for ASCII and the Turkish letters; false when the text has other
+// letters, which take the general path.
+bool fastKey(const char* text, int length, std::string& out)
 {
     out.clear();
     out.reserve(size_t(length) + 4);
     for (int i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80)
-            return false;
-        if (isSeparator(c))
+        if (c < 0x80) {
+            if (isSeparator(c))
+                continue;
+            out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : char(c);
             continue;
-        if (c >= 'a' && c <= 'z')
-            out += char(c - 'a' + 'A');
-        else
+        }
+        if (i + 1 >= length)
+            return false;
+        const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+        if (c == 0xC3 && d >= 0x80 && d <= 0xBE && d != 0x9F && d != 0xB7) {
+            // Latin-1 letters: the small ones (ç, ö, ü, ...) sit 0x20 above the capitals.
             out += char(c);
+            out += char(d >= 0xA0 ? d - 0x20 : d);
+        } else if (c == 0xC4 && (d == 0xB0 || d == 0xB1)) {
+            out += 'I'; // İ and ı
+        } else if ((c == 0xC4 || c == 0xC5) && (d == 0x9E || d == 0x9F)) {
+            out += char(c); // ğ -> Ğ, ş -> Ş
+            out += char(0x9E);
+        } else {
+            return false;
+        }
+        ++i;
     }
     return true;
 }
@@ -53,7 +68,7 @@ std::string keyBytes(const char* text, int length)
     std::string out;
     if (!text)
         return out;
-    if (!asciiKey(text, length, out))
+    if (!fastKey(text, length, out))
         out = searchKey(QString::fromUtf8(text, length)).toStdString();
     return out;
 }
@@ -64,22 +79,23 @@ enum Field { FKod, FAdi, FOem1, FOem6, FMaker, FieldCount };
 // never spans two fields.
 struct Entry {
     qint64 id = 0;
-    std::string text;
+    std::string_view text; // in the index's arena
     std::array<uint32_t, FieldCount> start{};
 
     std::string_view field(int f) const
     {
         const size_t b = start[size_t(f)];
         const size_t e = f + 1 < FieldCount ? start[size_t(f) + 1] - 1 : text.size();
-        return std::string_view(text).substr(b, e - b);
+        return text.substr(b, e - b);
     }
-    bool contains(std::string_view needle) const { return text.find(needle) != std::string::npos; }
+    bool contains(std::string_view needle) const { return text.find(needle) != std::string_view::npos; }
 };
 
 // Key forms of the active products of one connection, built on the first search. Changes made through
 // this connection are reported by temporary triggers; changes of other connections by data_version.
 struct SearchIndex {
-    std::vector<Entry> entries; // ordered by code
+    std::vector<Entry> entries; // ordered by the code's key
+    std::string arena;          // the entries' texts, one after the other in entry order, for a cache-friendly scan
     bool stale = true;
     qint64 dataVersion = -1;
 };
@@ -141,28 +157,45 @@ SearchIndex& indexFor(SqliteDb& db)
         return *index;
 
     index->entries.clear();
+    index->arena.clear();
+    struct Built {
+        qint64 id;
+        std::string text;
+        std::array<uint32_t, FieldCount> start;
+        std::string_view kod() const { return std::string_view(text).substr(0, start[1] - 1); }
+    };
+    std::vector<Built> built;
     sqlite3_stmt* stmt = nullptr;
     const char* sql = "SELECT ID, KOD, ADI, OZELALAN1, OZELALAN6, OZELALAN2 FROM STOK "
-                      "WHERE COALESCE(AKTIF, 1) <> 0 ORDER BY KOD";
+                      "WHERE COALESCE(AKTIF, 1) <> 0"; // in table order: the code index would read at random
     if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
     int rc;
+    size_t total = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Entry e;
-        e.id = sqlite3_column_int64(stmt, 0);
+        Built b{sqlite3_column_int64(stmt, 0), std::string(), {}};
         for (int f = 0; f < FieldCount; ++f) {
             if (f > 0)
-                e.text += '\x01';
-            e.start[size_t(f)] = uint32_t(e.text.size());
-            e.text += keyBytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, f + 1)),
+                b.text += '\x01';
+            b.start[size_t(f)] = uint32_t(b.text.size());
+            b.text += keyBytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, f + 1)),
                                sqlite3_column_bytes(stmt, f + 1));
         }
-        index->entries.push_back(std::move(e));
+        total += b.text.size();
+        built.push_back(std::move(b));
     }
     const bool ok = rc == SQLITE_DONE;
     sqlite3_finalize(stmt);
     if (!ok)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    std::sort(built.begin(), built.end(), [](const Built& a, const Built& b) { return a.kod() < b.kod(); });
+    index->arena.reserve(total); // no reallocation below: the views stay valid
+    index->entries.reserve(built.size());
+    for (const Built& b : built) {
+        const size_t at = index->arena.size();
+        index->arena += b.text;
+        index->entries.push_back(Entry{b.id, std::string_view(index->arena).substr(at, b.text.size()), b.start});
+    }
     index->stale = false;
     index->dataVersion = version;
     return *index;

@@ -130,12 +130,13 @@ TEST_F(SearchProceduresTest, MatchesIgnoreTurkishCaseAndCodePunctuation)
 {
     addProduct(1001, QStringLiteral("34A12B5"), QStringLiteral("IŞIK ANAHTARI"), QStringLiteral("OE 77/1.2"));
     addProduct(1002, QStringLiteral("ZZ-1"), QStringLiteral("İÇ LASTİK"));
+    addProduct(1003, QStringLiteral("ZZ-3"), QStringLiteral("yağ süzgeci, çöp kovası"));
     const struct {
         const char* text;
         int id;
     } cases[] = {
         {"ış", 1001},        {"ışık", 1001},  {"34-A.12/b5", 1001}, {"oe7712", 1001},
-        {"iç lastik", 1002}, {"İÇLASTİK", 1002}, {"zz1", 1002},
+        {"iç lastik", 1002}, {"İÇLASTİK", 1002}, {"zz1", 1002}, {"YAĞ SÜZGECİ", 1003}, {"ÇÖP KOVASI", 1003},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
