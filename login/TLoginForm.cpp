@@ -20,6 +20,7 @@ TLoginForm::TLoginForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("LoginForm"));
     setWindowTitle(QStringLiteral("Tarvik Oto B2B"));
+    resize(795, 335);
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);

@@ -59,15 +59,16 @@ QByteArray get(const QUrl& url, const ProgressHandler& onProgress)
     }
 
     QNetworkReply* reply = client.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (onProgress) {
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received, qint64) {
             onProgress(progressOf(reply, received));
         });
     }
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Events are processed by hand rather than in a local QEventLoop: a request to end the program makes
+    // every local loop return at once, and the transfer must still run to its end.
+    QEventLoop loop;
+    while (!reply->isFinished())
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
 
     std::unique_ptr<QNetworkReply> owned(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
