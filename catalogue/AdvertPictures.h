@@ -37,7 +37,7 @@ public:
 
     bool hasPicture() const;
     QByteArray picture() const;
-    QVariant currentId() const;     // REKLAM_MEDIA.ID
+    QVariant currentId() const; // REKLAM_MEDIA.ID
     QVariant currentStokId() const; // the advertised product
 
 Q_SIGNALS:

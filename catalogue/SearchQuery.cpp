@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-namespace SearchQuery {
+namespace SearchQuery
+{
 
 QStringList pieces(const QString& text)
 {
@@ -28,9 +29,8 @@ QStringList categoryParams(const Criteria& c)
     auto with = [](const char* prefix, const QString& value) {
         return value.isEmpty() ? QString() : QString::fromUtf8(prefix) + value;
     };
-    return {with("Marka:", c.brand), with("Alan:", c.model),  QString(),
-            with("Oem3:", c.maker),  with("Oem1:", c.oem),    with("Oem2:", c.second),
-            QString(),               with("Kod:", c.code),    with("Ad:", c.name)};
+    return { with("Marka:", c.brand), with("Alan:", c.model), QString(), with("Oem3:", c.maker), with("Oem1:", c.oem),
+        with("Oem2:", c.second), QString(), with("Kod:", c.code), with("Ad:", c.name) };
 }
 
 } // namespace SearchQuery

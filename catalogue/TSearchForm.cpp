@@ -38,7 +38,8 @@
 
 TSearchForm* SearchForm = nullptr;
 
-namespace {
+namespace
+{
 
 // Result grid columns, in order (0-based indexes of the 17 columns).
 enum Col {
@@ -62,8 +63,23 @@ enum Col {
 };
 
 const char* const kCaptions[] = {
-    "", "", "Ürün Kodu", "Ürün Adı", "Oem No", "Oem No 2", "Liste Fiyatı", "Döviz", "Stok Durumu", "Marka", "Birim",
-    "1. İskonto Oranı %", "2. İskonto Oranı %", "Net Fiyat (KDV Dahil)", "Resim", "Sepete Ekle", "",
+    "",
+    "",
+    "Ürün Kodu",
+    "Ürün Adı",
+    "Oem No",
+    "Oem No 2",
+    "Liste Fiyatı",
+    "Döviz",
+    "Stok Durumu",
+    "Marka",
+    "Birim",
+    "1. İskonto Oranı %",
+    "2. İskonto Oranı %",
+    "Net Fiyat (KDV Dahil)",
+    "Resim",
+    "Sepete Ekle",
+    "",
 };
 
 QString u8(const char* text)
@@ -101,11 +117,26 @@ TSearchForm::~TSearchForm()
     m_adverts = nullptr;
 }
 
-QLineEdit* TSearchForm::oemBox() const { return m_criteria[0]; }
-QLineEdit* TSearchForm::secondCodeBox() const { return m_criteria[1]; }
-QLineEdit* TSearchForm::makerCodeBox() const { return m_criteria[2]; }
-QLineEdit* TSearchForm::productCodeBox() const { return m_criteria[3]; }
-QLineEdit* TSearchForm::productNameBox() const { return m_criteria[4]; }
+QLineEdit* TSearchForm::oemBox() const
+{
+    return m_criteria[0];
+}
+QLineEdit* TSearchForm::secondCodeBox() const
+{
+    return m_criteria[1];
+}
+QLineEdit* TSearchForm::makerCodeBox() const
+{
+    return m_criteria[2];
+}
+QLineEdit* TSearchForm::productCodeBox() const
+{
+    return m_criteria[3];
+}
+QLineEdit* TSearchForm::productNameBox() const
+{
+    return m_criteria[4];
+}
 
 void TSearchForm::buildLayout()
 {
@@ -134,7 +165,7 @@ void TSearchForm::buildLayout()
     boxes->setHorizontalSpacing(8);
     m_brand = new QComboBox;
     m_model = new QComboBox;
-    for (QComboBox* list : {m_brand, m_model}) {
+    for (QComboBox* list : { m_brand, m_model }) {
         list->setEditable(false); // only the list's items
         list->setMinimumWidth(200);
     }
@@ -178,7 +209,7 @@ void TSearchForm::buildLayout()
     clearButton->setObjectName(QStringLiteral("clearButton"));
     m_basketButton = new QPushButton(u8("Sepetim"));
     m_basketButton->setObjectName(QStringLiteral("basketButton"));
-    for (QPushButton* b : {searchButton, detailsButton, clearButton, m_basketButton}) {
+    for (QPushButton* b : { searchButton, detailsButton, clearButton, m_basketButton }) {
         b->setMinimumHeight(32);
         quickLayout->addWidget(b);
     }
@@ -195,7 +226,7 @@ void TSearchForm::buildLayout()
     auto* nextButton = new QToolButton;
     nextButton->setObjectName(QStringLiteral("nextPictureButton"));
     nextButton->setIcon(SearchImages::arrow(false));
-    for (QToolButton* b : {prevButton, nextButton}) {
+    for (QToolButton* b : { prevButton, nextButton }) {
         b->setAutoRaise(true);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
@@ -217,11 +248,11 @@ void TSearchForm::buildLayout()
     auto* legendLayout = new QHBoxLayout(legend);
     legendLayout->setContentsMargins(4, 0, 4, 0);
     const std::pair<const char*, QIcon> legendItems[] = {
-        {"Ürün Var", SearchImages::stockStatus(QStringLiteral("VAR"))},
-        {"Ürün Yok", SearchImages::stockStatus(QStringLiteral("YOK"))},
-        {"Sınırlı Sayıda", SearchImages::stockStatus(QStringLiteral("SINIRLI"))},
-        {"Kapmanyalı", SearchImages::campaign()},
-        {"Sipariş Üzerine", SearchImages::stockStatus(QStringLiteral("TEDARİK"))},
+        { "Ürün Var", SearchImages::stockStatus(QStringLiteral("VAR")) },
+        { "Ürün Yok", SearchImages::stockStatus(QStringLiteral("YOK")) },
+        { "Sınırlı Sayıda", SearchImages::stockStatus(QStringLiteral("SINIRLI")) },
+        { "Kapmanyalı", SearchImages::campaign() },
+        { "Sipariş Üzerine", SearchImages::stockStatus(QStringLiteral("TEDARİK")) },
     };
     for (const auto& [text, icon] : legendItems) {
         auto* box = new QCheckBox(u8(text));
@@ -260,22 +291,34 @@ void TSearchForm::buildLayout()
 void TSearchForm::buildGrid()
 {
     const GridColumn::Kind kinds[] = {
-        GridColumn::Kind::Image,  GridColumn::Kind::Image, GridColumn::Kind::Text,   GridColumn::Kind::Text,
-        GridColumn::Kind::Text,   GridColumn::Kind::Text,  GridColumn::Kind::Number, GridColumn::Kind::Text,
-        GridColumn::Kind::Text,   GridColumn::Kind::Text,  GridColumn::Kind::Text,   GridColumn::Kind::Number,
-        GridColumn::Kind::Number, GridColumn::Kind::Number, GridColumn::Kind::Image, GridColumn::Kind::Button,
+        GridColumn::Kind::Image,
+        GridColumn::Kind::Image,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Number,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Text,
+        GridColumn::Kind::Number,
+        GridColumn::Kind::Number,
+        GridColumn::Kind::Number,
+        GridColumn::Kind::Image,
+        GridColumn::Kind::Button,
         GridColumn::Kind::Text,
     };
-    const char* const fields[] = {"MIKTAR",    "KAMPANYADURUMU", "KOD",    "ADI",     "OZELALAN1", "OZELALAN6",
-                                  "FIYATI",    "SEMBOL",         "MIKTAR", "MARKA",   "BIRIM",     "ISKONTO",
-                                  "ISKONTO2",  "ISKONTOLUSU",    "RESIMDURUM", "",    "KAMPANYADURUMU"};
-    const int widths[] = {40, 34, 150, 320, 120, 120, 100, 50, 90, 130, 60, 135, 135, 150, 54, 112, 80};
+    const char* const fields[]
+        = { "MIKTAR", "KAMPANYADURUMU", "KOD", "ADI", "OZELALAN1", "OZELALAN6", "FIYATI", "SEMBOL", "MIKTAR", "MARKA",
+              "BIRIM", "ISKONTO", "ISKONTO2", "ISKONTOLUSU", "RESIMDURUM", "", "KAMPANYADURUMU" };
+    const int widths[] = { 40, 34, 150, 320, 120, 120, 100, 50, 90, 130, 60, 135, 135, 150, 54, 112, 80 };
     for (int i = 0; i <= ColCampaignText; ++i) {
         GridColumn& c = m_grid->addColumn(u8(fields[i]), u8(kCaptions[i]), kinds[i]);
         c.width = widths[i];
     }
     GridColumn& status = m_grid->column(ColStatusImage);
-    for (const char* s : {"TEDARİK", "SINIRLI", "VAR", "YOK"})
+    for (const char* s : { "TEDARİK", "SINIRLI", "VAR", "YOK" })
         status.images.insert(u8(s), SearchImages::stockStatus(u8(s)));
     status.imageSize = QSize(32, 32);
     status.alignment = Qt::AlignCenter;
@@ -315,11 +358,12 @@ void TSearchForm::buildGrid()
             return QString();
         const QVariant v = ds->value(dataRow, net);
         return u8("Kdv Dahil Net Fiyat : ")
-               + (v.isNull() ? QString() : NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), v.toDouble()));
+            + (v.isNull() ? QString() : NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), v.toDouble()));
     });
 
     m_menu = new QMenu(this);
-    m_menu->setStyleSheet(QStringLiteral("QMenu::icon { padding-left: 4px; } QMenu::item { padding: 6px 24px 6px 8px; }"));
+    m_menu->setStyleSheet(
+        QStringLiteral("QMenu::icon { padding-left: 4px; } QMenu::item { padding: 6px 24px 6px 8px; }"));
     m_pictureAction = m_menu->addAction(SearchImages::menuPicture(), u8("Ürün Görseli"));
     QAction* basket = m_menu->addAction(SearchImages::menuBasket(), u8("Sepete Ekle"));
     QAction* history = m_menu->addAction(SearchImages::menuHistory(), u8("Stok Analizi"));
@@ -330,9 +374,8 @@ void TSearchForm::buildGrid()
     connect(m_pictureAction, &QAction::triggered, this, [this] { Application::guarded([this] { openPicture(); }); });
     connect(basket, &QAction::triggered, this, [this] { Application::guarded([this] { openProduct(); }); });
     connect(history, &QAction::triggered, this, [this] { Application::guarded([this] { openHistory(); }); });
-    connect(m_grid, &DataGrid::cellDoubleClicked, this, [this](int, int) {
-        Application::guarded([this] { openProduct(); });
-    });
+    connect(m_grid, &DataGrid::cellDoubleClicked, this,
+        [this](int, int) { Application::guarded([this] { openProduct(); }); });
     connect(m_grid, &DataGrid::buttonClicked, this, [this](int column, int) {
         if (column == ColBasket)
             Application::guarded([this] { openProduct(); });
@@ -351,10 +394,14 @@ void TSearchForm::buildBasketPanel()
         GridColumn::Kind kind;
     };
     const Column columns[] = {
-        {"KODU", "Ürün Kodu", GridColumn::Kind::Text},     {"STOKADI", "Ürün Adı", GridColumn::Kind::Text},
-        {"MIKTAR", "Miktar", GridColumn::Kind::Number},     {"FIYAT", "Fiyat", GridColumn::Kind::Number},
-        {"TUTAR", "Tutar", GridColumn::Kind::Number},       {"SAAT", "Tarih-Saat", GridColumn::Kind::Date},
-        {"", "Miktar Değiştir", GridColumn::Kind::Button}, {"", "Sil", GridColumn::Kind::Button},
+        { "KODU", "Ürün Kodu", GridColumn::Kind::Text },
+        { "STOKADI", "Ürün Adı", GridColumn::Kind::Text },
+        { "MIKTAR", "Miktar", GridColumn::Kind::Number },
+        { "FIYAT", "Fiyat", GridColumn::Kind::Number },
+        { "TUTAR", "Tutar", GridColumn::Kind::Number },
+        { "SAAT", "Tarih-Saat", GridColumn::Kind::Date },
+        { "", "Miktar Değiştir", GridColumn::Kind::Button },
+        { "", "Sil", GridColumn::Kind::Button },
     };
     for (const Column& c : columns)
         m_basketGrid->addColumn(u8(c.field), u8(c.caption), c.kind);
@@ -397,8 +444,8 @@ void TSearchForm::applyColumnLook()
     for (int i = 0; i <= ColCampaignText; ++i)
         m_grid->setColumnCaption(i, u8(kCaptions[i]));
     for (int i = 0; i <= ColCampaignText; ++i)
-        m_grid->setColumnVisible(i, !(i == ColOem2 || i == ColStatusText || i == ColBirim || i == ColNet
-                                      || i == ColCampaignText));
+        m_grid->setColumnVisible(
+            i, !(i == ColOem2 || i == ColStatusText || i == ColBirim || i == ColNet || i == ColCampaignText));
     m_grid->column(ColKod).summary = GridColumn::Summary::Count;
     m_grid->columnsChanged();
 }
@@ -443,7 +490,7 @@ void TSearchForm::fillBrands()
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{m_fillingBrands};
+    } reset { m_fillingBrands };
     {
         const QSignalBlocker block(m_brand);
         m_brand->clear();
@@ -491,7 +538,7 @@ void TSearchForm::fillModels()
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{m_fillingModels};
+    } reset { m_fillingModels };
     const QString brand = m_brand->currentText();
     m_model->clear();
 
@@ -587,7 +634,8 @@ void TSearchForm::showBasket()
 {
     // The panel lists the data module's basket; it is read here only when nobody has read it yet.
     if (DM && !DM->BasketGet->isOpen())
-        Application::guarded([] { BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1")); });
+        Application::guarded(
+            [] { BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1")); });
     m_dock->setVisible(true);
     if (!m_placedBasket && m_dock->isFloating()) {
         m_placedBasket = true;
@@ -650,8 +698,8 @@ void TSearchForm::changeBasketQuantity()
         return;
     QVariant quantity;
     for (;;) {
-        const std::optional<QString> answer =
-            Dialogs::input(u8("Sipariş Miktarı"), u8("Lütfen sipariş miktarını belirleyiniz"), QStringLiteral("1"));
+        const std::optional<QString> answer
+            = Dialogs::input(u8("Sipariş Miktarı"), u8("Lütfen sipariş miktarını belirleyiniz"), QStringLiteral("1"));
         if (!answer)
             return; // cancelled: the line stays as it is
         try {
@@ -663,7 +711,7 @@ void TSearchForm::changeBasketQuantity()
         }
     }
     BasketStore::changeQuantity(AppState::dealerId(), basket->fieldByName(QStringLiteral("STOKID")).value(),
-                                basket->fieldByName(QStringLiteral("FIYAT")).value(), quantity);
+        basket->fieldByName(QStringLiteral("FIYAT")).value(), quantity);
     Dialogs::message(u8("Sepet Güncellendi."));
     BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
 }
@@ -673,8 +721,8 @@ void TSearchForm::deleteBasketLine()
     DataSet* basket = DM->BasketGet;
     if (!basket->isOpen() || basket->recordCount() == 0 || basket->recNo() < 0)
         return;
-    if (!Dialogs::question(u8("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?"), u8("Onay"),
-                           Dialogs::Icon::Warning))
+    if (!Dialogs::question(
+            u8("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?"), u8("Onay"), Dialogs::Icon::Warning))
         return;
     BasketStore::deleteLine(basket->fieldByName(QStringLiteral("ID")).value());
     BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));

@@ -30,7 +30,7 @@ public:
     // The windows this one opens; start-up fills in the ones that exist. Unset entries do nothing.
     struct Windows {
         std::function<void(const QString& source)> product; // product window for the focused row
-        std::function<void()> picture;                      // picture of the focused product
+        std::function<void()> picture; // picture of the focused product
         std::function<void(const QString& source)> history; // purchase history, modal
     };
     static Windows& windows();
@@ -40,11 +40,11 @@ public:
 
     // Actions (the buttons, keys and menus call these).
     void FormShow();
-    void textSearch();     // "Arama" in "Ürün Ara", Enter in the search box
+    void textSearch(); // "Arama" in "Ürün Ara", Enter in the search box
     void detailedSearch(); // "Arama" in "Arama Kriterleri"
-    void brandChanged();   // fills the model list
-    void clearScreen();    // "Ekranı  Temizle"
-    void showBasket();     // "Sepetim"
+    void brandChanged(); // fills the model list
+    void clearScreen(); // "Ekranı  Temizle"
+    void showBasket(); // "Sepetim"
     void changeBasketQuantity();
     void deleteBasketLine();
     void openProduct(); // double-click, "Sepete Ekle", "Ürün  Detayları"

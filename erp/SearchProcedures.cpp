@@ -16,9 +16,11 @@
 #include <unordered_set>
 #include <vector>
 
-namespace erp {
+namespace erp
+{
 
-namespace {
+namespace
+{
 
 // A search answers at most this many rows: a one-letter text must not pour the whole catalogue into the
 // dealer's grid. The best matches come first, so the cut only drops the weakest ones.
@@ -80,7 +82,7 @@ enum Field { FKod, FAdi, FOem1, FOem6, FMaker, FieldCount };
 struct Entry {
     qint64 id = 0;
     std::string_view text; // in the index's arena
-    std::array<uint32_t, FieldCount> start{};
+    std::array<uint32_t, FieldCount> start {};
 
     std::string_view field(int f) const
     {
@@ -95,7 +97,7 @@ struct Entry {
 // this connection are reported by temporary triggers; changes of other connections by data_version.
 struct SearchIndex {
     std::vector<Entry> entries; // ordered by the code's key
-    std::string arena;          // the entries' texts, one after the other in entry order, for a cache-friendly scan
+    std::string arena; // the entries' texts, one after the other in entry order, for a cache-friendly scan
     bool stale = true;
     qint64 dataVersion = -1;
 };
@@ -146,7 +148,7 @@ SearchIndex& indexFor(SqliteDb& db)
             std::lock_guard lock(g_indexesMutex);
             g_indexes[handle] = index;
         }
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        for (const char* event : { "INSERT", "UPDATE", "DELETE" })
             db.script(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS B2B_STOK_%1 AFTER %1 ON main.STOK "
                                      "BEGIN SELECT B2B_SEARCH_STALE(); END")
                           .arg(QLatin1StringView(event)));
@@ -173,13 +175,13 @@ SearchIndex& indexFor(SqliteDb& db)
     int rc;
     size_t total = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Built b{sqlite3_column_int64(stmt, 0), std::string(), {}};
+        Built b { sqlite3_column_int64(stmt, 0), std::string(), {} };
         for (int f = 0; f < FieldCount; ++f) {
             if (f > 0)
                 b.text += '\x01';
             b.start[size_t(f)] = uint32_t(b.text.size());
-            b.text += keyBytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, f + 1)),
-                               sqlite3_column_bytes(stmt, f + 1));
+            b.text += keyBytes(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, f + 1)), sqlite3_column_bytes(stmt, f + 1));
         }
         total += b.text.size();
         built.push_back(std::move(b));
@@ -194,7 +196,7 @@ SearchIndex& indexFor(SqliteDb& db)
     for (const Built& b : built) {
         const size_t at = index->arena.size();
         index->arena += b.text;
-        index->entries.push_back(Entry{b.id, std::string_view(index->arena).substr(at, b.text.size()), b.start});
+        index->entries.push_back(Entry { b.id, std::string_view(index->arena).substr(at, b.text.size()), b.start });
     }
     index->stale = false;
     index->dataVersion = version;
@@ -222,7 +224,7 @@ public:
     std::vector<qint64> ids() const
     {
         std::vector<qint64> all;
-        for (const auto* part : {&m_exact, &m_prefix, &m_rest})
+        for (const auto* part : { &m_exact, &m_prefix, &m_rest })
             for (qint64 id : *part) {
                 if (all.size() >= kMaxRows)
                     return all;
@@ -247,20 +249,32 @@ Dealer dealerOf(SqliteDb& db, const QVariant& cariGrupId)
     Dealer d;
     if (cariGrupId.isNull())
         return d;
-    const ResultSet r = db.query(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), {cariGrupId});
+    const ResultSet r = db.query(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), { cariGrupId });
     d.group = r.rowCount() > 0 ? r.at(0, 0).toLongLong() : cariGrupId.toLongLong();
     return d;
 }
 
 const QStringList& columnNames()
 {
-    static const QStringList names{
-        QStringLiteral("KOD"),       QStringLiteral("ID"),          QStringLiteral("ADI"),
-        QStringLiteral("OZELALAN1"), QStringLiteral("OZELALAN6"),   QStringLiteral("MIKTAR"),
-        QStringLiteral("MARKA"),     QStringLiteral("BIRIM"),       QStringLiteral("ISKONTO"),
-        QStringLiteral("ISKONTO2"),  QStringLiteral("ISKONTOLUSU"), QStringLiteral("FIYATI"),
-        QStringLiteral("SEMBOL"),    QStringLiteral("PROGRAM_ADI"), QStringLiteral("RESIMDURUM"),
-        QStringLiteral("DOVIZLITL"), QStringLiteral("KAMPANYADURUMU"), QStringLiteral("ORAN"),
+    static const QStringList names {
+        QStringLiteral("KOD"),
+        QStringLiteral("ID"),
+        QStringLiteral("ADI"),
+        QStringLiteral("OZELALAN1"),
+        QStringLiteral("OZELALAN6"),
+        QStringLiteral("MIKTAR"),
+        QStringLiteral("MARKA"),
+        QStringLiteral("BIRIM"),
+        QStringLiteral("ISKONTO"),
+        QStringLiteral("ISKONTO2"),
+        QStringLiteral("ISKONTOLUSU"),
+        QStringLiteral("FIYATI"),
+        QStringLiteral("SEMBOL"),
+        QStringLiteral("PROGRAM_ADI"),
+        QStringLiteral("RESIMDURUM"),
+        QStringLiteral("DOVIZLITL"),
+        QStringLiteral("KAMPANYADURUMU"),
+        QStringLiteral("ORAN"),
         QStringLiteral("DOVIZID"),
     };
     return names;
@@ -269,15 +283,30 @@ const QStringList& columnNames()
 ResultSet emptyProductRows()
 {
     static const FieldType types[] = {
-        FieldType::Text,  FieldType::Integer, FieldType::Text,  FieldType::Text,  FieldType::Text,
-        FieldType::Text,  FieldType::Text,    FieldType::Text,  FieldType::Float, FieldType::Float,
-        FieldType::Float, FieldType::Float,   FieldType::Text,  FieldType::Text,  FieldType::Text,
-        FieldType::Float, FieldType::Text,    FieldType::Float, FieldType::Integer,
+        FieldType::Text,
+        FieldType::Integer,
+        FieldType::Text,
+        FieldType::Text,
+        FieldType::Text,
+        FieldType::Text,
+        FieldType::Text,
+        FieldType::Text,
+        FieldType::Float,
+        FieldType::Float,
+        FieldType::Float,
+        FieldType::Float,
+        FieldType::Text,
+        FieldType::Text,
+        FieldType::Text,
+        FieldType::Float,
+        FieldType::Text,
+        FieldType::Float,
+        FieldType::Integer,
     };
     ResultSet rs;
     const QStringList& names = columnNames();
     for (int i = 0; i < names.size(); ++i)
-        rs.columns.append(ColumnInfo{names[i], types[i], QString()});
+        rs.columns.append(ColumnInfo { names[i], types[i], QString() });
     return rs;
 }
 
@@ -304,18 +333,19 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
 
     // Latest rate of each currency.
     QHash<qint64, double> rates;
-    const ResultSet kur = db.query(QStringLiteral(
-        "SELECT D.ID, (SELECT KURVALUE FROM KURGIRIS K WHERE K.DOVIZID=D.ID ORDER BY K.TARIH DESC LIMIT 1) FROM DOVIZ D"));
+    const ResultSet kur = db.query(QStringLiteral("SELECT D.ID, (SELECT KURVALUE FROM KURGIRIS K WHERE K.DOVIZID=D.ID "
+                                                  "ORDER BY K.TARIH DESC LIMIT 1) FROM DOVIZ D"));
     for (int r = 0; r < kur.rowCount(); ++r)
         if (!kur.at(r, 1).isNull())
             rates.insert(kur.at(r, 0).toLongLong(), kur.at(r, 1).toDouble());
 
     // The dealer group's rates per product group and per part maker.
     QHash<qint64, std::pair<double, double>> matrix;
-    const ResultSet isk = db.query(
-        QStringLiteral("SELECT STOKGRUPID, ISKONTO1, ISKONTO2 FROM ISKMATRIS_GRUP WHERE CARIGRUPID=?"), {dealer.group});
+    const ResultSet isk
+        = db.query(QStringLiteral("SELECT STOKGRUPID, ISKONTO1, ISKONTO2 FROM ISKMATRIS_GRUP WHERE CARIGRUPID=?"),
+            { dealer.group });
     for (int r = 0; r < isk.rowCount(); ++r)
-        matrix.insert(isk.at(r, 0).toLongLong(), {isk.at(r, 1).toDouble(), isk.at(r, 2).toDouble()});
+        matrix.insert(isk.at(r, 0).toLongLong(), { isk.at(r, 1).toDouble(), isk.at(r, 2).toDouble() });
 
     // Only integers go into the list, so the statement's text cannot be steered by a search text.
     QString list;
@@ -353,8 +383,8 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         const int r = *found;
         auto v = [&](int c) { return rows.at(r, c); };
 
-        std::pair<double, double> disc{0, 0};
-        for (int groupCol : {6, 5}) { // product group first, then part maker
+        std::pair<double, double> disc { 0, 0 };
+        for (int groupCol : { 6, 5 }) { // product group first, then part maker
             const auto m = matrix.constFind(v(groupCol).toLongLong());
             if (m != matrix.constEnd()) {
                 disc = *m;
@@ -374,11 +404,10 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         }
         const QVariant programAdi = v(16);
         rs.cells.insert(rs.cells.end(),
-                        {v(1), v(0), v(2), v(3), v(4), stockStatus(v(7).toBool(), v(15)), v(13), v(14), disc.first,
-                         disc.second, netPrice, fiyat, v(11), programAdi,
-                         programAdi.isNull() ? QStringLiteral("RESİM YOK") : QStringLiteral("RESİM VAR"), dovizliTl,
-                         v(17).toBool() ? QVariant(QStringLiteral("KAMPANYALI")) : QVariant(QString()),
-                         v(12), dovizId});
+            { v(1), v(0), v(2), v(3), v(4), stockStatus(v(7).toBool(), v(15)), v(13), v(14), disc.first, disc.second,
+                netPrice, fiyat, v(11), programAdi,
+                programAdi.isNull() ? QStringLiteral("RESİM YOK") : QStringLiteral("RESİM VAR"), dovizliTl,
+                v(17).toBool() ? QVariant(QStringLiteral("KAMPANYALI")) : QVariant(QString()), v(12), dovizId });
     }
     return rs;
 }
@@ -446,9 +475,8 @@ ResultSet stokSearchCategory(ProcCall& call)
         const QString value = text.mid(colon + 1).trimmed();
         if (value.isEmpty())
             continue;
-        static const QHash<QString, int> fieldOf{{QStringLiteral("kod"), FKod},   {QStringLiteral("ad"), FAdi},
-                                                {QStringLiteral("oem1"), FOem1}, {QStringLiteral("oem2"), FOem6},
-                                                {QStringLiteral("oem3"), FMaker}};
+        static const QHash<QString, int> fieldOf { { QStringLiteral("kod"), FKod }, { QStringLiteral("ad"), FAdi },
+            { QStringLiteral("oem1"), FOem1 }, { QStringLiteral("oem2"), FOem6 }, { QStringLiteral("oem3"), FMaker } };
         if (prefix == u"marka") {
             marka = value;
         } else if (prefix == u"alan") {
@@ -471,7 +499,7 @@ ResultSet stokSearchCategory(ProcCall& call)
     if (byVehicle) {
         const ResultSet r = db.query(QStringLiteral("SELECT DISTINCT SHM_ID FROM VW_SHM_KART WHERE"
                                                     " (?='' OR SHM_OZEL_GRUP_01=?) AND (?='' OR SHM_OZEL_GRUP_02=?)"),
-                                     {marka, marka, alan, alan});
+            { marka, marka, alan, alan });
         vehicleIds.reserve(size_t(r.rowCount()));
         for (int i = 0; i < r.rowCount(); ++i)
             vehicleIds.insert(r.at(i, 0).toLongLong());
@@ -495,11 +523,11 @@ ResultSet reklamSearch(ProcCall& call)
     const qint64 id = call.value(QStringLiteral("@SFIELD")).toLongLong(&ok);
     if (!ok)
         return emptyProductRows();
-    const ResultSet active =
-        db.query(QStringLiteral("SELECT ID FROM STOK WHERE ID=? AND COALESCE(AKTIF, 1) <> 0"), {id});
+    const ResultSet active
+        = db.query(QStringLiteral("SELECT ID FROM STOK WHERE ID=? AND COALESCE(AKTIF, 1) <> 0"), { id });
     if (active.rowCount() == 0)
         return emptyProductRows();
-    return productRows(db, dealer, {id});
+    return productRows(db, dealer, { id });
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace erp {
+namespace erp
+{
 
 // stoksearch, stoksearchALL, stoksearchCATEGORY and reklamsearch: product rows of one shape with the
 // dealer's discounts.

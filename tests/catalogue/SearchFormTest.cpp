@@ -13,9 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,7 +25,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QStringList params(StoredProc& p, const QString& stem, int count)
 {
@@ -89,7 +90,7 @@ protected:
         form->searchBox()->setText(text);
         form->textSearch();
     }
-    QString kod(int id) { return erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {id}).toString(); }
+    QString kod(int id) { return erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), { id }).toString(); }
 
     ErpFixture erp;
     TDM dm;
@@ -100,7 +101,8 @@ protected:
 
 TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
 {
-    const int brands = erp.scalar(QStringLiteral("SELECT COUNT(DISTINCT IZAH) FROM GRUP WHERE TIP=100 AND IZAH<>''")).toInt();
+    const int brands
+        = erp.scalar(QStringLiteral("SELECT COUNT(DISTINCT IZAH) FROM GRUP WHERE TIP=100 AND IZAH<>''")).toInt();
     ASSERT_GT(brands, 0);
     EXPECT_EQ(form->brandList()->count(), brands + 1);
     EXPECT_EQ(form->brandList()->itemText(0), QString());
@@ -111,7 +113,7 @@ TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
     ASSERT_EQ(g->columnCount(), 17);
     EXPECT_EQ(g->column(2).caption, QStringLiteral("Ürün Kodu"));
     EXPECT_EQ(g->column(13).caption, QStringLiteral("Net Fiyat (KDV Dahil)"));
-    for (int hidden : {5, 8, 10, 13, 16})
+    for (int hidden : { 5, 8, 10, 13, 16 })
         EXPECT_FALSE(g->isColumnVisible(hidden)) << hidden;
     EXPECT_FALSE(g->column(16).offeredInChooser);
     EXPECT_EQ(g->emptyText(), QStringLiteral("Arama Sonuçları"));
@@ -132,7 +134,7 @@ TEST_F(SearchFormTest, OneWordRunsStoksearchAndBlanksRunTheWordSearch)
 
     type(QStringLiteral("FREN  BALATA"));
     EXPECT_EQ(params(*dm.cumleayir, QStringLiteral("@SFIELD"), 10),
-              QStringList({QStringLiteral("FREN"), QString(), QStringLiteral("BALATA")}) + empties(7));
+        QStringList({ QStringLiteral("FREN"), QString(), QStringLiteral("BALATA") }) + empties(7));
     EXPECT_EQ(dm.cumleayir->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
     EXPECT_EQ(form->grid()->dataSource(), dm.CumleAyirDs);
 
@@ -150,8 +152,8 @@ TEST_F(SearchFormTest, OneWordRunsStoksearchAndBlanksRunTheWordSearch)
 
 TEST_F(SearchFormTest, SearchPiecesKeepEmptyOnes)
 {
-    EXPECT_EQ(SearchQuery::pieces(QStringLiteral("FREN ")), QStringList({QStringLiteral("FREN"), QString()}));
-    EXPECT_EQ(SearchQuery::pieces(QString()), QStringList{QString()});
+    EXPECT_EQ(SearchQuery::pieces(QStringLiteral("FREN ")), QStringList({ QStringLiteral("FREN"), QString() }));
+    EXPECT_EQ(SearchQuery::pieces(QString()), QStringList { QString() });
     EXPECT_THROW(SearchQuery::wordParams(QStringLiteral("          ")), std::runtime_error); // 11 empty pieces
 }
 
@@ -175,7 +177,7 @@ TEST_F(SearchFormTest, DetailedSearchSendsPrefixedCriteria)
     form->productNameBox()->setText(QStringLiteral("FILTRE"));
     button("detailSearchButton")->click();
     EXPECT_EQ(params(*dm.categorysearch, QStringLiteral("@SFIELD"), 9),
-              QStringList({QStringLiteral("Marka:FORD")}) + empties(7) + QStringList{QStringLiteral("Ad:FILTRE")});
+        QStringList({ QStringLiteral("Marka:FORD") }) + empties(7) + QStringList { QStringLiteral("Ad:FILTRE") });
     EXPECT_EQ(form->grid()->dataSource(), dm.CategorySearchDS);
     EXPECT_GT(dm.categorysearch->recordCount(), 0);
 
@@ -189,8 +191,8 @@ TEST_F(SearchFormTest, BrandFillsModelsAndTheEmptyEntryEmptiesThem)
 {
     const int brands = form->brandList()->count();
     form->brandList()->setCurrentIndex(form->brandList()->findText(QStringLiteral("FORD")));
-    const ResultSet models = erp.db().query(QStringLiteral(
-        "SELECT SHM_OZEL_GRUP_02 FROM VW_SHM_KART WHERE SHM_OZEL_GRUP_01='FORD' GROUP BY 1 ORDER BY 1"));
+    const ResultSet models = erp.db().query(
+        QStringLiteral("SELECT SHM_OZEL_GRUP_02 FROM VW_SHM_KART WHERE SHM_OZEL_GRUP_01='FORD' GROUP BY 1 ORDER BY 1"));
     ASSERT_GT(models.rowCount(), 0);
     ASSERT_EQ(form->modelList()->count(), models.rowCount() + 1);
     EXPECT_EQ(form->modelList()->itemText(0), QString());
@@ -200,7 +202,7 @@ TEST_F(SearchFormTest, BrandFillsModelsAndTheEmptyEntryEmptiesThem)
     form->modelList()->setCurrentIndex(1);
     form->detailedSearch();
     EXPECT_EQ(dm.categorysearch->param(QStringLiteral("@SFIELD2")).toString(),
-              QStringLiteral("Alan:") + models.at(0, 0).toString());
+        QStringLiteral("Alan:") + models.at(0, 0).toString());
 
     form->brandList()->setCurrentIndex(0);
     EXPECT_EQ(form->modelList()->count(), 0);
@@ -219,8 +221,8 @@ TEST_F(SearchFormTest, ClearingTheScreenKeepsTheBrandList)
     EXPECT_FALSE(dm.TESTARA->isOpen());
     EXPECT_EQ(form->grid()->rowCount(), 0);
     EXPECT_TRUE(form->searchBox()->text().isEmpty());
-    for (QLineEdit* box : {form->oemBox(), form->secondCodeBox(), form->makerCodeBox(), form->productCodeBox(),
-                           form->productNameBox()})
+    for (QLineEdit* box :
+        { form->oemBox(), form->secondCodeBox(), form->makerCodeBox(), form->productCodeBox(), form->productNameBox() })
         EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(form->brandList()->currentIndex(), 0);
     EXPECT_EQ(form->brandList()->count(), brands);
@@ -229,7 +231,7 @@ TEST_F(SearchFormTest, ClearingTheScreenKeepsTheBrandList)
 
 TEST_F(SearchFormTest, PictureItemFollowsTheFocusedRowAndTheProductOpensFromTheRow)
 {
-    for (int id : {1, 2}) {
+    for (int id : { 1, 2 }) {
         type(kod(id));
         ASSERT_GE(form->grid()->rowCount(), 1);
         form->grid()->setCurrentDataRow(0);
@@ -237,7 +239,7 @@ TEST_F(SearchFormTest, PictureItemFollowsTheFocusedRowAndTheProductOpensFromTheR
         EXPECT_EQ(form->pictureAction()->isEnabled(), id == 1) << id; // product 2 has no picture
     }
     button("detailsButton")->click();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("SEARCH")});
+    EXPECT_EQ(opened, QStringList { QStringLiteral("SEARCH") });
 
     // "Ürün  Detayları" on an empty grid does nothing.
     type(QStringLiteral("NOTHINGLIKETHIS"));
@@ -268,7 +270,8 @@ protected:
     }
     double quantity(int stokId)
     {
-        return erp.scalar(QStringLiteral("SELECT MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), {dealerId(), stokId})
+        return erp
+            .scalar(QStringLiteral("SELECT MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), { dealerId(), stokId })
             .toDouble();
     }
 };
@@ -279,22 +282,24 @@ TEST_F(SearchBasketTest, QuantityChangeAsksUntilNumericAndCancelLeavesTheLine)
     const int stokId = dm.BasketGet->fieldByName(QStringLiteral("STOKID")).asInteger();
     const double before = quantity(stokId);
 
-    dialogs.inputAnswers = {std::nullopt};
+    dialogs.inputAnswers = { std::nullopt };
     form->changeBasketQuantity();
     EXPECT_DOUBLE_EQ(quantity(stokId), before);
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
     form->basketGrid()->setCurrentDataRow(0);
-    dialogs.inputAnswers = {QStringLiteral("üç"), QStringLiteral("7")};
+    dialogs.inputAnswers = { QStringLiteral("üç"), QStringLiteral("7") };
     form->changeBasketQuantity();
     EXPECT_DOUBLE_EQ(quantity(stokId), 7);
-    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız"),
-                                               QStringLiteral("Sepet Güncellendi.")}));
+    EXPECT_EQ(dialogs.messages(),
+        QStringList(
+            { QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız"), QStringLiteral("Sepet Güncellendi.") }));
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Sipariş Miktarı"));
     EXPECT_EQ(dialogs.shown.first().text, QStringLiteral("Lütfen sipariş miktarını belirleyiniz"));
-    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT ONAY FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), {dealerId(), stokId})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        erp.scalar(QStringLiteral("SELECT ONAY FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), { dealerId(), stokId })
+            .toInt(),
+        0);
     EXPECT_EQ(dm.BasketGet->recordCount(), 2) << "the basket was listed again";
 }
 
@@ -304,19 +309,19 @@ TEST_F(SearchBasketTest, DeletingTheLastLineShowsAnEmptyBasketOnBothButtons)
     B2BMain = &main;
     main.basketCounter = [] { return BasketStore::UpdateBasketCount(); };
     TSearchForm* shown = form.get();
-    main.setEmbeddedWindow(TB2BMain::Tool::Search,
-                           TB2BMain::EmbeddedWindow{[shown]() -> QWidget* { return shown; }, {}, {}});
+    main.setEmbeddedWindow(
+        TB2BMain::Tool::Search, TB2BMain::EmbeddedWindow { [shown]() -> QWidget* { return shown; }, {}, {} });
     main.searchBasketCaption = [shown](const QString& caption) { shown->setBasketCaption(caption); };
 
     form->basketGrid()->setCurrentDataRow(0);
-    dialogs.questionAnswers = {false};
+    dialogs.questionAnswers = { false };
     form->deleteBasketLine();
     EXPECT_EQ(dm.BasketGet->recordCount(), 2) << "No keeps the line";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Onay"));
     EXPECT_EQ(dialogs.shown.first().icon, Dialogs::Icon::Warning);
 
-    dialogs.questionAnswers = {true, true};
+    dialogs.questionAnswers = { true, true };
     for (int i = 0; i < 2; ++i) {
         form->basketGrid()->setCurrentDataRow(0);
         form->deleteBasketLine();
@@ -380,7 +385,7 @@ TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
 
     ads->next();
     QTest::mouseClick(form->advertPicture(), Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{QStringLiteral("REKLAM")});
+    EXPECT_EQ(opened, QStringList { QStringLiteral("REKLAM") });
     EXPECT_EQ(main.resmid, 72);
     EXPECT_EQ(dm.reklamurun->fieldByName(QStringLiteral("ID")).asInteger(), 8);
     EXPECT_EQ(dm.reklamurun->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
