@@ -333,6 +333,16 @@ TEST_F(SearchBasketTest, DeletingTheLastLineShowsAnEmptyBasketOnBothButtons)
     EXPECT_EQ(form->basketButton()->text(), QStringLiteral("Sepetim(0)"));
 }
 
+TEST_F(SearchFormTest, ShowingCopiesTheMainWindowsBasketCaption)
+{
+    TB2BMain main;
+    B2BMain = &main;
+    main.toolButton(TB2BMain::Tool::Basket)->setText(QStringLiteral("Sepetim(5)"));
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->basketButton()->text(), QStringLiteral("Sepetim(5)"));
+}
+
 TEST_F(SearchFormTest, AdvertisingPicturesWrapBothWays)
 {
     AdvertPictures* ads = form->adverts();
