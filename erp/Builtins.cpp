@@ -1,6 +1,7 @@
 #include "erp/BasketProcedures.h"
 #include "erp/Ekstre.h"
 #include "erp/Procedures.h"
+#include "erp/SearchProcedures.h"
 
 namespace erp {
 
@@ -9,6 +10,7 @@ void registerBuiltinProcedures()
 {
     registerEkstreProcedures();
     registerBasketProcedures();
+    registerSearchProcedures();
 }
 
 } // namespace erp
