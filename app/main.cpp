@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/Program.h"
 #include "app/Startup.h"
+#include "toolkit/Fonts.h"
 
 int main(int argc, char** argv)
 {
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     Application::setApplicationName(Program::ExecutableName);
     Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
+    Fonts::install();
     return Startup::run();
 }

@@ -1,5 +1,7 @@
 #include "report/PagePainter.h"
 
+#include "toolkit/Fonts.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
@@ -50,16 +52,7 @@ QFont fontOf(const TextStyle& style)
 
 void ensureReportFonts()
 {
-    static const bool loaded = [] {
-        // Tahoma ships with Wine's fonts in a folder fontconfig does not scan.
-        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-            const QString file = QString::fromLatin1(path);
-            if (QFile::exists(file))
-                QFontDatabase::addApplicationFont(file);
-        }
-        return true;
-    }();
-    Q_UNUSED(loaded);
+    Fonts::install();
 }
 
 void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std::vector<const PageItem*>& marked)

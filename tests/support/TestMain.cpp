@@ -1,5 +1,6 @@
 // Test entry point: a real application object on the platform the environment names (offscreen in CTest).
 #include "app/Application.h"
+#include "toolkit/Fonts.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
+    Fonts::install();
     return RUN_ALL_TESTS();
 }
