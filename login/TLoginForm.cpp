@@ -69,14 +69,14 @@ QPixmap logoPicture(QSize size)
         spoke.setAngle(90 + i * 72);
         p.drawLine(spoke);
     }
-    QFont title(QStringLiteral("Tahoma"));
+    QFont title(QStringLiteral("Arial"));
     title.setPixelSize(int(r.height() * 0.36));
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
     const QRectF text = r.adjusted(r.height() + 10, 6, -8, -r.height() * 0.38);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TARVİK OTO"));
-    QFont sub(QStringLiteral("Tahoma"));
+    QFont sub(QStringLiteral("Arial"));
     sub.setPixelSize(int(r.height() * 0.2));
     p.setFont(sub);
     p.setPen(QColor(0xd8, 0xe6, 0xf5));
@@ -143,10 +143,10 @@ void TLoginForm::buildLayout()
     form->setVerticalSpacing(10);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    QFont labelFont(QStringLiteral("Tahoma"));
+    QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPixelSize(13);
     labelFont.setBold(true);
-    QFont boxFont(QStringLiteral("Tahoma"));
+    QFont boxFont(QStringLiteral("Arial"));
     boxFont.setPixelSize(16);
     boxFont.setBold(true);
 
@@ -163,8 +163,8 @@ void TLoginForm::buildLayout()
     passwordLabel->setFont(labelFont);
     m_password = new QLineEdit(panel);
     m_password->setObjectName(QStringLiteral("Password"));
-    m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    m_password->setEchoMode(QLineEdit::Password);
     m_password->setFont(boxFont);
     m_password->setMinimumHeight(30);
     m_password->installEventFilter(this);
@@ -281,6 +281,12 @@ void TLoginForm::showEvent(QShowEvent* e)
 
 void TLoginForm::FormShow()
 {
+    // The box takes its password character from its style sheet only once polished, and a skin set by the
+    // application re-styles it: ask it to read the character again, so the password shows as "*".
+    m_password->ensurePolished();
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(m_password, &styleChange);
+
     const QString version = NumberFormat::shortest(Program::Version);
     setWindowTitle(Program::DisplayName + QStringLiteral(" v") + version);
     if (B2BMain)

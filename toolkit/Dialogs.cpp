@@ -57,7 +57,8 @@ class QtBackend final : public Dialogs::Backend
 public:
     void message(const QString& text, const QString& caption, Dialogs::Icon icon) override
     {
-        QMessageBox box(toQt(icon), titleOr(caption), text, QMessageBox::Ok, activeParent());
+        QMessageBox box(toQt(icon), titleOr(caption), text, QMessageBox::NoButton, activeParent());
+        box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
         box.exec();
     }
     bool question(const QString& text, const QString& caption, Dialogs::Icon icon) override

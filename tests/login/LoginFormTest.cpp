@@ -104,6 +104,7 @@ TEST_F(LoginFormTest, ShownRestoresCodeSlotAndRememberedPassword)
     LoginForm->FormShow();
     EXPECT_EQ(LoginForm->codeBox()->text(), code(1));
     EXPECT_EQ(LoginForm->passwordBox()->text(), password(1));
+    EXPECT_EQ(LoginForm->passwordBox()->displayText(), QString(password(1).size(), u'*'));
     EXPECT_TRUE(LoginForm->rememberBox()->isChecked());
     EXPECT_EQ(LoginForm->userSlot(), 5);
     EXPECT_EQ(B2BMain->skin(), QStringLiteral("Office2013White")); // "MacSkin" is unknown: the look stays
