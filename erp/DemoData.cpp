@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -176,9 +177,17 @@ QByteArray drawPicture(int width, int height, const QColor& colour, const QStrin
     p.setPen(Qt::white);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(qMax(10, height / 10));
+    // The title shrinks until its wrapped lines fit their band.
+    const QRect titleBand(4, height * 2 / 3, width - 8, height / 6);
+    int pixels = qMax(10, height / 10);
+    for (;; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(font).boundingRect(titleBand, Qt::AlignCenter | Qt::TextWordWrap, title);
+        if (pixels <= 8 || (needed.height() <= titleBand.height() && needed.width() <= titleBand.width()))
+            break;
+    }
     p.setFont(font);
-    p.drawText(QRect(4, height * 2 / 3, width - 8, height / 6), Qt::AlignCenter | Qt::TextWordWrap, title);
+    p.drawText(titleBand, Qt::AlignCenter | Qt::TextWordWrap, title);
     font.setBold(false);
     font.setPixelSize(qMax(8, height / 16));
     p.setFont(font);
