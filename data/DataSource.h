@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/DataSet.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
-
-class DataSet;
 
 // The model grids, labels and reports bind to: the rows of a dataset that pass its filter, its fields as
 // columns. Edits made through the model are posted to the dataset at once.
