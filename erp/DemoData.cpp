@@ -25,9 +25,9 @@ namespace erp::demo {
 const std::array<Dealer, 3>& dealers()
 {
     static const std::array<Dealer, 3> list = {{
-        {201, "120.01.0201", "oz201", "ÖZTÜRK OTO YEDEK PARÇA LTD. ŞTİ.", "A GRUBU BAYİ", "A GRUBU BAYİ"},
-        {202, "120.01.0202", "kd202", "KARADENİZ OTOMOTİV SAN. VE TİC. A.Ş.", "B GRUBU BAYİ", "C GRUBU BAYİ"},
-        {203, "120.01.0203", "ege203", "EGE FREN DEBRİYAJ OTO. LTD. ŞTİ.", "C GRUBU BAYİ", "B GRUBU BAYİ"},
+        {201, "120.01.0201", "OZ201", "ÖZTÜRK OTO YEDEK PARÇA LTD. ŞTİ.", "A GRUBU BAYİ", "A GRUBU BAYİ"},
+        {202, "120.01.0202", "KD202", "KARADENİZ OTOMOTİV SAN. VE TİC. A.Ş.", "B GRUBU BAYİ", "C GRUBU BAYİ"},
+        {203, "120.01.0203", "EGE203", "EGE FREN DEBRİYAJ OTO. LTD. ŞTİ.", "C GRUBU BAYİ", "B GRUBU BAYİ"},
     }};
     return list;
 }

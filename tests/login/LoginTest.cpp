@@ -47,7 +47,7 @@ TEST_F(LoginTest, UnknownCodeNeverReachesThePasswordCheck)
 TEST_F(LoginTest, PasswordIsComparedExactly)
 {
     const QString pw = password(0);
-    for (const QString& wrong : {pw.toUpper(), pw + u' ', QString()}) {
+    for (const QString& wrong : {pw.toLower(), pw + u' ', QString()}) {
         dialogs.shown.clear();
         EXPECT_EQ(Login::checkDealer(code(0), wrong), Login::Check::WrongPassword);
         EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Şifrenizi yanlış girdiniz. Lütfen Tekrar Deneyiniz.")});
