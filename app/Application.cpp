@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
-#include "data/Engine.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QTimer>
 
@@ -22,7 +21,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         result = QApplication::notify(receiver, event);
     } catch (...) {
-        showError(std::current_exception());
+        ErrorBox::show(std::current_exception());
     }
     --g_depth;
     // A request to end takes effect once the handler that made it has run to its end; quitting earlier
@@ -50,34 +49,4 @@ void Application::resetTermination()
     // exit() leaves every later local event loop returning at once until a main loop has run: run one.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
-}
-
-void Application::showError(std::exception_ptr error)
-{
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const DatabaseError& e) {
-        text = e.text();
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text = QStringLiteral("Beklenmeyen bir hata oluştu.");
-    }
-    try {
-        Dialogs::error(text);
-    } catch (...) {
-        // Nothing more can be shown.
-    }
-}
-
-bool Application::guarded(const std::function<void()>& action)
-{
-    try {
-        action();
-        return true;
-    } catch (...) {
-        showError(std::current_exception());
-        return false;
-    }
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QApplication>
-#include <exception>
-#include <functional>
 
-// The application object. Every event handler and timer runs through notify(): a failure a handler does
-// not catch ends that action, its text is shown in the error box, and the program goes on.
+// The application object. Handlers are connected through ErrorBox::connect and run guarded; notify() is the
+// net under everything else (event overrides, timers): a failure that reaches it is shown in the same error
+// box, and the program goes on.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -19,9 +18,4 @@ public:
     static void terminate();
     static bool isTerminating();
     static void resetTermination(); // for tests
-
-    // Shows the error box for the exception in flight.
-    static void showError(std::exception_ptr error);
-    // Runs an action the way a handler runs: a failure goes to the error box. Returns false on failure.
-    static bool guarded(const std::function<void()>& action);
 };

@@ -12,6 +12,7 @@
 #include "toolkit/GridTexts.h"
 #include "toolkit/Marquee.h"
 #include "toolkit/Skins.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -179,7 +180,7 @@ void TB2BMain::buildLayout()
     // Ctrl+F11 reaches the window whichever embedded control has the focus.
     auto* statement = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11), this);
     statement->setContext(Qt::WindowShortcut);
-    connect(statement, &QShortcut::activated, this, [this] { Application::guarded([this] { embed(Tool::Statement, false); }); });
+    connect(statement, &QShortcut::activated, this, [this] { ErrorBox::guarded([this] { embed(Tool::Statement, false); }); });
 }
 
 void TB2BMain::FormCreate()
@@ -326,7 +327,7 @@ bool TB2BMain::setSkin(const QString& name)
 void TB2BMain::BasketCounterTimer()
 {
     m_basketTimer.stop();
-    Application::guarded([this] {
+    ErrorBox::guarded([this] {
         if (basketCounter)
             setBasketCaption(basketCounter());
     });
@@ -338,7 +339,7 @@ void TB2BMain::AdvertBuildTimer()
     m_buildTimer.stop();
     m_buildTimer.setInterval(RebuildMs);
     m_buildTimer.start();
-    Application::guarded([this] {
+    ErrorBox::guarded([this] {
         m_strip->build(*DM->Reklam, tempFolder());
         m_scrollTimer.start();
     });
@@ -352,7 +353,7 @@ void TB2BMain::AdvertScrollTimer()
 void TB2BMain::AnnouncementTimer()
 {
     m_announceTimer.stop();
-    Application::guarded([this] {
+    ErrorBox::guarded([this] {
         DataSet* q = DM->ReklamQuery;
         q->close();
         q->open();
@@ -384,7 +385,7 @@ int TB2BMain::countNewAnswers()
 void TB2BMain::AnswerAlertTimer()
 {
     m_answerTimer.stop();
-    Application::guarded([this] {
+    ErrorBox::guarded([this] {
         const int count = countNewAnswers();
         if (count > cevapsayi) {
             cevapsayi = count;
@@ -399,12 +400,12 @@ void TB2BMain::raiseAnswerAlert()
     DesktopAlert* alert = DesktopAlert::raise(QStringLiteral("Sorvel Oto Şikayet-Önerinizi cevapladı."),
                                               QStringLiteral("Görüntülemek için tıklayınız."));
     connect(alert, &DesktopAlert::clicked, this,
-            [this] { Application::guarded([this] { toolClick(Tool::Suggestions); }); });
+            [this] { ErrorBox::guarded([this] { toolClick(Tool::Suggestions); }); });
 }
 
 void TB2BMain::advertPictureClick(const QString& name)
 {
-    Application::guarded([&] {
+    ErrorBox::guarded([&] {
         bool ok = false;
         const int productId = name.mid(4).toInt(&ok);
         if (!ok)

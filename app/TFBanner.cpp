@@ -1,9 +1,9 @@
 #include "app/TFBanner.h"
 
-#include "app/Application.h"
 #include "app/BannerSizing.h"
 #include "app/ToolbarIcons.h"
 #include "data/TDM.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -37,7 +37,7 @@ void TFBanner::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Application::guarded([this] { FormShow(); });
+        ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TFBanner::FormShow()

@@ -1,5 +1,6 @@
 // Fetching a 100,000-row product result into a dataset, next to a bare sqlite3_step loop over the same
 // statement. Budget: the dataset takes at most twice the bare loop.
+#include "erp/EmbeddedEngine.h"
 #include "bench/BenchRatio.h"
 #include "bench/ProductTable.h"
 #include "data/Connection.h"
@@ -68,6 +69,7 @@ BENCHMARK(BM_DataSetOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
     QTemporaryDir dir;
     g_path = dir.filePath(QStringLiteral("products.db"));
     createProductTable(g_path);

@@ -2,13 +2,14 @@
 // a filter drop-down's distinct values <= 100 ms, a full repaint of a 1080-pixel-high view <= 16 ms, and at
 // most 50 bytes per cell added by the grid beyond the dataset. A QSortFilterProxyModel doing the same value
 // filter over the same data source is measured beside it for scale.
+#include "erp/EmbeddedEngine.h"
 #include "bench/BenchRatio.h"
 #include "bench/ProductTable.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "erp/SqliteDb.h"
-#include "toolkit/DataGrid.h"
+#include "grid/DataGrid.h"
 #include "toolkit/GridTexts.h"
 
 #include <QApplication>
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
     GridTexts::install();
     Fixture fixture;
     g = &fixture;

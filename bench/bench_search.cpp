@@ -3,6 +3,7 @@
 // The database is generated once into B2B_BENCH_SEARCH_DB (default: a file in the temporary folder) and
 // reused by later runs. The LIKE scan is the baseline: the same five columns searched with '%text%'.
 
+#include "erp/EmbeddedEngine.h"
 #include "BenchRatio.h"
 
 #include "catalogue/TSearchForm.h"
@@ -11,7 +12,7 @@
 #include "data/StoredProc.h"
 #include "data/TDM.h"
 #include "erp/DemoData.h"
-#include "toolkit/DataGrid.h"
+#include "grid/DataGrid.h"
 #include "toolkit/Dialogs.h"
 
 #include <QApplication>
@@ -176,6 +177,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
     SilentDialogs dialogs;
     Dialogs::setBackend(&dialogs);
 

@@ -1,7 +1,7 @@
 #include "catalogue/AdvertPictures.h"
 
-#include "app/Application.h"
 #include "data/DataSet.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QCoreApplication>
 
@@ -72,7 +72,7 @@ void AdvertPictures::startWorker()
             this,
             [this, alive] {
                 if (*alive)
-                    Application::guarded([this] { step(); });
+                    ErrorBox::guarded([this] { step(); });
             },
             Qt::BlockingQueuedConnection);
     });

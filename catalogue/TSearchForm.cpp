@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "app/TB2BMain.h"
 #include "catalogue/AdvertPictures.h"
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 #include "catalogue/SearchImages.h"
 #include "catalogue/SearchQuery.h"
 #include "catalogue/UpperCaseEdit.h"
@@ -12,10 +12,11 @@
 #include "data/DataSource.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
-#include "toolkit/DataGrid.h"
+#include "grid/DataGrid.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/NumberFormat.h"
 #include "toolkit/PictureShow.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -275,7 +276,7 @@ void TSearchForm::buildLayout()
     m_adverts = new AdvertPictures(DM ? DM->VelmData : nullptr);
     connect(m_adverts, &AdvertPictures::pictureChanged, this, &TSearchForm::showAdvertPicture);
 
-    auto guard = [](auto fn) { return [fn] { Application::guarded(fn); }; };
+    auto guard = [](auto fn) { return [fn] { ErrorBox::guarded(fn); }; };
     connect(m_searchBox, &UpperCaseEdit::enterPressed, this, guard([this] { textSearch(); }));
     connect(searchButton, &QPushButton::clicked, this, guard([this] { textSearch(); }));
     connect(detailButton, &QPushButton::clicked, this, guard([this] { detailedSearch(); }));
@@ -370,15 +371,15 @@ void TSearchForm::buildGrid()
     m_menu->setProperty("iconSize", QSize(48, 48));
     m_menu->setStyleSheet(m_menu->styleSheet() + QStringLiteral(" QMenu { icon-size: 48px; }"));
     m_grid->setContextMenu(m_menu);
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { Application::guarded([this] { updateContextMenu(); }); });
-    connect(m_pictureAction, &QAction::triggered, this, [this] { Application::guarded([this] { openPicture(); }); });
-    connect(basket, &QAction::triggered, this, [this] { Application::guarded([this] { openProduct(); }); });
-    connect(history, &QAction::triggered, this, [this] { Application::guarded([this] { openHistory(); }); });
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { ErrorBox::guarded([this] { updateContextMenu(); }); });
+    connect(m_pictureAction, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { openPicture(); }); });
+    connect(basket, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { openProduct(); }); });
+    connect(history, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { openHistory(); }); });
     connect(m_grid, &DataGrid::cellDoubleClicked, this,
-        [this](int, int) { Application::guarded([this] { openProduct(); }); });
+        [this](int, int) { ErrorBox::guarded([this] { openProduct(); }); });
     connect(m_grid, &DataGrid::buttonClicked, this, [this](int column, int) {
         if (column == ColBasket)
-            Application::guarded([this] { openProduct(); });
+            ErrorBox::guarded([this] { openProduct(); });
     });
 }
 
@@ -427,10 +428,10 @@ void TSearchForm::buildBasketPanel()
     QAction* del = m_basketMenu->addAction(u8("Sil"));
     QAction* change = m_basketMenu->addAction(u8("Miktar Değiştir"));
     m_basketGrid->setContextMenu(m_basketMenu);
-    connect(del, &QAction::triggered, this, [this] { Application::guarded([this] { deleteBasketLine(); }); });
-    connect(change, &QAction::triggered, this, [this] { Application::guarded([this] { changeBasketQuantity(); }); });
+    connect(del, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { deleteBasketLine(); }); });
+    connect(change, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { changeBasketQuantity(); }); });
     connect(m_basketGrid, &DataGrid::buttonClicked, this, [this](int column, int) {
-        Application::guarded([this, column] {
+        ErrorBox::guarded([this, column] {
             if (column == 6)
                 changeBasketQuantity();
             else if (column == 7)
@@ -467,7 +468,7 @@ void TSearchForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    Application::guarded([this] { FormShow(); });
+    ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TSearchForm::FormShow()
@@ -634,7 +635,7 @@ void TSearchForm::showBasket()
 {
     // The panel lists the data module's basket; it is read here only when nobody has read it yet.
     if (DM && !DM->BasketGet->isOpen())
-        Application::guarded(
+        ErrorBox::guarded(
             [] { BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1")); });
     m_dock->setVisible(true);
     if (!m_placedBasket && m_dock->isFloating()) {

@@ -1,7 +1,6 @@
 #include "data/Connection.h"
 
 #include "data/OdbcEngine.h"
-#include "erp/EmbeddedEngine.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -9,6 +8,12 @@
 namespace {
 
 const QString EmbeddedPrefix = QStringLiteral("sqlite:");
+
+Connection::EmbeddedEngineFactory& embeddedFactory()
+{
+    static Connection::EmbeddedEngineFactory factory;
+    return factory;
+}
 
 QString odbcQuoted(const QString& key, const QString& value)
 {
@@ -78,11 +83,18 @@ void Connection::open()
         QString path = source.mid(EmbeddedPrefix.size());
         if (QDir::isRelativePath(path))
             path = ProgramFolder::filePath(path);
-        engine = std::make_unique<EmbeddedEngine>(path);
+        if (!embeddedFactory())
+            throw DatabaseError(QStringLiteral("Gömülü ERP veritabanı bu kurulumda kullanılamıyor: ") + path);
+        engine = embeddedFactory()(path);
     } else {
         engine = std::make_unique<OdbcEngine>(odbcConnectionString(m_settings));
     }
     openWith(std::move(engine));
+}
+
+void Connection::setEmbeddedEngineFactory(EmbeddedEngineFactory factory)
+{
+    embeddedFactory() = std::move(factory);
 }
 
 void Connection::openWith(std::unique_ptr<Engine> engine)

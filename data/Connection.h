@@ -1,8 +1,9 @@
 #pragma once
 
-#include "data/Engine.h"
+#include "engine/Engine.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 // The decoded values the connection is built from.
@@ -49,6 +50,11 @@ public:
 
     // Lets a test run on an engine it made itself.
     void openWith(std::unique_ptr<Engine> engine);
+
+    // The engine behind "sqlite:<path>" data sources (the embedded ERP). The data layer does not know it:
+    // start-up, the tools and the test fixtures register it. The path is absolute.
+    using EmbeddedEngineFactory = std::function<std::unique_ptr<Engine>(const QString& path)>;
+    static void setEmbeddedEngineFactory(EmbeddedEngineFactory factory);
 
 Q_SIGNALS:
     void openChanged(bool open);

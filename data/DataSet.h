@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
-#include "data/Engine.h"
+#include "engine/Engine.h"
 
 #include <QDateTime>
 #include <QHash>

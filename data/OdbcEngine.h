@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Engine.h"
+#include "engine/Engine.h"
 
 // Microsoft SQL Server through unixODBC and the FreeTDS driver, on a Qt QODBC connection.
 class OdbcEngine final : public Engine

@@ -1,6 +1,6 @@
 #include "erp/DemoData.h"
 
-#include "data/Engine.h"
+#include "engine/Engine.h"
 #include "erp/Schema.h"
 #include "erp/SqliteDb.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "data/Engine.h"
+#include "engine/Engine.h"
 #include "erp/SqliteDb.h"
+
+#include <memory>
 
 // The embedded ERP behind the connection: its SQL Server statements are adapted to SQLite and its
 // procedures dispatched to their C++ implementations.
@@ -20,6 +22,9 @@ public:
     void rollback() override;
 
     SqliteDb& db() { return m_db; }
+
+    // What the data layer's connection registers for "sqlite:<path>" data sources.
+    static std::unique_ptr<Engine> open(const QString& path) { return std::make_unique<EmbeddedEngine>(path); }
 
 private:
     SqliteDb m_db;

@@ -1,6 +1,6 @@
 #include "erp/TsqlAdapter.h"
 
-#include "data/Engine.h"
+#include "engine/Engine.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "login/Login.h"
 
 #include "app/AppState.h"
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/NumberFormat.h"

@@ -6,7 +6,7 @@
 #include "app/TB2BMain.h"
 #include "app/TFBanner.h"
 #include "app/ToolbarIcons.h"
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "login/Login.h"
 #include "login/LoginIni.h"
@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/NumberFormat.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,7 +106,7 @@ TLoginForm::TLoginForm(QWidget* parent)
     BasketListingLines = BasketStore::listingTextA().split(QStringLiteral("\r\n"));
 
     // A failed fetch is reported and the window still opens, with no settings lines.
-    Application::guarded([this] { FormCreate(); });
+    ErrorBox::guarded([this] { FormCreate(); });
 }
 
 void TLoginForm::buildLayout()

@@ -9,11 +9,6 @@
 
 namespace Http {
 
-Error::Error(const QString& text)
-    : std::runtime_error(text.toStdString())
-{
-}
-
 namespace {
 
 // A stalled transfer is given up after this long without any data.

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <functional>
-#include <stdexcept>
 
 // Plain HTTP GET through a fresh client per request, run to its end on the calling (user-interface) thread:
 // the caller blocks while a local event loop runs. Redirects are not followed; any status outside 200-299
 // fails. https is verified against the system's certificates.
 namespace Http {
 
-// The client's failure text is what() in UTF-8.
-class Error : public std::runtime_error
+// The client's failure text is text() (what() in UTF-8).
+class Error : public Failure
 {
 public:
-    explicit Error(const QString& text);
+    using Failure::Failure;
 };
 
 struct Progress {

@@ -5,11 +5,6 @@
 
 #include <QDir>
 
-InstallSettings::Error::Error(const QString& text)
-    : std::runtime_error(text.toStdString())
-{
-}
-
 InstallSettings InstallSettings::load()
 {
     const QString path = ProgramFolder::filePath(fileName());

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QString>
-#include <stdexcept>
 
 // The installation's settings, from "setup.ini" next to the program, section [Updater].
 struct InstallSettings {
@@ -12,10 +13,10 @@ struct InstallSettings {
 
     static QString fileName() { return QStringLiteral("setup.ini"); }
 
-    class Error : public std::runtime_error
+    class Error : public Failure
     {
     public:
-        explicit Error(const QString& text);
+        using Failure::Failure;
     };
 
     // Throws Error naming the file (and the key) when it is missing, unreadable or incomplete.

@@ -13,11 +13,6 @@
 
 namespace Zip {
 
-Error::Error(const QString& text)
-    : std::runtime_error(text.toStdString())
-{
-}
-
 namespace {
 
 struct ArchiveCloser {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QString>
-#include <stdexcept>
 
 // Unpacks ZIP archives with libzip.
 namespace Zip {
 
 // The failure's text (Turkish) is what() in UTF-8.
-class Error : public std::runtime_error
+class Error : public Failure
 {
 public:
-    explicit Error(const QString& text);
+    using Failure::Failure;
 };
 
 // Extracts every entry below folder, keeping the paths inside the archive and overwriting existing files.

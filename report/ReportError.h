@@ -1,19 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/Failure.h"
 
 // A report that cannot be prepared or written; the text is for the dealer.
-class ReportError : public std::runtime_error
+class ReportError : public Failure
 {
 public:
-    explicit ReportError(const QString& text)
-        : std::runtime_error(text.toStdString())
-        , m_text(text)
-    {
-    }
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
+    using Failure::Failure;
 };

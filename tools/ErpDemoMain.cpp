@@ -1,6 +1,6 @@
 // erp-demo: writes the demo ERP database.
 //   erp-demo --out FILE [--products N] [--seed S] [--today yyyy-MM-dd] [--no-basket] [--overwrite]
-#include "data/Engine.h"
+#include "engine/Engine.h"
 #include "erp/DemoData.h"
 
 #include <QCommandLineParser>

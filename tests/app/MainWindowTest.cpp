@@ -1,7 +1,7 @@
 #include "app/AdvertStrip.h"
 #include "app/Application.h"
 #include "app/TB2BMain.h"
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "erp/Procedures.h"
 #include "erp/SqliteDb.h"

@@ -1,6 +1,6 @@
 #include "app/TB2BMain.h"
 #include "catalogue/AdvertPictures.h"
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 #include "catalogue/SearchQuery.h"
 #include "catalogue/TSearchForm.h"
 #include "catalogue/UpperCaseEdit.h"
@@ -8,7 +8,7 @@
 #include "data/TDM.h"
 #include "tests/support/ErpFixture.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "toolkit/DataGrid.h"
+#include "grid/DataGrid.h"
 #include "toolkit/PictureShow.h"
 
 #include <QAction>

@@ -114,9 +114,15 @@ TEST(SqlText, ParametersOutsideQuotesAndComments)
 TEST(OdbcEngine, ProcedureCallReadsOutputsFromTheLastResult)
 {
     QVector<Param> params(3);
-    params[0] = Param{QStringLiteral("@INSUPD"), FieldType::Integer, ParamDirection::Input};
-    params[1] = Param{QStringLiteral("@miktar"), FieldType::Float, ParamDirection::Input};
-    params[2] = Param{QStringLiteral("@RETURNSTKHARID"), FieldType::Integer, ParamDirection::InputOutput};
+    params[0].name = QStringLiteral("@INSUPD");
+    params[0].type = FieldType::Integer;
+    params[0].direction = ParamDirection::Input;
+    params[1].name = QStringLiteral("@miktar");
+    params[1].type = FieldType::Float;
+    params[1].direction = ParamDirection::Input;
+    params[2].name = QStringLiteral("@RETURNSTKHARID");
+    params[2].type = FieldType::Integer;
+    params[2].direction = ParamDirection::InputOutput;
     EXPECT_EQ(OdbcEngine::procedureBatch(QStringLiteral("KRV_BASKET_INSERT"), params),
               QStringLiteral("SET NOCOUNT ON; DECLARE @rv int; DECLARE @o1 int; SET @o1 = ?; EXEC @rv = KRV_BASKET_INSERT "
                              "@INSUPD=?, @miktar=?, @RETURNSTKHARID=@o1 OUTPUT; SELECT @rv AS [RETURN_VALUE], @o1 AS "

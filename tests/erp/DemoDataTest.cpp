@@ -1,6 +1,6 @@
 // The demo database: every reference holds, the monthly totals follow the movements, a seed gives one
 // database, an existing file is kept unless overwriting is asked for.
-#include "data/Engine.h"
+#include "engine/Engine.h"
 #include "erp/DemoData.h"
 #include "erp/SqliteDb.h"
 #include "tests/support/ErpFixture.h"

@@ -1,4 +1,4 @@
-#include "data/Engine.h"
+#include "engine/Engine.h"
 #include "erp/EmbeddedEngine.h"
 #include "erp/TsqlAdapter.h"
 #include "tests/support/ErpFixture.h"

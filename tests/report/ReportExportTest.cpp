@@ -177,7 +177,7 @@ TEST_F(ReportExportTest, UnwritablePathIsAnErrorNamingItAndLeavesNothing)
     QFile blocker(out.filePath(QStringLiteral("plain.txt")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    for (const QString name : {QStringLiteral("rapor.pdf"), QStringLiteral("rapor.xlsx")}) {
+    for (const QString& name : {QStringLiteral("rapor.pdf"), QStringLiteral("rapor.xlsx")}) {
         // A folder path that passes through a file cannot be written, whoever runs the test.
         const QString path = out.filePath(QStringLiteral("plain.txt/") + name);
         try {
@@ -201,7 +201,7 @@ TEST_F(ReportExportTest, AFailureAfterPagesWereWrittenLeavesNoFile)
     buildStatement(r, &rows, nullptr, false);
     // The summary, laid out after every row's page, names a field the data lacks.
     r.band(BandType::ReportSummary)->add(ReportObject::text({}, {0, 0, 20, 6}, Expr::sum(QStringLiteral("YOK")), {}));
-    for (const QString name : {QStringLiteral("rapor.pdf"), QStringLiteral("rapor.xlsx")}) {
+    for (const QString& name : {QStringLiteral("rapor.pdf"), QStringLiteral("rapor.xlsx")}) {
         const QString path = out.filePath(name);
         EXPECT_THROW(name.endsWith(QStringLiteral(".pdf")) ? exportPdf(r, path) : exportXlsx(r, path), ReportError);
     }
@@ -216,7 +216,7 @@ TEST_F(ReportExportTest, CancelledLongExportLeavesTheOldFileAndNoTemporaries)
     Report r;
     buildStatement(r, &rows, nullptr, false);
     ASSERT_GT(pageCount(r), ExportProgressTracker::QuietPages + 2);
-    for (const QString name : {QStringLiteral("rapor.pdf"), QStringLiteral("rapor.xlsx")}) {
+    for (const QString& name : {QStringLiteral("rapor.pdf"), QStringLiteral("rapor.xlsx")}) {
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         QFile old(path);

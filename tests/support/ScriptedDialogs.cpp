@@ -30,12 +30,12 @@ QStringList ScriptedDialogs::errors() const
 
 void ScriptedDialogs::message(const QString& text, const QString& caption, Dialogs::Icon icon)
 {
-    shown << Shown{Kind::Message, text, caption, icon};
+    shown << Shown{Kind::Message, text, caption, icon, {}};
 }
 
 bool ScriptedDialogs::question(const QString& text, const QString& caption, Dialogs::Icon icon)
 {
-    shown << Shown{Kind::Question, text, caption, icon};
+    shown << Shown{Kind::Question, text, caption, icon, {}};
     if (questionAnswers.empty()) {
         ++unanswered;
         return false;
@@ -47,7 +47,7 @@ bool ScriptedDialogs::question(const QString& text, const QString& caption, Dial
 
 std::optional<QString> ScriptedDialogs::input(const QString& caption, const QString& prompt, const QString& value)
 {
-    shown << Shown{Kind::Input, prompt, caption, Dialogs::Icon::None};
+    shown << Shown{Kind::Input, prompt, caption, Dialogs::Icon::None, {}};
     if (inputAnswers.empty()) {
         ++unanswered;
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<QString> ScriptedDialogs::input(const QString& caption, const QStr
 
 QString ScriptedDialogs::openFileName(const QString& caption, const QString& filter)
 {
-    shown << Shown{Kind::OpenFile, filter, caption, Dialogs::Icon::None};
+    shown << Shown{Kind::OpenFile, filter, caption, Dialogs::Icon::None, {}};
     if (fileAnswers.empty()) {
         ++unanswered;
         return QString();

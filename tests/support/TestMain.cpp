@@ -1,5 +1,7 @@
 // Test entry point: a real application object on the platform the environment names (offscreen in CTest).
 #include "app/Application.h"
+#include "data/Connection.h"
+#include "erp/EmbeddedEngine.h"
 #include "toolkit/Fonts.h"
 
 #include <QLocale>
@@ -14,5 +16,6 @@ int main(int argc, char** argv)
     Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
     Fonts::install();
+    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
     return RUN_ALL_TESTS();
 }

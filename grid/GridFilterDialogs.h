@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/GridFilter.h"
-#include "toolkit/GridModel.h"
+#include "grid/GridFilter.h"
+#include "grid/GridModel.h"
 
 #include <QDialog>
 

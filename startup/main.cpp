@@ -1,6 +1,8 @@
 #include "app/Application.h"
 #include "app/Program.h"
-#include "app/Startup.h"
+#include "data/Connection.h"
+#include "erp/EmbeddedEngine.h"
+#include "startup/Startup.h"
 #include "toolkit/Fonts.h"
 
 int main(int argc, char** argv)
@@ -10,5 +12,6 @@ int main(int argc, char** argv)
     Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
     Fonts::install();
+    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
     return Startup::run();
 }

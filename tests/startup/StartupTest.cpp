@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "app/TB2BMain.h"
 #include "data/TDM.h"
 #include "login/TLoginForm.h"

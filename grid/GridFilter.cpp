@@ -1,4 +1,4 @@
-#include "toolkit/GridFilter.h"
+#include "grid/GridFilter.h"
 
 #include "toolkit/GridTexts.h"
 #include "toolkit/TurkishText.h"

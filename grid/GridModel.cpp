@@ -1,4 +1,4 @@
-#include "toolkit/GridModel.h"
+#include "grid/GridModel.h"
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -6,6 +6,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/NumberFormat.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QLocale>
 #include <QSet>
@@ -564,14 +565,11 @@ bool GridModel::post(int dataRow, int column, const QVariant& value)
 {
     if (!m_source)
         return false;
-    try {
-        return m_source->setData(m_source->index(dataRow, fieldOf(column)), value, Qt::EditRole);
-    } catch (const DatabaseError& e) {
-        Dialogs::error(e.text());
-    } catch (const std::exception& e) {
-        Dialogs::error(QString::fromUtf8(e.what()));
-    }
-    return false;
+    // A refused post (the database's text) goes to the error box and the edit stays unposted.
+    bool posted = false;
+    ErrorBox::guarded(
+        [&] { posted = m_source->setData(m_source->index(dataRow, fieldOf(column)), value, Qt::EditRole); });
+    return posted;
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)

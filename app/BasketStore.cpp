@@ -1,4 +1,4 @@
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 
 #include "app/AppState.h"
 #include "data/TDM.h"

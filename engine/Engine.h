@@ -1,28 +1,20 @@
 #pragma once
 
-#include "data/CellStore.h"
+#include "engine/CellStore.h"
+#include "platform/Failure.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
-#include <stdexcept>
 #include <vector>
 
 // A failure reported by the database (or by the data layer on its behalf). Carries the engine's own text,
 // which is what the dealer sees in the error box.
-class DatabaseError : public std::runtime_error
+class DatabaseError : public Failure
 {
 public:
-    explicit DatabaseError(const QString& text)
-        : std::runtime_error(text.toStdString())
-        , m_text(text)
-    {
-    }
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
+    using Failure::Failure;
 };
 
 enum class FieldType { Unknown, Integer, Float, Text, DateTime, Boolean, Blob };

@@ -1,8 +1,9 @@
-#include "toolkit/GridFilterDialogs.h"
+#include "grid/GridFilterDialogs.h"
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/NumberFormat.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -589,11 +590,7 @@ void FilterBuilderDialog::saveFile()
         Dialogs::error(error);
         return;
     }
-    try {
-        saveFilterFile(path, *f);
-    } catch (const std::exception& e) {
-        Dialogs::error(QString::fromUtf8(e.what()));
-    }
+    ErrorBox::guarded([&] { saveFilterFile(path, *f); });
 }
 
 // ---------------------------------------------------------------- column chooser

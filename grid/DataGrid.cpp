@@ -1,12 +1,13 @@
-#include "toolkit/DataGrid.h"
+#include "grid/DataGrid.h"
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/GridFilterDialogs.h"
+#include "grid/GridFilterDialogs.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/NumberFormat.h"
 #include "toolkit/TurkishText.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -705,11 +706,7 @@ void DataGrid::viewCurrentChanged(const QModelIndex& current)
         DataSet* ds = dataSet();
         if (ds && ds->isOpen() && ds->recNo() != row) {
             m_syncing = true;
-            try {
-                ds->moveTo(row);
-            } catch (const DatabaseError& e) {
-                Dialogs::error(e.text());
-            }
+            ErrorBox::guarded([&] { ds->moveTo(row); });
             m_syncing = false;
         }
     }

@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "startup/Startup.h"
 
 #include "account/TExtreForm.h"
 #include "account/TMyOrdersForm.h"
@@ -18,6 +18,7 @@
 #include "messages/TOneriSikayet.h"
 #include "messages/TSO_Yaz.h"
 #include "orders/TBasketForm.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QPointer>
 
@@ -27,7 +28,7 @@ namespace {
 template <typename T>
 void create(T*& instance, QStringList& created)
 {
-    Application::guarded([&] {
+    ErrorBox::guarded([&] {
         instance = new T();
         created << instance->objectName();
     });

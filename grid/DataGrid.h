@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridFilter.h"
-#include "toolkit/GridModel.h"
+#include "grid/GridColumn.h"
+#include "grid/GridFilter.h"
+#include "grid/GridModel.h"
 
 #include <QPointer>
 #include <QTableView>

@@ -1,5 +1,5 @@
 #include "platform/Clock.h"
-#include "toolkit/GridFilter.h"
+#include "grid/GridFilter.h"
 #include "toolkit/GridTexts.h"
 
 #include <gtest/gtest.h>

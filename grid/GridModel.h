@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/GridColumn.h"
-#include "toolkit/GridFilter.h"
+#include "grid/GridColumn.h"
+#include "grid/GridFilter.h"
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"

@@ -2,8 +2,8 @@
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "erp/SqliteDb.h"
-#include "toolkit/DataGrid.h"
-#include "toolkit/GridFilterDialogs.h"
+#include "grid/DataGrid.h"
+#include "grid/GridFilterDialogs.h"
 #include "toolkit/GridTexts.h"
 
 #include "tests/support/ScriptedDialogs.h"

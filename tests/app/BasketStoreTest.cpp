@@ -1,4 +1,4 @@
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"
 #include "tests/support/ErpFixture.h"

@@ -1,10 +1,10 @@
-#include "app/Startup.h"
+#include "startup/Startup.h"
 
 #include "account/TExtreForm.h"
 #include "account/TMyOrdersForm.h"
 #include "app/TB2BMain.h"
 #include "app/TThemeForm.h"
-#include "catalogue/BasketStore.h"
+#include "app/BasketStore.h"
 #include "catalogue/TFirsatForm.h"
 #include "catalogue/TSearchForm.h"
 #include "messages/TOneriSikayet.h"
