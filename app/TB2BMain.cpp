@@ -3,7 +3,9 @@
 #include "app/AdvertStrip.h"
 #include "app/AppState.h"
 #include "app/Application.h"
+#include "app/BasketStore.h"
 #include "app/ToolbarIcons.h"
+#include "app/WindowRegistry.h"
 #include "data/TDM.h"
 #include "platform/CapsLock.h"
 #include "platform/ProgramFolder.h"
@@ -39,6 +41,29 @@ constexpr int FirstAnnouncementMs = 1000;
 constexpr int AnnouncementMs = 180000;
 constexpr int AnswerAlertMs = 60000;
 
+WindowRegistry::Window windowOf(TB2BMain::Tool tool)
+{
+    using W = WindowRegistry::Window;
+    switch (tool) {
+    case TB2BMain::Tool::Search:
+        return W::Search;
+    case TB2BMain::Tool::Campaign:
+        return W::Campaign;
+    case TB2BMain::Tool::Basket:
+        return W::Basket;
+    case TB2BMain::Tool::Statement:
+        return W::Statement;
+    case TB2BMain::Tool::Orders:
+        return W::Orders;
+    case TB2BMain::Tool::Suggestions:
+        return W::Suggestions;
+    case TB2BMain::Tool::Settings:
+    case TB2BMain::Tool::Exit:
+        break;
+    }
+    return W::Settings;
+}
+
 const TB2BMain::Tool EmbeddedTools[] = {TB2BMain::Tool::Search, TB2BMain::Tool::Campaign, TB2BMain::Tool::Basket,
                                         TB2BMain::Tool::Statement, TB2BMain::Tool::Orders};
 
@@ -66,15 +91,15 @@ TB2BMain::TB2BMain(QWidget* parent)
 
     m_basketTimer.setSingleShot(false);
     m_basketTimer.setInterval(BasketCounterMs);
-    connect(&m_basketTimer, &QTimer::timeout, this, &TB2BMain::BasketCounterTimer);
+    ErrorBox::connect(&m_basketTimer, &QTimer::timeout, this, &TB2BMain::BasketCounterTimer);
     m_scrollTimer.setInterval(ScrollMs);
-    connect(&m_scrollTimer, &QTimer::timeout, this, &TB2BMain::AdvertScrollTimer);
+    ErrorBox::connect(&m_scrollTimer, &QTimer::timeout, this, &TB2BMain::AdvertScrollTimer);
     m_buildTimer.setInterval(FirstBuildMs);
-    connect(&m_buildTimer, &QTimer::timeout, this, &TB2BMain::AdvertBuildTimer);
+    ErrorBox::connect(&m_buildTimer, &QTimer::timeout, this, &TB2BMain::AdvertBuildTimer);
     m_announceTimer.setInterval(FirstAnnouncementMs);
-    connect(&m_announceTimer, &QTimer::timeout, this, &TB2BMain::AnnouncementTimer);
+    ErrorBox::connect(&m_announceTimer, &QTimer::timeout, this, &TB2BMain::AnnouncementTimer);
     m_answerTimer.setInterval(AnswerAlertMs);
-    connect(&m_answerTimer, &QTimer::timeout, this, &TB2BMain::AnswerAlertTimer);
+    ErrorBox::connect(&m_answerTimer, &QTimer::timeout, this, &TB2BMain::AnswerAlertTimer);
 
     FormCreate();
 }
@@ -139,7 +164,7 @@ void TB2BMain::buildLayout()
         f.setBold(true);
         button->setFont(f);
         const Tool tool = b.tool;
-        connect(button, &QToolButton::clicked, this, [this, tool] { toolClick(tool); });
+        ErrorBox::connect(button, &QToolButton::clicked, this, [this, tool] { toolClick(tool); });
         toolbar->addWidget(button);
         m_buttons.insert(tool, button);
     }
@@ -159,7 +184,7 @@ void TB2BMain::buildLayout()
     m_backdrop->lower();
     row->addWidget(m_workArea, 1);
     m_strip = new AdvertStrip(work);
-    connect(m_strip, &AdvertStrip::pictureClicked, this, &TB2BMain::advertPictureClick);
+    ErrorBox::connect(m_strip, &AdvertStrip::pictureClicked, this, &TB2BMain::advertPictureClick);
     row->addWidget(m_strip);
     column->addWidget(work, 1);
     setCentralWidget(central);
@@ -180,7 +205,7 @@ void TB2BMain::buildLayout()
     // Ctrl+F11 reaches the window whichever embedded control has the focus.
     auto* statement = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11), this);
     statement->setContext(Qt::WindowShortcut);
-    connect(statement, &QShortcut::activated, this, [this] { ErrorBox::guarded([this] { embed(Tool::Statement, false); }); });
+    ErrorBox::connect(statement, &QShortcut::activated, this, [this] { embed(Tool::Statement, false); });
 }
 
 void TB2BMain::FormCreate()
@@ -192,20 +217,9 @@ void TB2BMain::FormCreate()
     m_buildTimer.start();
 }
 
-void TB2BMain::setEmbeddedWindow(Tool tool, EmbeddedWindow window)
-{
-    m_embedded.insert(tool, std::move(window));
-}
-
-void TB2BMain::setModalWindow(Tool tool, std::function<void()> open)
-{
-    m_modal.insert(tool, std::move(open));
-}
-
 QWidget* TB2BMain::embeddedInstance(Tool tool) const
 {
-    auto it = m_embedded.constFind(tool);
-    return it != m_embedded.constEnd() && it->instance ? it->instance() : nullptr;
+    return tool == Tool::Exit ? nullptr : WindowRegistry::instance(windowOf(tool));
 }
 
 void TB2BMain::toolClick(Tool tool)
@@ -220,8 +234,7 @@ void TB2BMain::toolClick(Tool tool)
         return;
     case Tool::Suggestions:
     case Tool::Settings:
-        if (auto open = m_modal.value(tool))
-            open();
+        WindowRegistry::open(windowOf(tool));
         return;
     case Tool::Exit:
         if (Dialogs::question(QStringLiteral("Program Kapatılıyor Onaylıyor musunuz?"), QStringLiteral("Onay Penceresi"),
@@ -233,10 +246,12 @@ void TB2BMain::toolClick(Tool tool)
 
 QWidget* TB2BMain::embed(Tool tool, bool fit)
 {
-    auto it = m_embedded.constFind(tool);
-    if (it == m_embedded.constEnd() || !it->create)
+    const WindowRegistry::Embedded* registered =
+        tool == Tool::Exit ? nullptr : WindowRegistry::embedded(windowOf(tool));
+    if (!registered || !registered->create)
         return nullptr;
-    const EmbeddedWindow& entry = *it;
+    // A copy: creating the window may register again.
+    const WindowRegistry::Embedded entry = *registered;
     QWidget* window = entry.instance ? entry.instance() : nullptr;
     // The search window is kept while it is on screen; every other button builds a fresh window.
     if (tool != Tool::Search || !window || !window->isVisible())
@@ -282,19 +297,16 @@ void TB2BMain::updateBackdrop()
     const QSize size = m_workArea->size();
     if (size.isEmpty())
         return;
-    // Proportionally stretched into the work area.
-    if (!m_backdropPicture.isNull())
-        m_backdrop->setPixmap(m_backdropPicture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        m_backdrop->setPixmap(ToolbarIcons::backdrop(size));
+    // The login window's backdrop, proportionally stretched into the work area.
+    m_backdrop->setPixmap(ToolbarIcons::backdrop(size));
 }
 
 void TB2BMain::setBasketCaption(const QString& caption)
 {
     m_buttons[Tool::Basket]->setText(caption);
     QWidget* search = embeddedInstance(Tool::Search);
-    if (search && search->isVisible() && searchBasketCaption)
-        searchBasketCaption(caption);
+    if (search && search->isVisible())
+        Q_EMIT basketCaptionCopied(caption);
 }
 
 void TB2BMain::startBasketCounter()
@@ -328,8 +340,7 @@ void TB2BMain::BasketCounterTimer()
 {
     m_basketTimer.stop();
     ErrorBox::guarded([this] {
-        if (basketCounter)
-            setBasketCaption(basketCounter());
+        setBasketCaption(BasketStore::UpdateBasketCount());
     });
 }
 
@@ -399,8 +410,8 @@ void TB2BMain::raiseAnswerAlert()
 {
     DesktopAlert* alert = DesktopAlert::raise(QStringLiteral("Sorvel Oto Şikayet-Önerinizi cevapladı."),
                                               QStringLiteral("Görüntülemek için tıklayınız."));
-    connect(alert, &DesktopAlert::clicked, this,
-            [this] { ErrorBox::guarded([this] { toolClick(Tool::Suggestions); }); });
+    ErrorBox::connect(alert, &DesktopAlert::clicked, this,
+            [this] { toolClick(Tool::Suggestions); });
 }
 
 void TB2BMain::advertPictureClick(const QString& name)
@@ -417,8 +428,7 @@ void TB2BMain::advertPictureClick(const QString& name)
         proc->open();
         if (proc->recordCount() == 0)
             return;
-        if (openAdvertisedProduct)
-            openAdvertisedProduct();
+        WindowRegistry::open(WindowRegistry::Window::Product, QStringLiteral("REKLAM"));
     });
 }
 
@@ -441,8 +451,6 @@ void TB2BMain::FormShow()
         m_answerTimer.stop();
     }
     m_announceTimer.start(FirstAnnouncementMs);
-    if (loginBackdrop)
-        m_backdropPicture = loginBackdrop();
     updateBackdrop();
 }
 

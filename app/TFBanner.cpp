@@ -29,7 +29,7 @@ TFBanner::TFBanner(QWidget* parent)
     m_close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    connect(m_close, &QToolButton::clicked, this, &QDialog::close);
+    ErrorBox::connect(m_close, &QToolButton::clicked, this, &QDialog::close);
     placeCloseButton();
 }
 

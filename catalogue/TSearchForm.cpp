@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Application.h"
 #include "app/TB2BMain.h"
+#include "app/WindowRegistry.h"
 #include "catalogue/AdvertPictures.h"
 #include "app/BasketStore.h"
 #include "catalogue/SearchImages.h"
@@ -97,11 +98,6 @@ QLabel* criteriaLabel(const char* text)
 
 } // namespace
 
-TSearchForm::Windows& TSearchForm::windows()
-{
-    static Windows w;
-    return w;
-}
 
 TSearchForm::TSearchForm(QWidget* parent)
     : QWidget(parent)
@@ -662,24 +658,21 @@ void TSearchForm::openProduct()
     DataSet* ds = shownDataSet();
     if (!ds || !ds->isOpen() || ds->recordCount() == 0 || m_grid->currentDataRow() < 0)
         return;
-    if (windows().product)
-        windows().product(QStringLiteral("SEARCH"));
+    WindowRegistry::open(WindowRegistry::Window::Product, QStringLiteral("SEARCH"));
 }
 
 void TSearchForm::openPicture()
 {
     if (focusedValue(QStringLiteral("PROGRAM_ADI")).isNull())
         return;
-    if (windows().picture)
-        windows().picture();
+    WindowRegistry::open(WindowRegistry::Window::Picture);
 }
 
 void TSearchForm::openHistory()
 {
     if (focusedValue(QStringLiteral("ID")).isNull())
         return;
-    if (windows().history)
-        windows().history(QStringLiteral("SEARCH"));
+    WindowRegistry::open(WindowRegistry::Window::History, QStringLiteral("SEARCH"));
 }
 
 void TSearchForm::updateContextMenu()
@@ -755,6 +748,5 @@ void TSearchForm::advertClick()
         return;
     if (B2BMain)
         B2BMain->resmid = m_adverts->currentId().toInt();
-    if (windows().product)
-        windows().product(QStringLiteral("REKLAM"));
+    WindowRegistry::open(WindowRegistry::Window::Product, QStringLiteral("REKLAM"));
 }

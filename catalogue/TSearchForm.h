@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class AdvertPictures;
 class DataGrid;
 class DataSet;
@@ -27,14 +25,6 @@ class TSearchForm : public QWidget
 {
     Q_OBJECT
 public:
-    // The windows this one opens; start-up fills in the ones that exist. Unset entries do nothing.
-    struct Windows {
-        std::function<void(const QString& source)> product; // product window for the focused row
-        std::function<void()> picture; // picture of the focused product
-        std::function<void(const QString& source)> history; // purchase history, modal
-    };
-    static Windows& windows();
-
     explicit TSearchForm(QWidget* parent = nullptr);
     ~TSearchForm() override;
 
@@ -47,6 +37,7 @@ public:
     void showBasket(); // "Sepetim"
     void changeBasketQuantity();
     void deleteBasketLine();
+    // The product, picture and purchase-history windows open through the WindowRegistry.
     void openProduct(); // double-click, "Sepete Ekle", "Ürün  Detayları"
     void openPicture();
     void openHistory();

@@ -173,7 +173,7 @@ void TLoginForm::buildLayout()
 
     m_remember = new QCheckBox(QStringLiteral("Şifremi Hatırla"), panel);
     m_remember->setObjectName(QStringLiteral("RememberPassword"));
-    connect(m_remember, &QCheckBox::clicked, this, [this] { chkRememberClick(); });
+    ErrorBox::connect(m_remember, &QCheckBox::clicked, this, [this] { chkRememberClick(); });
     form->addRow(QString(), m_remember);
     column->addLayout(form);
 
@@ -192,8 +192,8 @@ void TLoginForm::buildLayout()
         b->setFont(f);
         buttons->addWidget(b);
     }
-    connect(m_login, &QPushButton::clicked, this, [this] { btnGirisClick(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { btnIptalClick(); });
+    ErrorBox::connect(m_login, &QPushButton::clicked, this, [this] { btnGirisClick(); });
+    ErrorBox::connect(m_cancel, &QPushButton::clicked, this, [this] { btnIptalClick(); });
     column->addLayout(buttons);
     column->addStretch(1);
 
@@ -203,7 +203,7 @@ void TLoginForm::buildLayout()
     for (int i = 1; i <= 5; ++i)
         m_slot->addItem(QStringLiteral("%1. Kullanıcı").arg(i), i);
     m_slot->hide();
-    connect(m_slot, &QComboBox::currentIndexChanged, this, [this] { AppState::setUserSlot(userSlot()); });
+    ErrorBox::connect(m_slot, &QComboBox::currentIndexChanged, this, [this] { AppState::setUserSlot(userSlot()); });
     AppState::setUserSlot(userSlot());
 
     m_notice = new QLabel(QStringLiteral("Gerekli Dosyalar İndiriyor. Lütfen Bekleyiniz..."), panel);

@@ -4,7 +4,7 @@
 #include "account/TMyOrdersForm.h"
 #include "app/TB2BMain.h"
 #include "app/TThemeForm.h"
-#include "app/BasketStore.h"
+#include "app/WindowRegistry.h"
 #include "catalogue/TFirsatForm.h"
 #include "catalogue/TSearchForm.h"
 #include "messages/TOneriSikayet.h"
@@ -12,36 +12,31 @@
 
 namespace Startup {
 
-// The main window cannot know the feature windows (they depend on it); it gets them from here.
+// The windows cannot know the windows of other features (or of features above them); they reach them
+// through the registry, filled here.
 void wireMainWindow()
 {
-    if (!B2BMain)
-        return;
-    using Tool = TB2BMain::Tool;
-    B2BMain->setEmbeddedWindow(Tool::Search, TB2BMain::embeddedWindow<TSearchForm>(
-                                                 SearchForm, [](TSearchForm* search) { search->startAdvertWorker(); }));
-    B2BMain->searchBasketCaption = [](const QString& caption) {
-        if (SearchForm)
-            SearchForm->setBasketCaption(caption);
-    };
-    B2BMain->setEmbeddedWindow(Tool::Campaign, TB2BMain::embeddedWindow(FirsatForm));
-    B2BMain->setEmbeddedWindow(Tool::Basket, TB2BMain::embeddedWindow(BasketForm));
-    B2BMain->setEmbeddedWindow(Tool::Statement, TB2BMain::embeddedWindow(ExtreForm));
-    B2BMain->setEmbeddedWindow(Tool::Orders, TB2BMain::embeddedWindow(MyOrdersForm));
-    B2BMain->setModalWindow(Tool::Suggestions, [] {
+    using WindowRegistry::Window;
+    WindowRegistry::setEmbedded(Window::Search, WindowRegistry::embedded<TSearchForm>(SearchForm, [](TSearchForm* search) {
+                                    search->startAdvertWorker();
+                                }));
+    WindowRegistry::setEmbedded(Window::Campaign, WindowRegistry::embedded(FirsatForm));
+    WindowRegistry::setEmbedded(Window::Basket, WindowRegistry::embedded(BasketForm));
+    WindowRegistry::setEmbedded(Window::Statement, WindowRegistry::embedded(ExtreForm));
+    WindowRegistry::setEmbedded(Window::Orders, WindowRegistry::embedded(MyOrdersForm));
+    WindowRegistry::setOpener(Window::Suggestions, [](const QString&) {
         if (OneriSikayet)
             OneriSikayet->exec();
     });
-    B2BMain->setModalWindow(Tool::Settings, [] {
+    WindowRegistry::setOpener(Window::Settings, [](const QString&) {
         if (ThemeForm)
             ThemeForm->exec();
     });
-    B2BMain->basketCounter = [] { return BasketStore::UpdateBasketCount(); };
-    // The product window opens the same way from the search window's advertising picture: one opener.
-    B2BMain->openAdvertisedProduct = [] {
-        if (TSearchForm::windows().product)
-            TSearchForm::windows().product(QStringLiteral("REKLAM"));
-    };
+    if (B2BMain)
+        QObject::connect(B2BMain, &TB2BMain::basketCaptionCopied, B2BMain, [](const QString& caption) {
+            if (SearchForm)
+                SearchForm->setBasketCaption(caption);
+        });
 }
 
 } // namespace Startup

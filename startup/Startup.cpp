@@ -9,6 +9,7 @@
 #include "app/TFBanner.h"
 #include "app/TSifreDegistir.h"
 #include "app/TThemeForm.h"
+#include "app/WindowRegistry.h"
 #include "catalogue/TFirsatForm.h"
 #include "catalogue/TGorsel.h"
 #include "catalogue/TSearchForm.h"
@@ -82,6 +83,7 @@ void destroy(T*& instance)
 
 void destroyWindows()
 {
+    WindowRegistry::clear();
     destroy(FBanner);
     destroy(SO_Yaz);
     destroy(OneriSikayet);

@@ -1,6 +1,7 @@
 #include "app/AdvertStrip.h"
 #include "app/Application.h"
 #include "app/TB2BMain.h"
+#include "app/WindowRegistry.h"
 #include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "erp/Procedures.h"
@@ -42,6 +43,7 @@ protected:
         delete searchWindow;
         delete campaignWindow;
         main.reset();
+        WindowRegistry::clear();
         DM = nullptr;
         Application::resetTermination();
     }
@@ -81,8 +83,8 @@ protected:
 
     void registerTestWindows()
     {
-        main->setEmbeddedWindow(TB2BMain::Tool::Search, TB2BMain::embeddedWindow(searchWindow));
-        main->setEmbeddedWindow(TB2BMain::Tool::Campaign, TB2BMain::embeddedWindow(campaignWindow));
+        WindowRegistry::setEmbedded(WindowRegistry::Window::Search, WindowRegistry::embedded(searchWindow));
+        WindowRegistry::setEmbedded(WindowRegistry::Window::Campaign, WindowRegistry::embedded(campaignWindow));
     }
 
     QString tempFile(qint64 productId) { return folder.file(QStringLiteral("Temp/%1.jpg").arg(productId)); }
@@ -120,10 +122,10 @@ TEST_F(MainWindowTest, CreationPreparesTheWindowAndTheCacheFolder)
 {
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Temp"))).isDir());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Tarvik Oto B2B v1.0"));
-    EXPECT_TRUE(main->advertBuildTimer()->isActive());
-    EXPECT_EQ(main->advertBuildTimer()->interval(), 1000);
-    EXPECT_FALSE(main->announcementTimer()->isActive()); // started by the first show
-    EXPECT_FALSE(main->answerAlertTimer()->isActive());
+    EXPECT_TRUE(main->buildTimer()->isActive());
+    EXPECT_EQ(main->buildTimer()->interval(), 1000);
+    EXPECT_FALSE(main->announceTimer()->isActive()); // started by the first show
+    EXPECT_FALSE(main->answerTimer()->isActive());
     const QStringList captions = [&] {
         QStringList c;
         for (auto tool : {TB2BMain::Tool::Search, TB2BMain::Tool::Campaign, TB2BMain::Tool::Basket,
@@ -152,16 +154,15 @@ TEST_F(MainWindowTest, BasketCounterShowsTheCountAndCopiesItToAVisibleSearchWind
     login(0);
     registerTestWindows();
     QStringList copied;
-    main->basketCounter = [] { return BasketStore::UpdateBasketCount(); };
-    main->searchBasketCaption = [&](const QString& caption) { copied << caption; };
+    QObject::connect(main.get(), &TB2BMain::basketCaptionCopied, [&](const QString& caption) { copied << caption; });
     main->resize(1200, 800);
     main->show();
     main->startBasketCounter();
-    EXPECT_TRUE(main->basketCounterTimer()->isActive());
+    EXPECT_TRUE(main->basketTimer()->isActive());
 
     main->BasketCounterTimer();
     EXPECT_EQ(main->toolButton(TB2BMain::Tool::Basket)->text(), QStringLiteral("Sepetim(0)"));
-    EXPECT_FALSE(main->basketCounterTimer()->isActive()); // one shot
+    EXPECT_FALSE(main->basketTimer()->isActive()); // one shot
     EXPECT_TRUE(copied.isEmpty()); // no search window on screen
 
     main->embed(TB2BMain::Tool::Search);
@@ -183,13 +184,13 @@ TEST_F(MainWindowTest, AnswerAlertRaisesOnlyAboveTheHighestCountSeen)
 {
     login(0);
     int suggestionsOpened = 0;
-    main->setModalWindow(TB2BMain::Tool::Suggestions, [&] { ++suggestionsOpened; });
+    WindowRegistry::setOpener(WindowRegistry::Window::Suggestions, [&](const QString&) { ++suggestionsOpened; });
     addAnswers(3);
     addAnswers(2, QStringLiteral("ANOTHER-COMPUTER")); // counted per machine user
     main->show();
     EXPECT_EQ(main->cevapsayi, 3);
-    EXPECT_TRUE(main->answerAlertTimer()->isActive());
-    EXPECT_EQ(main->answerAlertTimer()->interval(), 60000);
+    EXPECT_TRUE(main->answerTimer()->isActive());
+    EXPECT_EQ(main->answerTimer()->interval(), 60000);
 
     main->AnswerAlertTimer();
     EXPECT_TRUE(DesktopAlert::stack().isEmpty());
@@ -218,7 +219,7 @@ TEST_F(MainWindowTest, AnswerAlertRaisesOnlyAboveTheHighestCountSeen)
     main->AnswerAlertTimer();
     EXPECT_EQ(DesktopAlert::stack().size(), 1);
     EXPECT_EQ(main->cevapsayi, 5);
-    EXPECT_TRUE(main->answerAlertTimer()->isActive());
+    EXPECT_TRUE(main->answerTimer()->isActive());
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
@@ -226,8 +227,8 @@ TEST_F(MainWindowTest, AFailingFirstAnswerCountLeavesTheAlertOffWithoutAMessage)
 {
     // No login: there is no dealer row to count for.
     main->show();
-    EXPECT_FALSE(main->answerAlertTimer()->isActive());
-    EXPECT_TRUE(main->announcementTimer()->isActive());
+    EXPECT_FALSE(main->answerTimer()->isActive());
+    EXPECT_TRUE(main->announceTimer()->isActive());
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
@@ -244,9 +245,9 @@ TEST_F(MainWindowTest, StripBuildCachesPicturesAndMakesTilesBelowTheStrip)
     }
     main->AdvertBuildTimer();
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
-    EXPECT_EQ(main->advertBuildTimer()->interval(), 900000);
-    EXPECT_TRUE(main->advertBuildTimer()->isActive());
-    EXPECT_TRUE(main->advertScrollTimer()->isActive());
+    EXPECT_EQ(main->buildTimer()->interval(), 900000);
+    EXPECT_TRUE(main->buildTimer()->isActive());
+    EXPECT_TRUE(main->scrollTimer()->isActive());
 
     const QList<QWidget*> tiles = main->advertStrip()->tiles();
     ASSERT_EQ(tiles.size(), ids.size());
@@ -284,7 +285,7 @@ TEST_F(MainWindowTest, NoAdvertisementsLeaveTheStripEmptyAndTheScrollHarmless)
     fixture.db().execute(QStringLiteral("DELETE FROM KRV_PARAMETRE"));
     main->AdvertBuildTimer();
     EXPECT_TRUE(main->advertStrip()->tiles().isEmpty());
-    EXPECT_TRUE(main->advertScrollTimer()->isActive());
+    EXPECT_TRUE(main->scrollTimer()->isActive());
     main->AdvertScrollTimer();
     main->AdvertScrollTimer();
     EXPECT_TRUE(main->advertStrip()->tiles().isEmpty());
@@ -303,8 +304,8 @@ TEST_F(MainWindowTest, AnUnreadablePictureStopsTheBuildKeepingTheTilesMadeSoFar)
     ASSERT_EQ(dialogs.errors().size(), 1);
     EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("yüklenemedi")));
     EXPECT_EQ(main->advertStrip()->tiles().size(), 1);
-    EXPECT_FALSE(main->advertScrollTimer()->isActive());
-    EXPECT_TRUE(main->advertBuildTimer()->isActive()); // tries again in 15 minutes
+    EXPECT_FALSE(main->scrollTimer()->isActive());
+    EXPECT_TRUE(main->buildTimer()->isActive()); // tries again in 15 minutes
 }
 
 TEST(AdvertConveyor, MovesUpAndWrapsBehindThePreviousTile)
@@ -342,10 +343,11 @@ TEST_F(MainWindowTest, TileClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
         });
     login(0);
     int opened = 0;
-    main->openAdvertisedProduct = [&] {
+    WindowRegistry::setOpener(WindowRegistry::Window::Product, [&](const QString& source) {
         ++opened;
+        EXPECT_EQ(source, QStringLiteral("REKLAM"));
         EXPECT_EQ(DM->reklamurun->recordCount(), 1);
-    };
+    });
     const QList<qint64> ids = advertisedProducts();
     main->AdvertBuildTimer();
     ASSERT_FALSE(main->advertStrip()->tiles().isEmpty());
@@ -420,8 +422,8 @@ TEST_F(MainWindowTest, AnnouncementReplacesTheTextOnlyWhenItChanged)
     ASSERT_EQ(main->announcement()->itemCount(), 1);
     const QString seeded = fixture.scalar(QStringLiteral("SELECT REKLAMTEXT FROM REKLAM")).toString();
     EXPECT_EQ(main->announcement()->itemText(0), seeded);
-    EXPECT_EQ(main->announcementTimer()->interval(), 180000);
-    EXPECT_TRUE(main->announcementTimer()->isActive());
+    EXPECT_EQ(main->announceTimer()->interval(), 180000);
+    EXPECT_TRUE(main->announceTimer()->isActive());
 
     fixture.db().execute(QStringLiteral("UPDATE REKLAM SET REKLAMTEXT='<b>Yeni</b> duyuru'"));
     main->AnnouncementTimer();
@@ -437,14 +439,14 @@ TEST_F(MainWindowTest, AFailingAnnouncementQueryStopsOnlyItsTimer)
 {
     login(0);
     main->show();
-    ASSERT_TRUE(main->answerAlertTimer()->isActive());
+    ASSERT_TRUE(main->answerTimer()->isActive());
     fixture.db().execute(QStringLiteral("DROP TABLE REKLAM"));
     main->AnnouncementTimer();
     ASSERT_EQ(dialogs.errors().size(), 1);
     EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("REKLAM"))) << dialogs.errors()[0].toStdString();
-    EXPECT_FALSE(main->announcementTimer()->isActive());
-    EXPECT_TRUE(main->answerAlertTimer()->isActive());
-    EXPECT_TRUE(main->advertBuildTimer()->isActive());
+    EXPECT_FALSE(main->announceTimer()->isActive());
+    EXPECT_TRUE(main->answerTimer()->isActive());
+    EXPECT_TRUE(main->buildTimer()->isActive());
 }
 
 TEST_F(MainWindowTest, SkinControllerKeepsTheLookForAnUnknownName)

@@ -1,4 +1,5 @@
 #include "app/TB2BMain.h"
+#include "app/WindowRegistry.h"
 #include "catalogue/AdvertPictures.h"
 #include "app/BasketStore.h"
 #include "catalogue/SearchQuery.h"
@@ -63,8 +64,8 @@ protected:
         DM = &dm;
         erp.open(*dm.VelmData);
         login(0);
-        TSearchForm::windows() = {};
-        TSearchForm::windows().product = [this](const QString& source) { opened << source; };
+        WindowRegistry::clear();
+        WindowRegistry::setOpener(WindowRegistry::Window::Product, [this](const QString& source) { opened << source; });
         form = std::make_unique<TSearchForm>();
         form->resize(1400, 900);
         form->show();
@@ -72,7 +73,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        TSearchForm::windows() = {};
+        WindowRegistry::clear();
         B2BMain = nullptr;
         DM = nullptr;
     }
@@ -307,11 +308,10 @@ TEST_F(SearchBasketTest, DeletingTheLastLineShowsAnEmptyBasketOnBothButtons)
 {
     TB2BMain main;
     B2BMain = &main;
-    main.basketCounter = [] { return BasketStore::UpdateBasketCount(); };
     TSearchForm* shown = form.get();
-    main.setEmbeddedWindow(
-        TB2BMain::Tool::Search, TB2BMain::EmbeddedWindow { [shown]() -> QWidget* { return shown; }, {}, {} });
-    main.searchBasketCaption = [shown](const QString& caption) { shown->setBasketCaption(caption); };
+    WindowRegistry::setEmbedded(WindowRegistry::Window::Search,
+                                WindowRegistry::Embedded { [shown]() -> QWidget* { return shown; }, {}, {} });
+    QObject::connect(&main, &TB2BMain::basketCaptionCopied, shown, &TSearchForm::setBasketCaption);
 
     form->basketGrid()->setCurrentDataRow(0);
     dialogs.questionAnswers = { false };
@@ -327,7 +327,7 @@ TEST_F(SearchBasketTest, DeletingTheLastLineShowsAnEmptyBasketOnBothButtons)
         form->deleteBasketLine();
     }
     EXPECT_EQ(dm.BasketGet->recordCount(), 0);
-    EXPECT_TRUE(main.basketCounterTimer()->isActive());
+    EXPECT_TRUE(main.basketTimer()->isActive());
     main.BasketCounterTimer();
     EXPECT_EQ(main.toolButton(TB2BMain::Tool::Basket)->text(), QStringLiteral("Sepetim(0)"));
     EXPECT_EQ(form->basketButton()->text(), QStringLiteral("Sepetim(0)"));

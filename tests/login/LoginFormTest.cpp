@@ -75,7 +75,7 @@ TEST_F(LoginFormTest, ASuccessfulLoginOpensTheMainWindowAndRemembersTheDealer)
     EXPECT_EQ(AppState::userSlot(), 3);
     EXPECT_EQ(B2BMain->statusPanel(0)->text(), QStringLiteral("CARİ KODU : ") + code(0));
     EXPECT_TRUE(B2BMain->statusPanel(2)->text().startsWith(QStringLiteral("Güncel Borcunuz : ")));
-    EXPECT_TRUE(B2BMain->basketCounterTimer()->isActive());
+    EXPECT_TRUE(B2BMain->basketTimer()->isActive());
     EXPECT_TRUE(DM->BasketGet->isOpen());
     EXPECT_EQ(DM->UserLogin->fieldByName(QStringLiteral("ADISOYADI")).asString(), QStringLiteral("BFEBFBFF000906EA"));
 

@@ -1,0 +1,63 @@
+#include "app/WindowRegistry.h"
+
+#include <QHash>
+
+namespace WindowRegistry {
+
+namespace {
+struct Registry {
+    QHash<Window, Embedded> embedded;
+    QHash<Window, Opener> openers;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+} // namespace
+
+void setEmbedded(Window window, Embedded entry)
+{
+    registry().embedded.insert(window, std::move(entry));
+}
+
+const Embedded* embedded(Window window)
+{
+    auto it = registry().embedded.constFind(window);
+    return it == registry().embedded.constEnd() ? nullptr : &*it;
+}
+
+QWidget* instance(Window window)
+{
+    const Embedded* entry = embedded(window);
+    return entry && entry->instance ? entry->instance() : nullptr;
+}
+
+void setOpener(Window window, Opener open)
+{
+    registry().openers.insert(window, std::move(open));
+}
+
+bool hasOpener(Window window)
+{
+    return bool(registry().openers.value(window));
+}
+
+bool open(Window window, const QString& source)
+{
+    // A copy: the opener may register windows again while it runs.
+    const Opener opener = registry().openers.value(window);
+    if (!opener)
+        return false;
+    opener(source);
+    return true;
+}
+
+void clear()
+{
+    registry().embedded.clear();
+    registry().openers.clear();
+}
+
+} // namespace WindowRegistry
