@@ -5,6 +5,7 @@
 #include "report/ReportPrinter.h"
 #include "report/WorkbookExport.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ErrorBox.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -83,21 +84,21 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(bar->addAction(QStringLiteral("Yazdır")), &QAction::triggered, this, &ReportPreview::print);
-    connect(bar->addAction(QStringLiteral("PDF")), &QAction::triggered, this, &ReportPreview::exportPdf);
-    connect(bar->addAction(QStringLiteral("Excel")), &QAction::triggered, this, &ReportPreview::exportXlsx);
+    ErrorBox::connect(bar->addAction(QStringLiteral("Yazdır")), &QAction::triggered, this, &ReportPreview::print);
+    ErrorBox::connect(bar->addAction(QStringLiteral("PDF")), &QAction::triggered, this, &ReportPreview::exportPdf);
+    ErrorBox::connect(bar->addAction(QStringLiteral("Excel")), &QAction::triggered, this, &ReportPreview::exportXlsx);
     bar->addSeparator();
-    connect(bar->addAction(QStringLiteral("|<")), &QAction::triggered, this, [this] { showPage(1); });
-    connect(bar->addAction(QStringLiteral("<")), &QAction::triggered, this, [this] { showPage(m_current - 1); });
+    ErrorBox::connect(bar->addAction(QStringLiteral("|<")), &QAction::triggered, this, [this] { showPage(1); });
+    ErrorBox::connect(bar->addAction(QStringLiteral("<")), &QAction::triggered, this, [this] { showPage(m_current - 1); });
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setRange(1, std::max(1, pageCount()));
     m_pageBox->setKeyboardTracking(false);
     bar->addWidget(m_pageBox);
     m_pageTotal = new QLabel(QStringLiteral(" / %1 ").arg(pageCount()), bar);
     bar->addWidget(m_pageTotal);
-    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { showPage(value); });
-    connect(bar->addAction(QStringLiteral(">")), &QAction::triggered, this, [this] { showPage(m_current + 1); });
-    connect(bar->addAction(QStringLiteral(">|")), &QAction::triggered, this, [this] { showPage(pageCount()); });
+    ErrorBox::connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { showPage(value); });
+    ErrorBox::connect(bar->addAction(QStringLiteral(">")), &QAction::triggered, this, [this] { showPage(m_current + 1); });
+    ErrorBox::connect(bar->addAction(QStringLiteral(">|")), &QAction::triggered, this, [this] { showPage(pageCount()); });
     bar->addSeparator();
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->addItems({QStringLiteral("Sayfa Genişliği"), QStringLiteral("Tüm Sayfa"), QStringLiteral("%50"),
@@ -105,7 +106,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
                          QStringLiteral("%200")});
     m_zoomBox->setCurrentIndex(4);
     bar->addWidget(m_zoomBox);
-    connect(m_zoomBox, &QComboBox::activated, this, &ReportPreview::zoomChosen);
+    ErrorBox::connect(m_zoomBox, &QComboBox::activated, this, &ReportPreview::zoomChosen);
     bar->addSeparator();
     m_search = new QLineEdit(bar);
     m_search->setPlaceholderText(QStringLiteral("Ara"));
@@ -115,8 +116,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
         if (!m_search->text().isEmpty())
             find(m_search->text());
     };
-    connect(m_search, &QLineEdit::returnPressed, this, findNext);
-    connect(bar->addAction(QStringLiteral("Bul")), &QAction::triggered, this, findNext);
+    ErrorBox::connect(m_search, &QLineEdit::returnPressed, this, findNext);
+    ErrorBox::connect(bar->addAction(QStringLiteral("Bul")), &QAction::triggered, this, findNext);
 
     m_view = new PageView(this);
     m_scroll = new QScrollArea(this);

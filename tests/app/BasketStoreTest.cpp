@@ -1,36 +1,25 @@
 #include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"
-#include "tests/support/ErpFixture.h"
+#include "tests/support/DealerSession.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class BasketStoreTest : public ::testing::Test
+class BasketStoreTest : public ::testing::Test, protected DealerSession
 {
 protected:
     void SetUp() override
     {
-        DM = &dm;
-        erp.open(*dm.VelmData);
         Clock::setNow([] { return QDateTime(ErpFixture::today(), QTime(14, 30)); });
         login(0);
     }
     void TearDown() override
     {
         Clock::setNow({});
-        DM = nullptr;
     }
-    void login(int dealerIndex)
-    {
-        dm.Cari->close();
-        dm.Cari->setParam(QStringLiteral("CODE"), QString::fromUtf8(ErpFixture::dealer(dealerIndex).code));
-        dm.Cari->open();
-        ASSERT_EQ(dm.Cari->recordCount(), 1);
-    }
-    int dealerId() { return dm.Cari->fieldByName(QStringLiteral("ID")).asInteger(); }
     static BasketStore::SourceRow row(int productId, double price)
     {
         return BasketStore::SourceRow{productId, price, 10.0, 5.0, price * 0.855, 20.0};
@@ -43,8 +32,6 @@ protected:
                               {dealerId(), stokId, stokId});
     }
 
-    ErpFixture erp;
-    TDM dm;
     ScriptedDialogs dialogs;
 };
 

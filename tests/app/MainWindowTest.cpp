@@ -6,7 +6,7 @@
 #include "data/TDM.h"
 #include "erp/Procedures.h"
 #include "erp/SqliteDb.h"
-#include "tests/support/ErpFixture.h"
+#include "tests/support/DealerSession.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 #include "toolkit/DesktopAlert.h"
@@ -26,13 +26,11 @@ namespace {
 
 const QString MachineUser = QStringLiteral("BFEBFBFF000906EA");
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public ::testing::Test, protected DealerSession
 {
 protected:
     void SetUp() override
     {
-        DM = &dm;
-        fixture.open(*dm.VelmData);
         main = std::make_unique<TB2BMain>();
         B2BMain = main.get();
     }
@@ -44,38 +42,22 @@ protected:
         delete campaignWindow;
         main.reset();
         WindowRegistry::clear();
-        DM = nullptr;
         Application::resetTermination();
     }
 
-    // What a successful login leaves behind: the dealer's row and this computer's user row.
-    void login(int dealerIndex = 0)
-    {
-        dm.Cari->close();
-        dm.Cari->setParam(QStringLiteral("CODE"), QString::fromUtf8(ErpFixture::dealer(dealerIndex).code));
-        dm.Cari->open();
-        ASSERT_EQ(dm.Cari->recordCount(), 1);
-        fixture.db().execute(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (?,1,1,?)"),
-                             {dealerId(), MachineUser});
-        dm.UserLogin->close();
-        dm.UserLogin->setSql(QStringLiteral("SELECT * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
-        dm.UserLogin->setParam(QStringLiteral("CAR"), dealerId());
-        dm.UserLogin->setParam(QStringLiteral("P"), MachineUser);
-        dm.UserLogin->open();
-        ASSERT_EQ(dm.UserLogin->recordCount(), 1);
-    }
-    int dealerId() { return dm.Cari->fieldByName(QStringLiteral("ID")).asInteger(); }
+    // The dealer and this computer's user row, as a successful login leaves them.
+    void login(int dealerIndex = 0) { DealerSession::login(dealerIndex, MachineUser); }
 
     void addAnswers(int count, const QString& user = MachineUser)
     {
         for (int i = 0; i < count; ++i)
-            fixture.db().execute(QStringLiteral("INSERT INTO B2B_ONERI_SIKAYET (CARIID,USERNAME,BASLIK,CEVAP,ISNEW) "
+            erp.db().execute(QStringLiteral("INSERT INTO B2B_ONERI_SIKAYET (CARIID,USERNAME,BASLIK,CEVAP,ISNEW) "
                                                 "VALUES (?,?,'Teslimat','Cevaplandı',1)"),
                                  {dealerId(), user});
     }
     void clearAnswers(int count)
     {
-        fixture.db().execute(
+        erp.db().execute(
             QStringLiteral("UPDATE B2B_ONERI_SIKAYET SET ISNEW=0 WHERE ID IN (SELECT ID FROM B2B_ONERI_SIKAYET "
                            "WHERE ISNEW=1 AND USERNAME=? LIMIT ?)"),
             {MachineUser, count});
@@ -91,7 +73,7 @@ protected:
     QList<qint64> advertisedProducts()
     {
         QList<qint64> ids;
-        const ResultSet r = fixture.db().query(
+        const ResultSet r = erp.db().query(
             QStringLiteral("SELECT STOKID FROM KRV_PARAMETRE WHERE START IS NULL AND FINISH IS NULL ORDER BY ID"));
         for (int i = 0; i < r.rowCount(); ++i)
             ids << r.at(i, 0).toLongLong();
@@ -100,8 +82,6 @@ protected:
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
-    ErpFixture fixture;
-    TDM dm;
     std::unique_ptr<TB2BMain> main;
     QWidget* searchWindow = nullptr;
     QWidget* campaignWindow = nullptr;
@@ -167,7 +147,7 @@ TEST_F(MainWindowTest, BasketCounterShowsTheCountAndCopiesItToAVisibleSearchWind
 
     main->embed(TB2BMain::Tool::Search);
     for (int id = 1; id <= 12; ++id)
-        fixture.db().execute(QStringLiteral("INSERT INTO KRV_BASKET (CARIID,STOKID,MIKTAR,FIYAT,TUTAR,ONAY) "
+        erp.db().execute(QStringLiteral("INSERT INTO KRV_BASKET (CARIID,STOKID,MIKTAR,FIYAT,TUTAR,ONAY) "
                                             "VALUES (?,?,1,10,10,1)"),
                              {dealerId(), id});
     main->BasketCounterTimer();
@@ -264,14 +244,14 @@ TEST_F(MainWindowTest, StripBuildCachesPicturesAndMakesTilesBelowTheStrip)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), cached);
     EXPECT_EQ(tiles[0]->findChild<QLabel*>(QStringLiteral("stok%1").arg(ids[0]))->pixmap().size(), QSize(10, 20));
-    const QByteArray stored = fixture.scalar(QStringLiteral("SELECT PIC FROM KRV_PARAMETRE WHERE STOKID=?"), {ids[1]})
+    const QByteArray stored = erp.scalar(QStringLiteral("SELECT PIC FROM KRV_PARAMETRE WHERE STOKID=?"), {ids[1]})
                                   .toByteArray();
     QFile second(tempFile(ids[1]));
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_EQ(second.readAll(), stored);
 
     // A rebuild replaces the tiles; the advertisement rows are read once per run.
-    fixture.db().execute(QStringLiteral("DELETE FROM KRV_PARAMETRE"));
+    erp.db().execute(QStringLiteral("DELETE FROM KRV_PARAMETRE"));
     main->AdvertBuildTimer();
     EXPECT_EQ(main->advertStrip()->tiles().size(), ids.size());
 
@@ -282,7 +262,7 @@ TEST_F(MainWindowTest, StripBuildCachesPicturesAndMakesTilesBelowTheStrip)
 
 TEST_F(MainWindowTest, NoAdvertisementsLeaveTheStripEmptyAndTheScrollHarmless)
 {
-    fixture.db().execute(QStringLiteral("DELETE FROM KRV_PARAMETRE"));
+    erp.db().execute(QStringLiteral("DELETE FROM KRV_PARAMETRE"));
     main->AdvertBuildTimer();
     EXPECT_TRUE(main->advertStrip()->tiles().isEmpty());
     EXPECT_TRUE(main->scrollTimer()->isActive());
@@ -420,17 +400,17 @@ TEST_F(MainWindowTest, AnnouncementReplacesTheTextOnlyWhenItChanged)
     main->show();
     main->AnnouncementTimer();
     ASSERT_EQ(main->announcement()->itemCount(), 1);
-    const QString seeded = fixture.scalar(QStringLiteral("SELECT REKLAMTEXT FROM REKLAM")).toString();
+    const QString seeded = erp.scalar(QStringLiteral("SELECT REKLAMTEXT FROM REKLAM")).toString();
     EXPECT_EQ(main->announcement()->itemText(0), seeded);
     EXPECT_EQ(main->announceTimer()->interval(), 180000);
     EXPECT_TRUE(main->announceTimer()->isActive());
 
-    fixture.db().execute(QStringLiteral("UPDATE REKLAM SET REKLAMTEXT='<b>Yeni</b> duyuru'"));
+    erp.db().execute(QStringLiteral("UPDATE REKLAM SET REKLAMTEXT='<b>Yeni</b> duyuru'"));
     main->AnnouncementTimer();
     EXPECT_EQ(main->announcement()->itemCount(), 1);
     EXPECT_EQ(main->announcement()->itemText(0), QStringLiteral("<b>Yeni</b> duyuru"));
 
-    fixture.db().execute(QStringLiteral("DELETE FROM REKLAM"));
+    erp.db().execute(QStringLiteral("DELETE FROM REKLAM"));
     main->AnnouncementTimer();
     EXPECT_EQ(main->announcement()->itemText(0), QStringLiteral("<b>Yeni</b> duyuru"));
 }
@@ -440,7 +420,7 @@ TEST_F(MainWindowTest, AFailingAnnouncementQueryStopsOnlyItsTimer)
     login(0);
     main->show();
     ASSERT_TRUE(main->answerTimer()->isActive());
-    fixture.db().execute(QStringLiteral("DROP TABLE REKLAM"));
+    erp.db().execute(QStringLiteral("DROP TABLE REKLAM"));
     main->AnnouncementTimer();
     ASSERT_EQ(dialogs.errors().size(), 1);
     EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("REKLAM"))) << dialogs.errors()[0].toStdString();

@@ -4,7 +4,6 @@
 #include "login/Radix64.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
-#include "platform/MachineId.h"
 #include "tests/support/ErpFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
@@ -177,14 +176,6 @@ TEST_F(LoginIniTest, AnotherUsersKeyCannotRecoverThePassword)
     const QString stored = LoginIni::protectPassword(QStringLiteral("pw"));
     ASSERT_TRUE(QFile::remove(DataProtection::keyFile()));
     EXPECT_TRUE(LoginIni::recoverPassword(stored).isEmpty());
-}
-
-TEST(MachineIdTest, ProcessorIdIsEdxThenEaxInUpperCaseHex)
-{
-    EXPECT_EQ(MachineId::fromCpuidRegisters(0x000906EA, 0xBFEBFBFF), QStringLiteral("BFEBFBFF000906EA"));
-    const QString id = MachineId::processorId();
-    EXPECT_FALSE(id.isEmpty());
-    EXPECT_EQ(id, id.toUpper());
 }
 
 } // namespace

@@ -115,8 +115,7 @@ TEST(HttpsTest, VerifiesTheServerCertificate)
     server.Get("/cnn/page.html", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/html"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::yield();
+    waitUntilRunning(server);
     const QUrl url(QStringLiteral("https://127.0.0.1:%1/cnn/page.html").arg(port));
 
     QString failure;

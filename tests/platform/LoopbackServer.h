@@ -6,7 +6,21 @@
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
+#include <chrono>
+#include <stdexcept>
 #include <thread>
+
+// Waits until a server started on another thread accepts connections; gives up after ten seconds.
+template <typename Server>
+void waitUntilRunning(const Server& server)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the loopback server did not start within ten seconds");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 // A real HTTP server on 127.0.0.1 for one test; routes are added before start().
 class LoopbackServer
@@ -18,8 +32,7 @@ public:
     {
         m_port = server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::yield();
+        waitUntilRunning(server);
     }
     ~LoopbackServer()
     {
