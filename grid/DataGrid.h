@@ -4,7 +4,6 @@
 #include "grid/GridFilter.h"
 #include "grid/GridModel.h"
 
-#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +18,8 @@ class QToolButton;
 class ColumnChooser;
 class CustomFilterDialog;
 class FilterBuilderDialog;
+class GridColumnMenu;
+class GridFilterUi;
 class GridFooter;
 class GridHeader;
 class GridView;
@@ -57,7 +58,7 @@ public:
     bool isFooterVisible() const;
     QString footerText(int column) const;
     void setFilterButtonsVisible(bool visible);
-    void setRowHeight(int pixels);        // fixed row height
+    void setRowHeight(int pixels);       // fixed row height
     void setRowsGrowWithText(bool grow); // rows as high as their wrapped text, for the rows on screen
     void setColumnsFillWidth(bool fill);
     void fitColumnsToContents();
@@ -69,9 +70,9 @@ public:
     void setCellHint(std::function<QString(int dataRow, int column)> hint);
 
     // Rows and current row
-    int rowCount() const;                // rows listed (passing the grid filter)
+    int rowCount() const; // rows listed (passing the grid filter)
     int dataRowAt(int viewRow) const;
-    int currentDataRow() const;          // -1 without one
+    int currentDataRow() const; // -1 without one
     void setCurrentDataRow(int dataRow);
     QString cellText(int viewRow, int column) const;
 
@@ -101,8 +102,8 @@ public:
     QTableView* view() const;
     GridModel* model() const { return m_model; }
     QWidget* footer() const;
-    QWidget* filterPanel() const { return m_panel; }
-    QLabel* filterPanelLabel() const { return m_panelText; }
+    QWidget* filterPanel() const;
+    QLabel* filterPanelLabel() const;
 
 public Q_SLOTS:
     // Puts the focused row on the dataset's current row; runs by itself once the dataset stops moving.
@@ -128,11 +129,6 @@ private:
     void afterRowsRebuilt();
     void syncFromDataSet(int dataRow);
     void viewCurrentChanged(const QModelIndex& current);
-    void updateFilterPanel();
-    void showHeaderMenu(const QPoint& pos);
-    void chooseFromDropDown(int column, int entry, const std::vector<GridModel::DistinctValue>& values);
-    void openCustomFilter(int column);
-    void openFilterBuilder();
     bool incrementalSearch(const QString& typed);
     void deleteFocused();
     void rescueDetail();
@@ -141,8 +137,8 @@ private:
     GridView* m_view;
     GridHeader* m_header;
     GridFooter* m_footer;
-    QWidget* m_panel;
-    QLabel* m_panelText;
+    GridFilterUi* m_filterUi;
+    GridColumnMenu* m_columnMenu;
     QString m_emptyText;
     QMenu* m_contextMenu = nullptr;
     bool m_fillWidth = false;
@@ -162,5 +158,4 @@ private:
     DataGrid* m_detail = nullptr;
     bool m_isDetail = false;
     int m_detailHeight = 220;
-    QPointer<ColumnChooser> m_chooser;
 };

@@ -13,8 +13,6 @@
 
 #include <stdexcept>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 struct OperatorInfo {
@@ -83,17 +81,32 @@ QJsonValue valueToJson(const QVariant& v)
 {
     QJsonObject o;
     switch (v.typeId()) {
-    case QMetaType::UnknownType: o[u"t"_s] = u"null"_s; break;
-    case QMetaType::Bool: o[u"t"_s] = u"b"_s; o[u"v"_s] = v.toBool(); break;
-    case QMetaType::QDate: o[u"t"_s] = u"d"_s; o[u"v"_s] = v.toDate().toString(Qt::ISODate); break;
-    case QMetaType::QDateTime: o[u"t"_s] = u"dt"_s; o[u"v"_s] = v.toDateTime().toString(Qt::ISODate); break;
+    case QMetaType::UnknownType: o[QStringLiteral("t")] = QStringLiteral("null"); break;
+    case QMetaType::Bool:
+        o[QStringLiteral("t")] = QStringLiteral("b");
+        o[QStringLiteral("v")] = v.toBool();
+        break;
+    case QMetaType::QDate:
+        o[QStringLiteral("t")] = QStringLiteral("d");
+        o[QStringLiteral("v")] = v.toDate().toString(Qt::ISODate);
+        break;
+    case QMetaType::QDateTime:
+        o[QStringLiteral("t")] = QStringLiteral("dt");
+        o[QStringLiteral("v")] = v.toDateTime().toString(Qt::ISODate);
+        break;
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: o[u"t"_s] = u"n"_s; o[u"v"_s] = v.toDouble(); break;
-    default: o[u"t"_s] = u"s"_s; o[u"v"_s] = v.toString(); break;
+    case QMetaType::ULongLong:
+        o[QStringLiteral("t")] = QStringLiteral("n");
+        o[QStringLiteral("v")] = v.toDouble();
+        break;
+    default:
+        o[QStringLiteral("t")] = QStringLiteral("s");
+        o[QStringLiteral("v")] = v.toString();
+        break;
     }
     return o;
 }
@@ -101,8 +114,8 @@ QJsonValue valueToJson(const QVariant& v)
 QVariant valueFromJson(const QJsonValue& j)
 {
     const QJsonObject o = j.toObject();
-    const QString t = o.value(u"t"_s).toString();
-    const QJsonValue v = o.value(u"v"_s);
+    const QString t = o.value(QStringLiteral("t")).toString();
+    const QJsonValue v = o.value(QStringLiteral("v"));
     if (t == u"null")
         return QVariant();
     if (t == u"b" && v.isBool())
@@ -130,7 +143,7 @@ const std::array<char16_t, 65536>& sortWeights()
 {
     static const std::array<char16_t, 65536> table = [] {
         std::array<char16_t, 65536> t{};
-        const QString alphabet = u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ"_s;
+        const QString alphabet = QStringLiteral("ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ");
         for (int code = 0; code < 65536; ++code) {
             const QChar c(static_cast<char16_t>(code));
             const QChar up = c.isSurrogate() ? c : TurkishText::toUpper(c);
@@ -251,45 +264,45 @@ QJsonObject FilterNode::toJson() const
 {
     QJsonObject o;
     if (isGroup()) {
-        o[u"group"_s] = QString::fromLatin1(boolKeys[int(boolOp)]);
+        o[QStringLiteral("group")] = QString::fromLatin1(boolKeys[int(boolOp)]);
         QJsonArray items;
         for (const FilterNode& c : children)
             items.append(c.toJson());
-        o[u"items"_s] = items;
+        o[QStringLiteral("items")] = items;
     } else {
-        o[u"field"_s] = field;
-        o[u"op"_s] = QString::fromLatin1(info(op).key);
+        o[QStringLiteral("field")] = field;
+        o[QStringLiteral("op")] = QString::fromLatin1(info(op).key);
         QJsonArray vals;
         for (const QVariant& v : values)
             vals.append(valueToJson(v));
-        o[u"values"_s] = vals;
+        o[QStringLiteral("values")] = vals;
     }
     return o;
 }
 
 FilterNode FilterNode::fromJson(const QJsonObject& o)
 {
-    if (o.contains(u"group"_s)) {
-        const QString key = o.value(u"group"_s).toString();
+    if (o.contains(QStringLiteral("group"))) {
+        const QString key = o.value(QStringLiteral("group")).toString();
         int op = -1;
         for (int i = 0; i < 4; ++i)
             if (key == QLatin1StringView(boolKeys[i]))
                 op = i;
-        if (op < 0 || !o.value(u"items"_s).isArray())
+        if (op < 0 || !o.value(QStringLiteral("items")).isArray())
             throw std::runtime_error("bad group");
         FilterNode n = group(FilterBool(op));
-        for (const QJsonValue& item : o.value(u"items"_s).toArray())
+        for (const QJsonValue& item : o.value(QStringLiteral("items")).toArray())
             n.children.push_back(fromJson(item.toObject()));
         return n;
     }
-    const QString field = o.value(u"field"_s).toString();
-    const QString key = o.value(u"op"_s).toString();
+    const QString field = o.value(QStringLiteral("field")).toString();
+    const QString key = o.value(QStringLiteral("op")).toString();
     if (field.isEmpty())
         throw std::runtime_error("bad condition");
     for (const OperatorInfo& i : operators) {
         if (key == QLatin1StringView(i.key)) {
             QVariantList values;
-            for (const QJsonValue& v : o.value(u"values"_s).toArray())
+            for (const QJsonValue& v : o.value(QStringLiteral("values")).toArray())
                 values << valueFromJson(v);
             return condition(field, i.op, values);
         }
@@ -340,18 +353,54 @@ void dateRange(FilterOperator op, QDate today, QDate* from, QDate* to)
     const QDate month(today.year(), today.month(), 1);
     const QDate year(today.year(), 1, 1);
     switch (op) {
-    case FilterOperator::Yesterday: *from = today.addDays(-1); *to = today; break;
-    case FilterOperator::Today: *from = today; *to = today.addDays(1); break;
-    case FilterOperator::Tomorrow: *from = today.addDays(1); *to = today.addDays(2); break;
-    case FilterOperator::LastWeek: *from = week.addDays(-7); *to = week; break;
-    case FilterOperator::ThisWeek: *from = week; *to = week.addDays(7); break;
-    case FilterOperator::NextWeek: *from = week.addDays(7); *to = week.addDays(14); break;
-    case FilterOperator::LastMonth: *from = month.addMonths(-1); *to = month; break;
-    case FilterOperator::ThisMonth: *from = month; *to = month.addMonths(1); break;
-    case FilterOperator::NextMonth: *from = month.addMonths(1); *to = month.addMonths(2); break;
-    case FilterOperator::LastYear: *from = year.addYears(-1); *to = year; break;
-    case FilterOperator::ThisYear: *from = year; *to = year.addYears(1); break;
-    case FilterOperator::NextYear: *from = year.addYears(1); *to = year.addYears(2); break;
+    case FilterOperator::Yesterday:
+        *from = today.addDays(-1);
+        *to = today;
+        break;
+    case FilterOperator::Today:
+        *from = today;
+        *to = today.addDays(1);
+        break;
+    case FilterOperator::Tomorrow:
+        *from = today.addDays(1);
+        *to = today.addDays(2);
+        break;
+    case FilterOperator::LastWeek:
+        *from = week.addDays(-7);
+        *to = week;
+        break;
+    case FilterOperator::ThisWeek:
+        *from = week;
+        *to = week.addDays(7);
+        break;
+    case FilterOperator::NextWeek:
+        *from = week.addDays(7);
+        *to = week.addDays(14);
+        break;
+    case FilterOperator::LastMonth:
+        *from = month.addMonths(-1);
+        *to = month;
+        break;
+    case FilterOperator::ThisMonth:
+        *from = month;
+        *to = month.addMonths(1);
+        break;
+    case FilterOperator::NextMonth:
+        *from = month.addMonths(1);
+        *to = month.addMonths(2);
+        break;
+    case FilterOperator::LastYear:
+        *from = year.addYears(-1);
+        *to = year;
+        break;
+    case FilterOperator::ThisYear:
+        *from = year;
+        *to = year.addYears(1);
+        break;
+    case FilterOperator::NextYear:
+        *from = year.addYears(1);
+        *to = year.addYears(2);
+        break;
     default: break;
     }
 }
@@ -463,8 +512,8 @@ bool FilterEvaluator::matchCondition(const Node& n, int row) const
         return negative(n.op);
 
     if (isTextOperator(n.op)) {
-        const QString text = TurkishText::toUpper(
-            n.kind == ValueKind::Text ? raw.toString() : m_source.text(row, n.field));
+        const QString text =
+            TurkishText::toUpper(n.kind == ValueKind::Text ? raw.toString() : m_source.text(row, n.field));
         const QString pattern = n.folded.empty() ? QString() : n.folded.front();
         switch (n.op) {
         case FilterOperator::Like: return wildcardMatch(text, pattern);
@@ -484,14 +533,25 @@ bool FilterEvaluator::matchCondition(const Node& n, int row) const
     }
 
     const QVariant v = n.kind == ValueKind::Text ? raw : convert(raw, n.kind);
-    auto cmp = [&](size_t i) { return i < n.values.size() && !n.values[i].isNull() ? compare(v, n.values[i], n.kind) : 2; };
+    auto cmp = [&](size_t i) {
+        return i < n.values.size() && !n.values[i].isNull() ? compare(v, n.values[i], n.kind) : 2;
+    };
     switch (n.op) {
     case FilterOperator::Equal: return cmp(0) == 0;
     case FilterOperator::NotEqual: return cmp(0) != 0;
-    case FilterOperator::Less: { const int c = cmp(0); return c == -1; }
-    case FilterOperator::LessEqual: { const int c = cmp(0); return c == -1 || c == 0; }
+    case FilterOperator::Less: {
+        const int c = cmp(0);
+        return c == -1;
+    }
+    case FilterOperator::LessEqual: {
+        const int c = cmp(0);
+        return c == -1 || c == 0;
+    }
     case FilterOperator::Greater: return cmp(0) == 1;
-    case FilterOperator::GreaterEqual: { const int c = cmp(0); return c == 1 || c == 0; }
+    case FilterOperator::GreaterEqual: {
+        const int c = cmp(0);
+        return c == 1 || c == 0;
+    }
     case FilterOperator::Between:
     case FilterOperator::NotBetween: {
         const int lo = cmp(0), hi = cmp(1);
@@ -519,7 +579,7 @@ QString describeValue(const QVariant& v)
     case QMetaType::Double: return QLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::QDate: return QLocale().toString(v.toDate(), QLocale::ShortFormat);
     case QMetaType::QDateTime: return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
-    case QMetaType::Bool: return v.toBool() ? u"1"_s : u"0"_s;
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default: return u'\'' + v.toString() + u'\'';
     }
 }
@@ -533,12 +593,12 @@ QString describeFilter(const FilterNode& n, const std::function<QString(const QS
             text += u' ' + describeValue(n.values.front());
         else if (arity == 2 && n.values.size() >= 2)
             text += u' ' + describeValue(n.values[0]) + u' ' + gridText(GridText::AndCaption) + u' '
-                + describeValue(n.values[1]);
+                    + describeValue(n.values[1]);
         else if (arity < 0) {
             QStringList items;
             for (const QVariant& v : n.values)
                 items << describeValue(v);
-            text += u" ("_s + items.join(u", "_s) + u')';
+            text += QStringLiteral(" (") + items.join(QStringLiteral(", ")) + u')';
         }
         return text;
     }
@@ -552,13 +612,13 @@ QString describeFilter(const FilterNode& n, const std::function<QString(const QS
         const QString part = describeFilter(c, caption);
         // a group among siblings keeps its own brackets; the NOT forms bring theirs
         const bool wrap = present > 1 && c.isGroup() && c.children.size() > 1 && c.boolOp != FilterBool::NotAnd
-            && c.boolOp != FilterBool::NotOr;
+                          && c.boolOp != FilterBool::NotOr;
         parts << (wrap ? u'(' + part + u')' : part);
     }
     const bool orJoin = n.boolOp == FilterBool::Or || n.boolOp == FilterBool::NotOr;
     const QString joined = parts.join(u' ' + gridText(orJoin ? GridText::OrCaption : GridText::AndCaption) + u' ');
     if (n.boolOp == FilterBool::NotAnd || n.boolOp == FilterBool::NotOr)
-        return gridText(GridText::NotCaption) + u" ("_s + joined + u')';
+        return gridText(GridText::NotCaption) + QStringLiteral(" (") + joined + u')';
     return joined;
 }
 
@@ -610,9 +670,9 @@ void saveFilterFile(const QString& path, const FilterNode& filter)
 {
     QSaveFile file(path);
     QJsonObject doc;
-    doc[u"format"_s] = u"b2b-grid-filter"_s;
-    doc[u"version"_s] = 1;
-    doc[u"filter"_s] = filter.toJson();
+    doc[QStringLiteral("format")] = QStringLiteral("b2b-grid-filter");
+    doc[QStringLiteral("version")] = 1;
+    doc[QStringLiteral("filter")] = filter.toJson();
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(doc).toJson()) < 0 || !file.commit())
         throw std::runtime_error(file.errorString().toStdString());
 }
@@ -625,9 +685,9 @@ FilterNode loadFilterFile(const QString& path)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()
-        || doc.object().value(u"format"_s).toString() != u"b2b-grid-filter")
+        || doc.object().value(QStringLiteral("format")).toString() != u"b2b-grid-filter")
         throw std::runtime_error("not a filter file");
-    FilterNode node = FilterNode::fromJson(doc.object().value(u"filter"_s).toObject());
+    FilterNode node = FilterNode::fromJson(doc.object().value(QStringLiteral("filter")).toObject());
     if (!node.isGroup())
         node = FilterNode::group(FilterBool::And, {node});
     return node;

@@ -1,9 +1,9 @@
 #include "grid/GridFilterDialogs.h"
 
 #include "toolkit/Dialogs.h"
+#include "toolkit/ErrorBox.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/NumberFormat.h"
-#include "toolkit/ErrorBox.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,8 +21,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-using namespace Qt::StringLiterals;
 
 bool parseFilterValue(const QString& raw, ValueKind kind, QVariant* value)
 {
@@ -42,12 +40,13 @@ bool parseFilterValue(const QString& raw, ValueKind kind, QVariant* value)
         return ok;
     }
     case ValueKind::Date: {
-        for (const QString& format : {u"dd.MM.yyyy HH:mm:ss"_s, u"dd.MM.yyyy HH:mm"_s})
+        for (const QString& format : {QStringLiteral("dd.MM.yyyy HH:mm:ss"), QStringLiteral("dd.MM.yyyy HH:mm")})
             if (const QDateTime dt = QDateTime::fromString(text, format); dt.isValid()) {
                 *value = dt;
                 return true;
             }
-        for (const QString& format : {u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"yyyy-MM-dd"_s})
+        for (const QString& format :
+             {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-MM-dd")})
             if (const QDate d = QDate::fromString(text, format); d.isValid()) {
                 *value = d;
                 return true;
@@ -59,11 +58,11 @@ bool parseFilterValue(const QString& raw, ValueKind kind, QVariant* value)
         return false;
     }
     case ValueKind::Boolean:
-        if (text == u"1" || text.compare(u"true"_s, Qt::CaseInsensitive) == 0) {
+        if (text == u"1" || text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) {
             *value = true;
             return true;
         }
-        if (text == u"0" || text.compare(u"false"_s, Qt::CaseInsensitive) == 0) {
+        if (text == u"0" || text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
             *value = false;
             return true;
         }
@@ -77,12 +76,13 @@ QString filterValueText(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::UnknownType: return QString();
     case QMetaType::Double: return NumberFormat::shortest(v.toDouble());
-    case QMetaType::QDate: return v.toDate().toString(u"dd.MM.yyyy"_s);
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
-        return d.time() == QTime(0, 0) ? d.toString(u"dd.MM.yyyy"_s) : d.toString(u"dd.MM.yyyy HH:mm:ss"_s);
+        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd.MM.yyyy"))
+                                       : d.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
-    case QMetaType::Bool: return v.toBool() ? u"1"_s : u"0"_s;
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default: return v.toString();
     }
 }
@@ -145,24 +145,24 @@ CustomFilterDialog::CustomFilterDialog(const QString& field, const QString& capt
     m_values[1]->setEnabled(false);
 
     const QString use = gridText(GridText::DialogUse);
-    layout->addWidget(new QLabel(use + u" _ "_s + gridText(GridText::DialogSingleCharacter), this));
-    layout->addWidget(new QLabel(use + u" % "_s + gridText(GridText::DialogCharactersSeries), this));
+    layout->addWidget(new QLabel(use + QStringLiteral(" _ ") + gridText(GridText::DialogSingleCharacter), this));
+    layout->addWidget(new QLabel(use + QStringLiteral(" % ") + gridText(GridText::DialogCharactersSeries), this));
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(gridText(GridText::ControlDialogActionOkCaption), QDialogButtonBox::AcceptRole);
     buttons->addButton(gridText(GridText::ControlDialogActionCancelCaption), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CustomFilterDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ErrorBox::connect(buttons, &QDialogButtonBox::accepted, this, &CustomFilterDialog::accept);
+    ErrorBox::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
 QList<FilterOperator> CustomFilterDialog::offeredOperators()
 {
-    return {FilterOperator::Equal,      FilterOperator::NotEqual,         FilterOperator::Less,
-            FilterOperator::LessEqual,  FilterOperator::Greater,          FilterOperator::GreaterEqual,
-            FilterOperator::Like,       FilterOperator::NotLike,          FilterOperator::IsNull,
-            FilterOperator::IsNotNull,  FilterOperator::BeginsWith,       FilterOperator::DoesNotBeginWith,
-            FilterOperator::EndsWith,   FilterOperator::DoesNotEndWith,   FilterOperator::Contains,
+    return {FilterOperator::Equal,         FilterOperator::NotEqual,       FilterOperator::Less,
+            FilterOperator::LessEqual,     FilterOperator::Greater,        FilterOperator::GreaterEqual,
+            FilterOperator::Like,          FilterOperator::NotLike,        FilterOperator::IsNull,
+            FilterOperator::IsNotNull,     FilterOperator::BeginsWith,     FilterOperator::DoesNotBeginWith,
+            FilterOperator::EndsWith,      FilterOperator::DoesNotEndWith, FilterOperator::Contains,
             FilterOperator::DoesNotContain};
 }
 
@@ -236,7 +236,8 @@ std::optional<FilterNode> CustomFilterDialog::result(QString* error) const
             return std::nullopt;
         }
         const FilterOperator fop = FilterOperator(op);
-        conditions.push_back(FilterNode::condition(m_field, fop, operatorArity(fop) == 0 ? QVariantList() : QVariantList{v}));
+        conditions.push_back(
+            FilterNode::condition(m_field, fop, operatorArity(fop) == 0 ? QVariantList() : QVariantList{v}));
     }
     return FilterNode::group(m_or->isChecked() ? FilterBool::Or : FilterBool::And, std::move(conditions));
 }
@@ -270,8 +271,8 @@ FilterBuilderDialog::FilterBuilderDialog(std::vector<Field> fields, const Filter
 
     auto* footer = new QHBoxLayout;
     auto* add = new QToolButton(this);
-    add->setText(u"..."_s);
-    connect(add, &QToolButton::clicked, this, [this] { addCondition({}); });
+    add->setText(QStringLiteral("..."));
+    ErrorBox::connect(add, &QToolButton::clicked, this, [this] { addCondition({}); });
     footer->addWidget(add);
     footer->addWidget(new QLabel(gridText(GridText::FooterAddCondition), this));
     footer->addStretch();
@@ -279,8 +280,8 @@ FilterBuilderDialog::FilterBuilderDialog(std::vector<Field> fields, const Filter
 
     m_open = new QAction(gridText(GridText::ControlDialogActionOpenCaption), this);
     m_save = new QAction(gridText(GridText::ControlDialogActionSaveCaption), this);
-    connect(m_open, &QAction::triggered, this, &FilterBuilderDialog::openFile);
-    connect(m_save, &QAction::triggered, this, &FilterBuilderDialog::saveFile);
+    ErrorBox::connect(m_open, &QAction::triggered, this, &FilterBuilderDialog::openFile);
+    ErrorBox::connect(m_save, &QAction::triggered, this, &FilterBuilderDialog::saveFile);
     auto* buttons = new QHBoxLayout;
     auto* openButton = new QToolButton(this);
     openButton->setDefaultAction(m_open);
@@ -293,12 +294,12 @@ FilterBuilderDialog::FilterBuilderDialog(std::vector<Field> fields, const Filter
     auto* cancel = new QPushButton(gridText(GridText::ControlDialogActionCancelCaption), this);
     m_apply = new QPushButton(gridText(GridText::ControlDialogActionApplyCaption), this);
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
+    ErrorBox::connect(m_ok, &QPushButton::clicked, this, [this] {
         if (apply())
             QDialog::accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_apply, &QPushButton::clicked, this, &FilterBuilderDialog::apply);
+    ErrorBox::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ErrorBox::connect(m_apply, &QPushButton::clicked, this, &FilterBuilderDialog::apply);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     buttons->addWidget(m_apply);
@@ -390,9 +391,12 @@ QWidget* FilterBuilderDialog::groupRow(FilterNode& n, const std::vector<int>& pa
         rootButton->setText(gridText(GridText::RootButtonCaption));
         rootButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(rootButton);
-        menu->addAction(gridText(GridText::AddCondition), this, [this] { addCondition({}); });
-        menu->addAction(gridText(GridText::AddGroup), this, [this] { addGroup({}); });
-        menu->addAction(gridText(GridText::ClearAll), this, [this] { clearAll(); });
+        ErrorBox::connect(menu->addAction(gridText(GridText::AddCondition)), &QAction::triggered, this,
+                          [this] { addCondition({}); });
+        ErrorBox::connect(menu->addAction(gridText(GridText::AddGroup)), &QAction::triggered, this,
+                          [this] { addGroup({}); });
+        ErrorBox::connect(menu->addAction(gridText(GridText::ClearAll)), &QAction::triggered, this,
+                          [this] { clearAll(); });
         rootButton->setMenu(menu);
         layout->addWidget(rootButton);
     }
@@ -401,20 +405,25 @@ QWidget* FilterBuilderDialog::groupRow(FilterNode& n, const std::vector<int>& pa
     boolButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(boolButton);
     for (FilterBool op : {FilterBool::And, FilterBool::Or, FilterBool::NotAnd, FilterBool::NotOr})
-        menu->addAction(boolText(op), this, [this, path, op] {
+        ErrorBox::connect(menu->addAction(boolText(op)), &QAction::triggered, this, [this, path, op] {
             if (FilterNode* g = node(path))
                 g->boolOp = op;
             rebuild();
         });
     menu->addSeparator();
-    menu->addAction(gridText(GridText::AddCondition), this, [this, path] { addCondition(path); });
-    menu->addAction(gridText(GridText::AddGroup), this, [this, path] { addGroup(path); });
+    ErrorBox::connect(menu->addAction(gridText(GridText::AddCondition)), &QAction::triggered, this,
+                      [this, path] { addCondition(path); });
+    ErrorBox::connect(menu->addAction(gridText(GridText::AddGroup)), &QAction::triggered, this,
+                      [this, path] { addGroup(path); });
     if (!path.empty())
-        menu->addAction(gridText(GridText::RemoveRow), this, [this, path] { removeRow(path); });
+        ErrorBox::connect(menu->addAction(gridText(GridText::RemoveRow)), &QAction::triggered, this,
+                          [this, path] { removeRow(path); });
     boolButton->setMenu(menu);
     layout->addWidget(boolButton);
-    layout->addWidget(new QLabel(path.empty() ? gridText(GridText::RootGroupCaption) + u' ' + gridText(GridText::GroupCaption)
-                                              : gridText(GridText::GroupCaption), row));
+    layout->addWidget(new QLabel(path.empty()
+                                     ? gridText(GridText::RootGroupCaption) + u' ' + gridText(GridText::GroupCaption)
+                                     : gridText(GridText::GroupCaption),
+                                 row));
     layout->addStretch();
     return row;
 }
@@ -425,9 +434,9 @@ QWidget* FilterBuilderDialog::conditionRow(FilterNode& n, const std::vector<int>
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 1, 0, 1);
     auto* remove = new QToolButton(row);
-    remove->setText(u"×"_s);
+    remove->setText(QStringLiteral("×"));
     remove->setToolTip(gridText(GridText::RemoveRow).remove(u'&'));
-    connect(remove, &QToolButton::clicked, this, [this, path] { removeRow(path); });
+    ErrorBox::connect(remove, &QToolButton::clicked, this, [this, path] { removeRow(path); });
     layout->addWidget(remove);
 
     auto* fieldBox = new QComboBox(row);
@@ -439,7 +448,7 @@ QWidget* FilterBuilderDialog::conditionRow(FilterNode& n, const std::vector<int>
             kind = f.kind;
         }
     }
-    connect(fieldBox, &QComboBox::currentIndexChanged, this, [this, path, fieldBox] {
+    ErrorBox::connect(fieldBox, &QComboBox::currentIndexChanged, this, [this, path, fieldBox] {
         if (FilterNode* c = node(path)) {
             c->field = fieldBox->currentData().toString();
             c->values = {QVariant()};
@@ -456,7 +465,7 @@ QWidget* FilterBuilderDialog::conditionRow(FilterNode& n, const std::vector<int>
         opBox->addItem(operatorText(op), i);
     }
     opBox->setCurrentIndex(opBox->findData(int(n.op)));
-    connect(opBox, &QComboBox::currentIndexChanged, this, [this, path, opBox] {
+    ErrorBox::connect(opBox, &QComboBox::currentIndexChanged, this, [this, path, opBox] {
         if (FilterNode* c = node(path)) {
             c->op = FilterOperator(opBox->currentData().toInt());
             const int arity = operatorArity(c->op);
@@ -475,7 +484,7 @@ QWidget* FilterBuilderDialog::conditionRow(FilterNode& n, const std::vector<int>
         edit->setPlaceholderText(gridText(GridText::ControlNullString));
         if (index < n.values.size())
             edit->setText(filterValueText(n.values[index]));
-        connect(edit, &QLineEdit::textChanged, this, [this, path, index, kind](const QString& text) {
+        ErrorBox::connect(edit, &QLineEdit::textChanged, this, [this, path, index, kind](const QString& text) {
             FilterNode* c = node(path);
             if (!c)
                 return;
@@ -483,7 +492,9 @@ QWidget* FilterBuilderDialog::conditionRow(FilterNode& n, const std::vector<int>
                 c->values << QVariant();
             QVariant v;
             // A value that does not read yet stays as typed; validated() reports it.
-            c->values[index] = text.isEmpty() ? QVariant() : isTextOperator(c->op) || !parseFilterValue(text, kind, &v) ? QVariant(text) : v;
+            c->values[index] = text.isEmpty()                                               ? QVariant()
+                               : isTextOperator(c->op) || !parseFilterValue(text, kind, &v) ? QVariant(text)
+                                                                                            : v;
         });
         layout->addWidget(edit, 1);
     };
@@ -501,7 +512,7 @@ QWidget* FilterBuilderDialog::conditionRow(FilterNode& n, const std::vector<int>
         for (const QVariant& v : n.values)
             texts << filterValueText(v);
         edit->setText(texts.join(u';'));
-        connect(edit, &QLineEdit::textChanged, this, [this, path, kind](const QString& text) {
+        ErrorBox::connect(edit, &QLineEdit::textChanged, this, [this, path, kind](const QString& text) {
             if (FilterNode* c = node(path)) {
                 c->values.clear();
                 for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
@@ -579,9 +590,9 @@ void FilterBuilderDialog::openFile()
 
 void FilterBuilderDialog::saveFile()
 {
-    const QString path = Dialogs::saveFileName(gridText(GridText::ControlDialogSaveDialogCaption),
-                                               gridText(GridText::ControlDialogFileFilter),
-                                               gridText(GridText::ControlDialogNewFile));
+    const QString path =
+        Dialogs::saveFileName(gridText(GridText::ControlDialogSaveDialogCaption),
+                              gridText(GridText::ControlDialogFileFilter), gridText(GridText::ControlDialogNewFile));
     if (path.isEmpty())
         return;
     QString error;

@@ -4,17 +4,15 @@
 #include "data/DataSource.h"
 #include "platform/Clock.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ErrorBox.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/NumberFormat.h"
-#include "toolkit/ErrorBox.h"
 
 #include <QLocale>
 #include <QSet>
 
 #include <algorithm>
 #include <numeric>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -45,7 +43,7 @@ ValueKind kindOf(FieldType type)
 bool truthy(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString)
-        return v.toString().trimmed() == u"1" || v.toString().compare(u"true"_s, Qt::CaseInsensitive) == 0;
+        return v.toString().trimmed() == u"1" || v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
     return v.toDouble() != 0.0 || (v.typeId() == QMetaType::Bool && v.toBool());
 }
 
@@ -233,9 +231,9 @@ void GridModel::applyOrder()
             std::vector<double> keys(static_cast<size_t>(n));
             for (int r : m_rows) {
                 const QVariant v = ds->value(r, field);
-                keys[size_t(r)] = v.isNull() ? -std::numeric_limits<double>::infinity()
-                    : v.typeId() == QMetaType::QDateTime ? double(v.toDateTime().toMSecsSinceEpoch())
-                                                          : v.toDouble();
+                keys[size_t(r)] = v.isNull()                           ? -std::numeric_limits<double>::infinity()
+                                  : v.typeId() == QMetaType::QDateTime ? double(v.toDateTime().toMSecsSinceEpoch())
+                                                                       : v.toDouble();
             }
             std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) {
                 return desc ? keys[size_t(b)] < keys[size_t(a)] : keys[size_t(a)] < keys[size_t(b)];
@@ -282,8 +280,8 @@ void GridModel::setFilter(const FilterNode& filter)
 void GridModel::setFieldFilter(const QString& field, const FilterNode& node)
 {
     FilterNode root = m_filter.isGroup() && m_filter.boolOp == FilterBool::And
-        ? m_filter
-        : (m_filter.hasConditions() ? FilterNode::group(FilterBool::And, {m_filter}) : FilterNode());
+                          ? m_filter
+                          : (m_filter.hasConditions() ? FilterNode::group(FilterBool::And, {m_filter}) : FilterNode());
     auto& items = root.children;
     items.erase(std::remove_if(items.begin(), items.end(), [&](const FilterNode& c) { return c.onlyField(field); }),
                 items.end());
@@ -354,7 +352,8 @@ std::vector<GridModel::DistinctValue> GridModel::distinctValues(int column) cons
         } else {
             texts.assign(seen.cbegin(), seen.cend());
         }
-        std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return turkishCompare(a, b) < 0; });
+        std::sort(texts.begin(), texts.end(),
+                  [](const QString& a, const QString& b) { return turkishCompare(a, b) < 0; });
         texts.erase(std::unique(texts.begin(), texts.end(),
                                 [](const QString& a, const QString& b) { return turkishCompare(a, b) == 0; }),
                     texts.end());
@@ -392,16 +391,16 @@ std::vector<GridModel::DistinctValue> GridModel::distinctValues(int column) cons
         values.erase(std::unique(values.begin(), values.end()), values.end());
         const GridColumn& c = m_columns[column];
         for (const QDateTime& d : values) {
-            QString text = !c.dateFormat.isEmpty() ? QLocale().toString(d, c.dateFormat)
-                : d.time() == QTime(0, 0)          ? QLocale().toString(d.date(), QLocale::ShortFormat)
-                                                   : QLocale().toString(d, QLocale::ShortFormat);
+            QString text = !c.dateFormat.isEmpty()   ? QLocale().toString(d, c.dateFormat)
+                           : d.time() == QTime(0, 0) ? QLocale().toString(d.date(), QLocale::ShortFormat)
+                                                     : QLocale().toString(d, QLocale::ShortFormat);
             out.push_back({d, text});
         }
         break;
     }
     case ValueKind::Boolean:
-        out.push_back({false, u"0"_s});
-        out.push_back({true, u"1"_s});
+        out.push_back({false, QStringLiteral("0")});
+        out.push_back({true, QStringLiteral("1")});
         break;
     }
     return out;
@@ -418,7 +417,8 @@ void GridModel::computeSummaries()
         const QString pattern = col.summaryPattern.isEmpty() ? col.displayPattern : col.summaryPattern;
         if (col.summary == GridColumn::Summary::Count) {
             const double count = double(m_rows.size());
-            m_summaries[c] = pattern.isEmpty() ? QString::number(m_rows.size()) : NumberFormat::formatFloat(pattern, count);
+            m_summaries[c] =
+                pattern.isEmpty() ? QString::number(m_rows.size()) : NumberFormat::formatFloat(pattern, count);
         } else if (col.summary == GridColumn::Summary::Sum) {
             const int field = fieldOf(c);
             if (!ds || field < 0 || m_rows.empty())
@@ -494,7 +494,7 @@ QString GridModel::displayText(int dataRow, int column) const
                                        : QLocale().toString(d, QLocale::ShortFormat);
     }
     if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? u"1"_s : u"0"_s;
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return v.toString();
 }
 
@@ -521,7 +521,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const GridColumn& c = m_columns[column];
     switch (role) {
     case Qt::DisplayRole:
-        if (c.kind == GridColumn::Kind::CheckBox || c.kind == GridColumn::Kind::Image || c.kind == GridColumn::Kind::Button)
+        if (c.kind == GridColumn::Kind::CheckBox || c.kind == GridColumn::Kind::Image
+            || c.kind == GridColumn::Kind::Button)
             return QVariant();
         return displayText(row, column);
     case Qt::EditRole: return rawValue(row, column);
@@ -540,7 +541,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(c.alignment);
         if (c.kind == GridColumn::Kind::Number || isNumber(rawValue(row, column)))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        if (c.kind == GridColumn::Kind::CheckBox || c.kind == GridColumn::Kind::Image || c.kind == GridColumn::Kind::Button)
+        if (c.kind == GridColumn::Kind::CheckBox || c.kind == GridColumn::Kind::Image
+            || c.kind == GridColumn::Kind::Button)
             return QVariant::fromValue(Qt::AlignCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -554,8 +556,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             }
         }
         return QVariant();
-    case Qt::ToolTipRole:
-        return cellHint ? cellHint(row, column) : QVariant();
+    case Qt::ToolTipRole: return cellHint ? cellHint(row, column) : QVariant();
     case Qt::UserRole: return rawValue(row, column);
     default: return QVariant();
     }

@@ -1,8 +1,8 @@
+#include "grid/DataGrid.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "erp/SqliteDb.h"
-#include "grid/DataGrid.h"
 #include "grid/GridFilterDialogs.h"
 #include "toolkit/GridTexts.h"
 
@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
-
 void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
@@ -37,8 +35,8 @@ protected:
     {
         GridTexts::install();
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-        db = std::make_unique<SqliteDb>(dir.filePath(u"erp.db"_s), SqliteDb::Mode::Create);
-        db->script(uR"(
+        db = std::make_unique<SqliteDb>(dir.filePath(QStringLiteral("erp.db")), SqliteDb::Mode::Create);
+        db->script(QStringLiteral(R"(
             CREATE TABLE PARCA (ID INTEGER PRIMARY KEY, KOD VARCHAR(20), ADI VARCHAR(60), MARKA VARCHAR(20),
                                 FIYAT REAL, MIKTAR REAL, TUTAR REAL, ONAY BIT, NOTLAR TEXT);
             INSERT INTO PARCA VALUES (1, 'FRN-100', 'Fren balatası ön', 'BOSCH', 1250.5, 2, 0, 0, NULL);
@@ -47,31 +45,34 @@ protected:
             INSERT INTO PARCA VALUES (4, 'ISK-400', 'Işık ampulü', NULL, 45, 4, 0, 0, NULL);
             INSERT INTO PARCA VALUES (5, 'İNC-500', 'İnce conta', '', 12.25, 10, 0, 1, NULL);
             INSERT INTO PARCA VALUES (6, 'CAM-600', 'Çamurluk', 'ÇELİK', 700, 1, 0, 0, NULL);
-        )"_s);
-        connection = std::make_unique<Connection>(u"VelmData"_s);
-        connection->configure({u"sqlite:"_s + dir.filePath(u"erp.db"_s), QString(), QString(), QString(), QString()});
+        )"));
+        connection = std::make_unique<Connection>(QStringLiteral("VelmData"));
+        connection->configure({QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("erp.db")), QString(), QString(),
+                               QString(), QString()});
         connection->open();
-        parts = std::make_unique<DataSet>(u"Parca"_s, connection.get());
-        parts->setSql(u"SELECT * FROM PARCA ORDER BY ID"_s);
+        parts = std::make_unique<DataSet>(QStringLiteral("Parca"), connection.get());
+        parts->setSql(QStringLiteral("SELECT * FROM PARCA ORDER BY ID"));
         parts->beforePost = [this](DataSet& ds) {
             ++beforePostRuns;
-            ds.fieldByName(u"TUTAR"_s).setValue(ds.fieldByName(u"FIYAT"_s).asFloat() * ds.fieldByName(u"MIKTAR"_s).asFloat());
+            ds.fieldByName(QStringLiteral("TUTAR"))
+                .setValue(ds.fieldByName(QStringLiteral("FIYAT")).asFloat()
+                          * ds.fieldByName(QStringLiteral("MIKTAR")).asFloat());
         };
         parts->open();
-        source = std::make_unique<DataSource>(u"ParcaDs"_s, parts.get());
+        source = std::make_unique<DataSource>(QStringLiteral("ParcaDs"), parts.get());
 
         grid = std::make_unique<DataGrid>();
         grid->resize(900, 400);
-        grid->addColumn(u"KOD"_s, u"Ürün Kodu"_s);
-        grid->addColumn(u"ADI"_s, u"Ürün Adı"_s);
-        grid->addColumn(u"MARKA"_s, u"Marka"_s);
-        GridColumn& price = grid->addColumn(u"FIYAT"_s, u"Fiyat"_s, GridColumn::Kind::Number);
-        price.displayPattern = u"#,##0.00"_s;
+        grid->addColumn(QStringLiteral("KOD"), QStringLiteral("Ürün Kodu"));
+        grid->addColumn(QStringLiteral("ADI"), QStringLiteral("Ürün Adı"));
+        grid->addColumn(QStringLiteral("MARKA"), QStringLiteral("Marka"));
+        GridColumn& price = grid->addColumn(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), GridColumn::Kind::Number);
+        price.displayPattern = QStringLiteral("#,##0.00");
         price.summary = GridColumn::Summary::Sum;
-        price.summaryPattern = u"Toplam Tutar : #.00 TL"_s;
-        GridColumn& mark = grid->addColumn(u"ONAY"_s, u"Onay?"_s, GridColumn::Kind::CheckBox);
+        price.summaryPattern = QStringLiteral("Toplam Tutar : #.00 TL");
+        GridColumn& mark = grid->addColumn(QStringLiteral("ONAY"), QStringLiteral("Onay?"), GridColumn::Kind::CheckBox);
         mark.editable = true;
-        GridColumn& qty = grid->addColumn(u"MIKTAR"_s, u"Miktar"_s, GridColumn::Kind::Number);
+        GridColumn& qty = grid->addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), GridColumn::Kind::Number);
         qty.editable = true;
         grid->column(0).summary = GridColumn::Summary::Count;
         grid->columnsChanged();
@@ -91,7 +92,7 @@ protected:
 
     QVariant stored(int id, const QString& column) const
     {
-        return db->query(u"SELECT "_s + column + u" FROM PARCA WHERE ID=?"_s, {id}).at(0, 0);
+        return db->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM PARCA WHERE ID=?"), {id}).at(0, 0);
     }
 
     void typeText(const QString& text)
@@ -117,16 +118,16 @@ TEST(GridTexts, TableInstallsTheTurkishTextsInOrder)
     GridTexts::install();
     EXPECT_STREQ(GridTexts::row(GridText::RecursiveLevels).identifier, "scxGridRecursiveLevels");
     EXPECT_STREQ(GridTexts::row(GridText::ControlDialogFileFilter).identifier, "cxSFilterControlDialogFileFilter");
-    EXPECT_EQ(gridText(GridText::NoDataInfoText), u"<Gösterilecek kayıt yok>"_s);
-    EXPECT_EQ(gridText(GridText::DeletingFocusedConfirmationText), u"Kayıt silinsin mi ?"_s);
+    EXPECT_EQ(gridText(GridText::NoDataInfoText), QStringLiteral("<Gösterilecek kayıt yok>"));
+    EXPECT_EQ(gridText(GridText::DeletingFocusedConfirmationText), QStringLiteral("Kayıt silinsin mi ?"));
     EXPECT_EQ(gridText(GridText::ConverterIntermediaryMissing),
-              u"Bulunamayan aracı bileşen!\r\nLütfen bir %s bileşeni forma ekleyin."_s);
-    EXPECT_EQ(gridText(GridText::DialogRows), u"Satırları goster"_s);
-    EXPECT_EQ(gridText(GridText::ControlDialogFileFilter), u"Filtreler (*.flt)|*.flt"_s);
+              QStringLiteral("Bulunamayan aracı bileşen!\r\nLütfen bir %s bileşeni forma ekleyin."));
+    EXPECT_EQ(gridText(GridText::DialogRows), QStringLiteral("Satırları goster"));
+    EXPECT_EQ(gridText(GridText::ControlDialogFileFilter), QStringLiteral("Filtreler (*.flt)|*.flt"));
     // Both AND/OR pairs read VE and VEYA.
     EXPECT_EQ(gridText(GridText::BoolOperatorAnd), gridText(GridText::DialogOperationAnd));
-    EXPECT_EQ(gridText(GridText::BoolOperatorOr), u"VEYA"_s);
-    EXPECT_EQ(gridText(GridText::DialogOperationOr), u"VEYA"_s);
+    EXPECT_EQ(gridText(GridText::BoolOperatorOr), QStringLiteral("VEYA"));
+    EXPECT_EQ(gridText(GridText::DialogOperationOr), QStringLiteral("VEYA"));
     for (int i = 0; i < GridTexts::RowCount; ++i)
         EXPECT_EQ(gridText(GridText(i)), QString::fromUtf16(GridTexts::row(GridText(i)).turkishText)) << i;
     EXPECT_FALSE(GridTexts::dropped().contains(GridText::NoDataInfoText));
@@ -134,25 +135,26 @@ TEST(GridTexts, TableInstallsTheTurkishTextsInOrder)
 
 TEST_F(GridTest, EmptyGridShowsTheNoDataTextOrItsOwn)
 {
-    grid->setFilter(FilterNode::condition(u"KOD"_s, FilterOperator::Equal, {u"YOK"_s}));
+    grid->setFilter(FilterNode::condition(QStringLiteral("KOD"), FilterOperator::Equal, {QStringLiteral("YOK")}));
     EXPECT_EQ(grid->rowCount(), 0);
-    EXPECT_EQ(grid->emptyText(), u"<Gösterilecek kayıt yok>"_s);
-    grid->setEmptyText(u"Arama Sonuçları"_s);
-    EXPECT_EQ(grid->emptyText(), u"Arama Sonuçları"_s);
+    EXPECT_EQ(grid->emptyText(), QStringLiteral("<Gösterilecek kayıt yok>"));
+    grid->setEmptyText(QStringLiteral("Arama Sonuçları"));
+    EXPECT_EQ(grid->emptyText(), QStringLiteral("Arama Sonuçları"));
     // The sum of no rows is empty; the count says 0.
     EXPECT_EQ(grid->footerText(3), QString());
-    EXPECT_EQ(grid->footerText(0), u"0"_s);
+    EXPECT_EQ(grid->footerText(0), QStringLiteral("0"));
     EXPECT_FALSE(grid->view()->grab().isNull());
 }
 
 TEST_F(GridTest, FooterSumsAndCountsTheListedRowsUnderItsPattern)
 {
-    EXPECT_EQ(grid->footerText(3), u"Toplam Tutar : 4197,65 TL"_s);
-    EXPECT_EQ(grid->footerText(0), u"6"_s);
-    EXPECT_EQ(grid->cellText(0, 3), u"1.250,50"_s);
-    grid->setColumnFilter(2, FilterNode::condition(u"MARKA"_s, FilterOperator::Equal, {u"BOSCH"_s}));
-    EXPECT_EQ(grid->footerText(3), u"Toplam Tutar : 3350,50 TL"_s);
-    EXPECT_EQ(grid->footerText(0), u"2"_s);
+    EXPECT_EQ(grid->footerText(3), QStringLiteral("Toplam Tutar : 4197,65 TL"));
+    EXPECT_EQ(grid->footerText(0), QStringLiteral("6"));
+    EXPECT_EQ(grid->cellText(0, 3), QStringLiteral("1.250,50"));
+    grid->setColumnFilter(
+        2, FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::Equal, {QStringLiteral("BOSCH")}));
+    EXPECT_EQ(grid->footerText(3), QStringLiteral("Toplam Tutar : 3350,50 TL"));
+    EXPECT_EQ(grid->footerText(0), QStringLiteral("2"));
 }
 
 TEST_F(GridTest, ValueFilterFromTheDropDownSelectsItsRowsAndLeavesTheDataSetAlone)
@@ -163,15 +165,16 @@ TEST_F(GridTest, ValueFilterFromTheDropDownSelectsItsRowsAndLeavesTheDataSetAlon
     for (int r = 0; r < list->model()->rowCount(); ++r)
         entries << list->model()->index(r, 0).data().toString();
     // Fixed entries, then the distinct values in Turkish order (Ç after B, blanks left out).
-    EXPECT_EQ(entries, (QStringList{u"Hepsi"_s, u"Özel..."_s, u"(Boş olanlar)"_s, u"(Boş olmayanlar)"_s,
-                                    u"BOSCH"_s, u"ÇELİK"_s, u"MANN"_s}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Hepsi"), QStringLiteral("Özel..."), QStringLiteral("(Boş olanlar)"),
+                                    QStringLiteral("(Boş olmayanlar)"), QStringLiteral("BOSCH"),
+                                    QStringLiteral("ÇELİK"), QStringLiteral("MANN")}));
     const QModelIndex bosch = list->model()->index(4, 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(bosch).center());
-    EXPECT_EQ(listedCodes(), (QStringList{u"FRN-100"_s, u"FRN-300"_s}));
-    EXPECT_EQ(grid->filterText(), u"Marka eşit 'BOSCH'"_s);
+    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("FRN-100"), QStringLiteral("FRN-300")}));
+    EXPECT_EQ(grid->filterText(), QStringLiteral("Marka eşit 'BOSCH'"));
     EXPECT_TRUE(grid->filterPanel()->isVisibleTo(grid.get()));
     EXPECT_EQ(parts->recordCount(), 6);
-    EXPECT_EQ(parts->value(1, parts->fieldIndex(u"KOD"_s)).toString(), u"YAG-200"_s);
+    EXPECT_EQ(parts->value(1, parts->fieldIndex(QStringLiteral("KOD"))).toString(), QStringLiteral("YAG-200"));
 
     // "Hepsi" takes the column's filter away.
     list = grid->openFilterDropDown(2);
@@ -184,7 +187,7 @@ TEST_F(GridTest, BlankAndNonBlankEntriesTreatNullAndEmptyTextAsBlank)
 {
     QAbstractItemView* list = grid->openFilterDropDown(2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
-    EXPECT_EQ(listedCodes(), (QStringList{u"ISK-400"_s, u"İNC-500"_s}));
+    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("ISK-400"), QStringLiteral("İNC-500")}));
     list = grid->openFilterDropDown(2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(3, 0)).center());
     EXPECT_EQ(grid->rowCount(), 4);
@@ -193,96 +196,102 @@ TEST_F(GridTest, BlankAndNonBlankEntriesTreatNullAndEmptyTextAsBlank)
 TEST_F(GridTest, CustomFilterBeginsWithOrContains)
 {
     auto dialog = grid->createCustomFilterDialog(0);
-    EXPECT_EQ(dialog->windowTitle(), u"Özel filtre"_s);
-    dialog->setCondition(0, FilterOperator::BeginsWith, u"yag"_s);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Özel filtre"));
+    dialog->setCondition(0, FilterOperator::BeginsWith, QStringLiteral("yag"));
     dialog->setOr(true);
-    dialog->setCondition(1, FilterOperator::Contains, u"-3"_s);
-    EXPECT_EQ(dialog->operatorBox(0)->currentText(), u"ile başlayan"_s);
+    dialog->setCondition(1, FilterOperator::Contains, QStringLiteral("-3"));
+    EXPECT_EQ(dialog->operatorBox(0)->currentText(), QStringLiteral("ile başlayan"));
     const auto filter = dialog->result();
     ASSERT_TRUE(filter);
     grid->setColumnFilter(0, *filter);
-    EXPECT_EQ(listedCodes(), (QStringList{u"YAG-200"_s, u"FRN-300"_s}));
-    EXPECT_EQ(grid->filterText(), u"Ürün Kodu ile başlayan 'yag' veya Ürün Kodu içeren '-3'"_s);
+    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("YAG-200"), QStringLiteral("FRN-300")}));
+    EXPECT_EQ(grid->filterText(), QStringLiteral("Ürün Kodu ile başlayan 'yag' veya Ürün Kodu içeren '-3'"));
 
     // The dialog reopens on the column's filter; a number column refuses a value that is not a number.
     auto again = grid->createCustomFilterDialog(0);
-    EXPECT_EQ(again->valueBox(1)->currentText(), u"-3"_s);
+    EXPECT_EQ(again->valueBox(1)->currentText(), QStringLiteral("-3"));
     auto numbers = grid->createCustomFilterDialog(3);
-    numbers->setCondition(0, FilterOperator::Greater, u"on iki"_s);
+    numbers->setCondition(0, FilterOperator::Greater, QStringLiteral("on iki"));
     QString error;
     EXPECT_FALSE(numbers->result(&error));
-    EXPECT_EQ(error, u"Geçersiz değer"_s);
-    numbers->setCondition(0, FilterOperator::Greater, u"1000"_s);
+    EXPECT_EQ(error, QStringLiteral("Geçersiz değer"));
+    numbers->setCondition(0, FilterOperator::Greater, QStringLiteral("1000"));
     grid->setColumnFilter(3, *numbers->result());
-    EXPECT_EQ(listedCodes(), (QStringList{u"FRN-300"_s})); // still ANDed with the code filter
+    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("FRN-300")})); // still ANDed with the code filter
 }
 
 TEST_F(GridTest, LikeUsesUnderscoreAndPercentWildcards)
 {
-    grid->setFilter(FilterNode::condition(u"KOD"_s, FilterOperator::Like, {u"FRN-_0%"_s}));
-    EXPECT_EQ(listedCodes(), (QStringList{u"FRN-100"_s, u"FRN-300"_s}));
-    grid->setFilter(FilterNode::condition(u"ADI"_s, FilterOperator::NotLike, {u"%fren%"_s}));
+    grid->setFilter(FilterNode::condition(QStringLiteral("KOD"), FilterOperator::Like, {QStringLiteral("FRN-_0%")}));
+    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("FRN-100"), QStringLiteral("FRN-300")}));
+    grid->setFilter(FilterNode::condition(QStringLiteral("ADI"), FilterOperator::NotLike, {QStringLiteral("%fren%")}));
     EXPECT_EQ(grid->rowCount(), 4);
 }
 
 TEST_F(GridTest, BuilderFilterWithANestedGroup)
 {
     auto builder = grid->createFilterBuilder();
-    EXPECT_EQ(builder->windowTitle(), u"Filtre hazırlayıcı"_s);
+    EXPECT_EQ(builder->windowTitle(), QStringLiteral("Filtre hazırlayıcı"));
     // FIYAT > 100 VE (MARKA = MANN VEYA ONAY = 0 ... ) expressed through the builder's own operations
     builder->addCondition({});
-    *builder->node({0}) = FilterNode::condition(u"FIYAT"_s, FilterOperator::Greater, {u"100"_s});
+    *builder->node({0}) =
+        FilterNode::condition(QStringLiteral("FIYAT"), FilterOperator::Greater, {QStringLiteral("100")});
     builder->addGroup({});
     builder->node({1})->boolOp = FilterBool::Or;
     builder->addCondition({1});
     builder->addCondition({1});
-    *builder->node({1, 0}) = FilterNode::condition(u"MARKA"_s, FilterOperator::Equal, {u"ÇELİK"_s});
-    *builder->node({1, 1}) = FilterNode::condition(u"ADI"_s, FilterOperator::EndsWith, {u"DİSKİ"_s});
+    *builder->node({1, 0}) =
+        FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::Equal, {QStringLiteral("ÇELİK")});
+    *builder->node({1, 1}) =
+        FilterNode::condition(QStringLiteral("ADI"), FilterOperator::EndsWith, {QStringLiteral("DİSKİ")});
     builder->applyButton()->click();
-    EXPECT_EQ(listedCodes(), (QStringList{u"FRN-300"_s, u"CAM-600"_s}));
-    EXPECT_EQ(grid->filterText(), u"Fiyat büyük 100 ve (Marka eşit 'ÇELİK' veya Ürün Adı ile biten 'DİSKİ')"_s);
+    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("FRN-300"), QStringLiteral("CAM-600")}));
+    EXPECT_EQ(grid->filterText(),
+              QStringLiteral("Fiyat büyük 100 ve (Marka eşit 'ÇELİK' veya Ürün Adı ile biten 'DİSKİ')"));
 
     // VE DEĞİL negates its group.
     builder->node({1})->boolOp = FilterBool::NotOr;
     builder->applyButton()->click();
-    EXPECT_EQ(listedCodes(), (QStringList{u"FRN-100"_s}));
+    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("FRN-100")}));
 }
 
 TEST_F(GridTest, SavedFilterFileReopensToTheSameFilter)
 {
-    const FilterNode saved = FilterNode::group(FilterBool::And,
-        {FilterNode::condition(u"KOD"_s, FilterOperator::BeginsWith, {u"FRN"_s}),
-         FilterNode::group(FilterBool::NotOr, {FilterNode::condition(u"FIYAT"_s, FilterOperator::Between, {100.0, 1500.0}),
-                                               FilterNode::condition(u"MARKA"_s, FilterOperator::IsNull)})});
+    const FilterNode saved = FilterNode::group(
+        FilterBool::And,
+        {FilterNode::condition(QStringLiteral("KOD"), FilterOperator::BeginsWith, {QStringLiteral("FRN")}),
+         FilterNode::group(FilterBool::NotOr,
+                           {FilterNode::condition(QStringLiteral("FIYAT"), FilterOperator::Between, {100.0, 1500.0}),
+                            FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::IsNull)})});
     grid->setFilter(saved);
     const QStringList rows = listedCodes();
     auto builder = grid->createFilterBuilder();
-    const QString path = dir.filePath(u"isimsiz.flt"_s);
+    const QString path = dir.filePath(QStringLiteral("isimsiz.flt"));
     dialogs.fileAnswers.push_back(path);
     builder->saveAction()->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].caption, u"Geçerli filtreyi kaydet"_s);
-    EXPECT_EQ(dialogs.shown[0].text, u"Filtreler (*.flt)|*.flt"_s);
-    EXPECT_EQ(dialogs.shown[0].suggested, u"isimsiz.flt"_s);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Geçerli filtreyi kaydet"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Filtreler (*.flt)|*.flt"));
+    EXPECT_EQ(dialogs.shown[0].suggested, QStringLiteral("isimsiz.flt"));
 
     grid->clearFilter();
     auto reopened = grid->createFilterBuilder();
     dialogs.fileAnswers.push_back(path);
     reopened->openAction()->trigger();
-    EXPECT_EQ(dialogs.shown[1].caption, u"Filtre aç"_s);
+    EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("Filtre aç"));
     EXPECT_TRUE(reopened->filter() == saved);
     reopened->okButton()->click();
     EXPECT_EQ(listedCodes(), rows);
-    EXPECT_EQ(rows, (QStringList{u"FRN-300"_s}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("FRN-300")}));
 
     // A file that is not a filter is refused with the grid's message.
-    QFile junk(dir.filePath(u"bozuk.flt"_s));
+    QFile junk(dir.filePath(QStringLiteral("bozuk.flt")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a filter");
     junk.close();
     dialogs.fileAnswers.push_back(junk.fileName());
     reopened->openAction()->trigger();
-    EXPECT_EQ(dialogs.errors(), (QStringList{u"Kaynaktan filtrelenemiyor"_s}));
+    EXPECT_EQ(dialogs.errors(), (QStringList{QStringLiteral("Kaynaktan filtrelenemiyor")}));
     EXPECT_TRUE(reopened->filter() == saved);
 }
 
@@ -291,60 +300,62 @@ TEST_F(GridTest, CheckBoxClickPostsTheRowThroughTheBeforePostHook)
     QTableView* view = grid->view();
     const QModelIndex cell = grid->model()->index(0, 4);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    EXPECT_EQ(stored(1, u"ONAY"_s).toBool(), true);
-    EXPECT_DOUBLE_EQ(stored(1, u"TUTAR"_s).toDouble(), 2501.0); // FIYAT x MIKTAR by the hook
+    EXPECT_EQ(stored(1, QStringLiteral("ONAY")).toBool(), true);
+    EXPECT_DOUBLE_EQ(stored(1, QStringLiteral("TUTAR")).toDouble(), 2501.0); // FIYAT x MIKTAR by the hook
     EXPECT_EQ(beforePostRuns, 1);
     EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    EXPECT_EQ(stored(1, u"ONAY"_s).toBool(), false);
+    EXPECT_EQ(stored(1, QStringLiteral("ONAY")).toBool(), false);
     // Read-only columns take nothing.
-    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 0), u"X"_s, Qt::EditRole));
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("X"), Qt::EditRole));
 }
 
 TEST_F(GridTest, EditedQuantityIsPostedAndANonNumberIsRefused)
 {
     GridModel* model = grid->model();
-    EXPECT_TRUE(model->setData(model->index(1, 5), u"2,5"_s, Qt::EditRole));
-    EXPECT_DOUBLE_EQ(stored(2, u"MIKTAR"_s).toDouble(), 2.5);
-    EXPECT_NEAR(stored(2, u"TUTAR"_s).toDouble(), 224.75, 1e-9);
-    EXPECT_FALSE(model->setData(model->index(1, 5), u"iki"_s, Qt::EditRole));
-    EXPECT_EQ(dialogs.errors(), (QStringList{u"Geçersiz değer"_s}));
-    EXPECT_DOUBLE_EQ(stored(2, u"MIKTAR"_s).toDouble(), 2.5);
+    EXPECT_TRUE(model->setData(model->index(1, 5), QStringLiteral("2,5"), Qt::EditRole));
+    EXPECT_DOUBLE_EQ(stored(2, QStringLiteral("MIKTAR")).toDouble(), 2.5);
+    EXPECT_NEAR(stored(2, QStringLiteral("TUTAR")).toDouble(), 224.75, 1e-9);
+    EXPECT_FALSE(model->setData(model->index(1, 5), QStringLiteral("iki"), Qt::EditRole));
+    EXPECT_EQ(dialogs.errors(), (QStringList{QStringLiteral("Geçersiz değer")}));
+    EXPECT_DOUBLE_EQ(stored(2, QStringLiteral("MIKTAR")).toDouble(), 2.5);
 }
 
 TEST_F(GridTest, IncrementalSearchFoldsDottedAndDotlessI)
 {
     grid->setIncrementalSearch(true, 0);
     grid->view()->setFocus();
-    typeText(u"i"_s); // i is the dotted capital İ
-    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), u"İNC-500"_s);
+    typeText(QStringLiteral("i")); // i is the dotted capital İ
+    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), QStringLiteral("İNC-500"));
     EXPECT_EQ(parts->recNo(), 4);
     grid->resetIncrementalSearch();
-    typeText(u"ı"_s); // dotless ı is I
-    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), u"ISK-400"_s);
-    typeText(u"sx"_s); // "X" matches nothing and is not taken
-    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), u"ISK-400"_s);
+    typeText(QStringLiteral("ı")); // dotless ı is I
+    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), QStringLiteral("ISK-400"));
+    typeText(QStringLiteral("sx")); // "X" matches nothing and is not taken
+    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), QStringLiteral("ISK-400"));
     grid->resetIncrementalSearch();
-    typeText(u"İ"_s);
-    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), u"İNC-500"_s);
+    typeText(QStringLiteral("İ"));
+    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), QStringLiteral("İNC-500"));
 }
 
 TEST_F(GridTest, CurrentRowFollowsTheDataSetBothWaysAndSortingKeepsItsOrder)
 {
     grid->sortByColumn(3, Qt::DescendingOrder);
-    EXPECT_EQ(listedCodes().first(), u"FRN-300"_s);
-    EXPECT_EQ(parts->value(0, parts->fieldIndex(u"KOD"_s)).toString(), u"FRN-100"_s);
-    parts->moveTo(5); // CAM-600
+    EXPECT_EQ(listedCodes().first(), QStringLiteral("FRN-300"));
+    EXPECT_EQ(parts->value(0, parts->fieldIndex(QStringLiteral("KOD"))).toString(), QStringLiteral("FRN-100"));
+    parts->moveTo(5);      // CAM-600
     grid->followDataSet(); // what the grid's zero timer does once the dataset stops moving
-    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), u"CAM-600"_s);
+    EXPECT_EQ(grid->cellText(grid->view()->currentIndex().row(), 0), QStringLiteral("CAM-600"));
     grid->view()->setCurrentIndex(grid->model()->index(0, 0));
-    EXPECT_EQ(parts->fieldByName(u"KOD"_s).asString(), u"FRN-300"_s);
+    EXPECT_EQ(parts->fieldByName(QStringLiteral("KOD")).asString(), QStringLiteral("FRN-300"));
     // Reopening keeps the order the dealer chose.
     parts->close();
     parts->open();
-    EXPECT_EQ(listedCodes().first(), u"FRN-300"_s);
+    EXPECT_EQ(listedCodes().first(), QStringLiteral("FRN-300"));
     grid->sortByColumn(0, Qt::AscendingOrder); // Turkish order: C < Ç... F < I < İ < Y
-    EXPECT_EQ(listedCodes(), (QStringList{u"CAM-600"_s, u"FRN-100"_s, u"FRN-300"_s, u"ISK-400"_s, u"İNC-500"_s, u"YAG-200"_s}));
+    EXPECT_EQ(listedCodes(),
+              (QStringList{QStringLiteral("CAM-600"), QStringLiteral("FRN-100"), QStringLiteral("FRN-300"),
+                           QStringLiteral("ISK-400"), QStringLiteral("İNC-500"), QStringLiteral("YAG-200")}));
 }
 
 TEST_F(GridTest, EnterMovesToTheNextVisibleCellAndIsSignalled)
@@ -365,20 +376,20 @@ TEST_F(GridTest, EnterMovesToTheNextVisibleCellAndIsSignalled)
 
 TEST_F(GridTest, ChooserListsOnlyOfferedColumns)
 {
-    GridColumn& hidden = grid->addColumn(u"NOTLAR"_s, u"Gizli"_s);
+    GridColumn& hidden = grid->addColumn(QStringLiteral("NOTLAR"), QStringLiteral("Gizli"));
     hidden.visible = false;
     hidden.offeredInChooser = false;
     grid->columnsChanged();
     grid->setColumnVisible(1, false);
     ColumnChooser* chooser = grid->showColumnChooser();
-    EXPECT_EQ(chooser->windowTitle(), u"Özelleştirme"_s);
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Özelleştirme"));
     QStringList names;
     for (int i = 0; i < chooser->list()->count(); ++i)
         names << chooser->list()->item(i)->text();
-    EXPECT_FALSE(names.contains(u"Gizli"_s));
-    EXPECT_TRUE(names.contains(u"Ürün Adı"_s));
-    EXPECT_FALSE(grid->isColumnVisible(grid->columnIndex(u"NOTLAR"_s)));
-    QListWidgetItem* name = chooser->list()->item(int(names.indexOf(u"Ürün Adı"_s)));
+    EXPECT_FALSE(names.contains(QStringLiteral("Gizli")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Ürün Adı")));
+    EXPECT_FALSE(grid->isColumnVisible(grid->columnIndex(QStringLiteral("NOTLAR"))));
+    QListWidgetItem* name = chooser->list()->item(int(names.indexOf(QStringLiteral("Ürün Adı"))));
     name->setCheckState(Qt::Checked);
     EXPECT_TRUE(grid->isColumnVisible(1));
 }
@@ -394,16 +405,18 @@ TEST_F(GridTest, DeleteAsksTheGridsConfirmation)
     EXPECT_TRUE(deleted.isEmpty());
     QTest::keyClick(grid->view(), Qt::Key_Delete);
     EXPECT_EQ(deleted, QList<int>{2});
-    EXPECT_EQ(dialogs.shown[0].text, u"Kayıt silinsin mi ?"_s);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Kayıt silinsin mi ?"));
 }
 
 TEST_F(GridTest, GrowingRowsAreMeasuredOnlyOnScreen)
 {
     QStringList inserts;
-    const QString longText = u"çok uzun bir açıklama "_s.repeated(12);
+    const QString longText = QStringLiteral("çok uzun bir açıklama ").repeated(12);
     for (int i = 0; i < 300; ++i)
-        inserts << u"INSERT INTO PARCA VALUES (%1, 'K%1', '%2', 'X', 1, 1, 0, 0, NULL);"_s.arg(100 + i).arg(longText);
-    db->script(u"BEGIN;"_s + inserts.join(u'\n') + u"COMMIT;"_s);
+        inserts << QStringLiteral("INSERT INTO PARCA VALUES (%1, 'K%1', '%2', 'X', 1, 1, 0, 0, NULL);")
+                       .arg(100 + i)
+                       .arg(longText);
+    db->script(QStringLiteral("BEGIN;") + inserts.join(u'\n') + QStringLiteral("COMMIT;"));
     parts->close();
     parts->open();
     grid->setColumnsFillWidth(false);
@@ -425,21 +438,22 @@ TEST_F(GridTest, GrowingRowsAreMeasuredOnlyOnScreen)
 
 TEST_F(GridTest, DetailLevelFollowsItsMasterRow)
 {
-    db->script(uR"(
+    db->script(QStringLiteral(R"(
         CREATE TABLE SATIR (ID INTEGER PRIMARY KEY, FISID INT, STOKADI VARCHAR(40), TUTAR REAL);
         INSERT INTO SATIR VALUES (1, 1, 'Balata', 10), (2, 1, 'Disk', 20), (3, 2, 'Filtre', 5);
-    )"_s);
-    DataSet lines(u"Satir"_s, connection.get());
-    lines.setSql(u"SELECT * FROM SATIR WHERE FISID=:ID"_s);
-    lines.setMaster(parts.get(), u"ID"_s, u"ID"_s);
-    lines.setParam(u"ID"_s, 1);
+    )"));
+    DataSet lines(QStringLiteral("Satir"), connection.get());
+    lines.setSql(QStringLiteral("SELECT * FROM SATIR WHERE FISID=:ID"));
+    lines.setMaster(parts.get(), QStringLiteral("ID"), QStringLiteral("ID"));
+    lines.setParam(QStringLiteral("ID"), 1);
     lines.open();
-    DataSource linesDs(u"SatirDs"_s, &lines);
+    DataSource linesDs(QStringLiteral("SatirDs"), &lines);
     DataGrid* detail = grid->addDetailLevel(&linesDs);
-    detail->addColumn(u"STOKADI"_s, u"Ürün Adı :"_s);
-    GridColumn& amount = detail->addColumn(u"TUTAR"_s, u"Tutar :"_s, GridColumn::Kind::Number);
+    detail->addColumn(QStringLiteral("STOKADI"), QStringLiteral("Ürün Adı :"));
+    GridColumn& amount =
+        detail->addColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar :"), GridColumn::Kind::Number);
     amount.summary = GridColumn::Summary::Sum;
-    amount.summaryPattern = u"#,##0.00 TL"_s;
+    amount.summaryPattern = QStringLiteral("#,##0.00 TL");
     detail->columnsChanged();
     detail->setFooterVisible(true);
     EXPECT_THROW(detail->addDetailLevel(&linesDs), std::logic_error); // one level only
@@ -448,7 +462,7 @@ TEST_F(GridTest, DetailLevelFollowsItsMasterRow)
     EXPECT_EQ(parts->recNo(), 0);
     EXPECT_TRUE(detail->isVisibleTo(grid.get()));
     EXPECT_EQ(detail->rowCount(), 2);
-    EXPECT_EQ(detail->footerText(1), u"30,00 TL"_s);
+    EXPECT_EQ(detail->footerText(1), QStringLiteral("30,00 TL"));
     EXPECT_EQ(grid->model()->rowCount(), 7); // six orders and the detail row
     EXPECT_EQ(grid->dataRowAt(1), -1);
 
@@ -456,10 +470,11 @@ TEST_F(GridTest, DetailLevelFollowsItsMasterRow)
     EXPECT_EQ(grid->expandedRow(), 1);
     EXPECT_EQ(parts->recNo(), 1);
     EXPECT_EQ(detail->rowCount(), 1);
-    EXPECT_EQ(detail->cellText(0, 0), u"Filtre"_s);
+    EXPECT_EQ(detail->cellText(0, 0), QStringLiteral("Filtre"));
 
     // The detail grid filters on its own.
-    detail->setFilter(FilterNode::condition(u"STOKADI"_s, FilterOperator::Contains, {u"x"_s}));
+    detail->setFilter(
+        FilterNode::condition(QStringLiteral("STOKADI"), FilterOperator::Contains, {QStringLiteral("x")}));
     EXPECT_EQ(detail->rowCount(), 0);
     EXPECT_EQ(grid->rowCount(), 6);
 

@@ -1,10 +1,8 @@
-#include "platform/Clock.h"
 #include "grid/GridFilter.h"
+#include "platform/Clock.h"
 #include "toolkit/GridTexts.h"
 
 #include <gtest/gtest.h>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -15,10 +13,9 @@ TEST(GridFilter, WildcardMatching)
         const char16_t* pattern;
         bool match;
     } cases[] = {
-        {u"FREN", u"FREN", true},   {u"FREN", u"F_EN", true},   {u"FREN", u"F%", true},
-        {u"FREN", u"%N", true},     {u"FREN", u"%R%", true},    {u"FREN", u"F_N", false},
-        {u"FREN", u"", false},      {u"", u"%", true},          {u"AXBXC", u"A%B%C", true},
-        {u"AXBXD", u"A%B%C", false}, {u"ABC", u"___", true},    {u"ABC", u"____", false},
+        {u"FREN", u"FREN", true},   {u"FREN", u"F_EN", true},    {u"FREN", u"F%", true}, {u"FREN", u"%N", true},
+        {u"FREN", u"%R%", true},    {u"FREN", u"F_N", false},    {u"FREN", u"", false},  {u"", u"%", true},
+        {u"AXBXC", u"A%B%C", true}, {u"AXBXD", u"A%B%C", false}, {u"ABC", u"___", true}, {u"ABC", u"____", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcardMatch(QStringView(c.text), QStringView(c.pattern)), c.match)
@@ -27,9 +24,15 @@ TEST(GridFilter, WildcardMatching)
 
 TEST(GridFilter, TurkishSortKeyOrdersTheAlphabet)
 {
-    QStringList words{u"zeytin"_s, u"çam"_s, u"cam"_s, u"ılık"_s, u"İnce"_s, u"ışık"_s, u"ödeme"_s, u"oda"_s, u"şaft"_s, u"sac"_s, u"Kuru"_s};
-    std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return turkishSortKey(a) < turkishSortKey(b); });
-    EXPECT_EQ(words, (QStringList{u"cam"_s, u"çam"_s, u"ılık"_s, u"ışık"_s, u"İnce"_s, u"Kuru"_s, u"oda"_s, u"ödeme"_s, u"sac"_s, u"şaft"_s, u"zeytin"_s}));
+    QStringList words{QStringLiteral("zeytin"), QStringLiteral("çam"),  QStringLiteral("cam"),   QStringLiteral("ılık"),
+                      QStringLiteral("İnce"),   QStringLiteral("ışık"), QStringLiteral("ödeme"), QStringLiteral("oda"),
+                      QStringLiteral("şaft"),   QStringLiteral("sac"),  QStringLiteral("Kuru")};
+    std::sort(words.begin(), words.end(),
+              [](const QString& a, const QString& b) { return turkishSortKey(a) < turkishSortKey(b); });
+    EXPECT_EQ(words, (QStringList{QStringLiteral("cam"), QStringLiteral("çam"), QStringLiteral("ılık"),
+                                  QStringLiteral("ışık"), QStringLiteral("İnce"), QStringLiteral("Kuru"),
+                                  QStringLiteral("oda"), QStringLiteral("ödeme"), QStringLiteral("sac"),
+                                  QStringLiteral("şaft"), QStringLiteral("zeytin")}));
 }
 
 // One date column over a fixed "today" (Wednesday 15 May 2024).
@@ -37,15 +40,18 @@ TEST(GridFilter, RelativeDateOperators)
 {
     GridTexts::install();
     const QDate today(2024, 5, 15);
-    const QList<QDate> dates{QDate(2024, 5, 14), today, QDate(2024, 5, 16), QDate(2024, 5, 8), QDate(2024, 5, 13),
-                             QDate(2024, 4, 30), QDate(2023, 12, 31), QDate(2024, 5, 20), QDate(2025, 1, 1)};
+    const QList<QDate> dates{QDate(2024, 5, 14),  today,
+                             QDate(2024, 5, 16),  QDate(2024, 5, 8),
+                             QDate(2024, 5, 13),  QDate(2024, 4, 30),
+                             QDate(2023, 12, 31), QDate(2024, 5, 20),
+                             QDate(2025, 1, 1)};
     FilterSource src;
     src.resolve = [](const QString&) { return FilterSource::FieldInfo{0, ValueKind::Date}; };
     src.value = [&](int row, int) { return QVariant(QDateTime(dates[row], QTime(10, 30))); };
     src.text = [](int, int) { return QString(); };
     src.today = today;
     auto rows = [&](FilterOperator op) {
-        const FilterEvaluator eval(FilterNode::condition(u"T"_s, op), src);
+        const FilterEvaluator eval(FilterNode::condition(QStringLiteral("T"), op), src);
         QList<int> out;
         for (int r = 0; r < dates.size(); ++r)
             if (eval.matches(r))
@@ -62,9 +68,11 @@ TEST(GridFilter, RelativeDateOperators)
     EXPECT_EQ(rows(FilterOperator::LastYear), QList<int>{6});
     EXPECT_EQ(rows(FilterOperator::NextYear), QList<int>{8});
     // A bare date compares by day; between takes its two ends.
-    const FilterEvaluator on(FilterNode::condition(u"T"_s, FilterOperator::Equal, {today}), src);
+    const FilterEvaluator on(FilterNode::condition(QStringLiteral("T"), FilterOperator::Equal, {today}), src);
     EXPECT_TRUE(on.matches(1));
-    const FilterEvaluator between(FilterNode::condition(u"T"_s, FilterOperator::Between, {QDate(2024, 5, 13), QDate(2024, 5, 15)}), src);
+    const FilterEvaluator between(
+        FilterNode::condition(QStringLiteral("T"), FilterOperator::Between, {QDate(2024, 5, 13), QDate(2024, 5, 15)}),
+        src);
     EXPECT_FALSE(between.matches(0) && !between.matches(1)); // both ends count
     EXPECT_TRUE(between.matches(4));
     EXPECT_FALSE(between.matches(2));
@@ -85,14 +93,15 @@ TEST(GridFilter, NullsFailPositiveAndPassNegativeConditions)
                 out << r;
         return out;
     };
-    EXPECT_EQ(matches(FilterNode::condition(u"N"_s, FilterOperator::Less, {10.0})), QList<int>{1});
-    EXPECT_EQ(matches(FilterNode::condition(u"N"_s, FilterOperator::NotEqual, {5.0})), (QList<int>{0, 2}));
-    EXPECT_EQ(matches(FilterNode::condition(u"N"_s, FilterOperator::InList, {12.0, 5.0})), (QList<int>{1, 2}));
-    EXPECT_EQ(matches(FilterNode::condition(u"N"_s, FilterOperator::IsNull)), QList<int>{0});
+    EXPECT_EQ(matches(FilterNode::condition(QStringLiteral("N"), FilterOperator::Less, {10.0})), QList<int>{1});
+    EXPECT_EQ(matches(FilterNode::condition(QStringLiteral("N"), FilterOperator::NotEqual, {5.0})), (QList<int>{0, 2}));
+    EXPECT_EQ(matches(FilterNode::condition(QStringLiteral("N"), FilterOperator::InList, {12.0, 5.0})),
+              (QList<int>{1, 2}));
+    EXPECT_EQ(matches(FilterNode::condition(QStringLiteral("N"), FilterOperator::IsNull)), QList<int>{0});
     // An unknown field selects nothing rather than everything.
     FilterSource none = src;
     none.resolve = [](const QString&) { return std::optional<FilterSource::FieldInfo>(); };
-    const FilterEvaluator eval(FilterNode::condition(u"YOK"_s, FilterOperator::NotEqual, {1.0}), none);
+    const FilterEvaluator eval(FilterNode::condition(QStringLiteral("YOK"), FilterOperator::NotEqual, {1.0}), none);
     EXPECT_FALSE(eval.matches(1));
 }
 

@@ -1,0 +1,57 @@
+#include "grid/GridColumnMenu.h"
+
+#include "grid/DataGrid.h"
+#include "grid/GridFilterDialogs.h"
+#include "toolkit/ErrorBox.h"
+#include "toolkit/GridTexts.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+GridColumnMenu::GridColumnMenu(DataGrid* grid, GridModel* model, QHeaderView* header)
+    : QObject(grid)
+    , m_grid(grid)
+    , m_model(model)
+    , m_header(header)
+{
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_header->setToolTip(gridText(GridText::ColumnsQuickCustomizationHint));
+    ErrorBox::connect(m_header, &QWidget::customContextMenuRequested, this, &GridColumnMenu::showMenu);
+}
+
+ColumnChooser* GridColumnMenu::showChooser()
+{
+    if (!m_chooser) {
+        m_chooser = new ColumnChooser(m_model, m_grid);
+        m_chooser->setAttribute(Qt::WA_DeleteOnClose);
+        ErrorBox::connect(m_chooser.data(), &ColumnChooser::visibilityChanged, m_grid, &DataGrid::setColumnVisible);
+    }
+    m_chooser->reload();
+    m_chooser->show();
+    m_chooser->raise();
+    return m_chooser;
+}
+
+void GridColumnMenu::reloadChooser()
+{
+    if (m_chooser)
+        m_chooser->reload();
+}
+
+void GridColumnMenu::showMenu(const QPoint& pos)
+{
+    QMenu menu(m_grid);
+    const auto& columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns[i].offeredInChooser)
+            continue;
+        QAction* a = menu.addAction(columns[i].caption.isEmpty() ? columns[i].field : columns[i].caption);
+        a->setCheckable(true);
+        a->setChecked(columns[i].visible);
+        ErrorBox::connect(a, &QAction::toggled, this, [this, i](bool on) { m_grid->setColumnVisible(i, on); });
+    }
+    menu.addSeparator();
+    ErrorBox::connect(menu.addAction(gridText(GridText::CustomizationFormCaption)), &QAction::triggered, this,
+                      &GridColumnMenu::showChooser);
+    menu.exec(m_header->mapToGlobal(pos));
+}

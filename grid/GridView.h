@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableView>
+
+class DataGrid;
+
+// The grid's table: the empty text, Enter, Delete and incremental search keys, button and double clicks
+// reported as the grid's signals, and the grid's context menu on cells.
+class GridView : public QTableView
+{
+public:
+    explicit GridView(DataGrid* grid);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void moveToNextCell();
+
+    DataGrid* m_grid;
+};
