@@ -3,25 +3,18 @@
 #include "data/DataSet.h"
 #include "toolkit/ErrorBox.h"
 
-#include <QCoreApplication>
-
 AdvertPictures::AdvertPictures(Connection* connection, QObject* parent)
     : QObject(parent)
     , m_media(std::make_unique<DataSet>(QStringLiteral("ReklamMedia"), connection))
-    , m_alive(std::make_shared<std::atomic_bool>(true))
 {
     m_media->setSql(QStringLiteral("select * FROM REKLAM_MEDIA"));
     m_timer.setInterval(IntervalMs);
     m_timer.setSingleShot(false);
-    connect(&m_timer, &QTimer::timeout, this, &AdvertPictures::timerFired);
+    // The dataset shares the one connection and feeds a control: the steps run on this thread, from the timer.
+    ErrorBox::connect(&m_timer, &QTimer::timeout, this, &AdvertPictures::timerFired);
 }
 
-AdvertPictures::~AdvertPictures()
-{
-    *m_alive = false;
-    m_timer.stop();
-    waitForWorker();
-}
+AdvertPictures::~AdvertPictures() = default;
 
 void AdvertPictures::step()
 {
@@ -34,7 +27,7 @@ void AdvertPictures::step()
             m_media->first();
     }
     Q_EMIT pictureChanged();
-    m_timer.start();
+    m_timer.start(IntervalMs);
 }
 
 void AdvertPictures::previous()
@@ -61,38 +54,15 @@ void AdvertPictures::next()
 
 void AdvertPictures::startWorker()
 {
-    if (isWorkerRunning())
-        return;
-    waitForWorker();
-    // The dataset shares the one connection and feeds a control: its step belongs to this thread, so the
-    // worker only hands it over and waits. The flag keeps a step queued during destruction from running.
-    std::shared_ptr<std::atomic_bool> alive = m_alive;
-    m_worker = QThread::create([this, alive] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, alive] {
-                if (*alive)
-                    ErrorBox::guarded([this] { step(); });
-            },
-            Qt::BlockingQueuedConnection);
-    });
-    m_worker->start();
-}
-
-void AdvertPictures::waitForWorker()
-{
-    if (!m_worker)
-        return;
-    while (!m_worker->wait(5))
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    delete m_worker;
-    m_worker = nullptr;
+    // A zero-time shot of the timer: the first step comes once the events in hand are done.
+    if (!m_timer.isActive())
+        m_timer.start(0);
 }
 
 void AdvertPictures::timerFired()
 {
     m_timer.stop();
-    startWorker();
+    step();
 }
 
 bool AdvertPictures::hasPicture() const

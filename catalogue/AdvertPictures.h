@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 class Connection;
@@ -23,21 +21,20 @@ public:
 
     DataSet* media() const { return m_media.get(); } // `ReklamMedia`
 
-    // The worker step: open on the first row, else the next row, after the last the first; then the timer.
+    // The step: open on the first row, else the next row, after the last the first; then the timer.
     void step();
     void previous();
     void next();
 
-    // Starts the worker thread, which hands the step to this object's thread and waits for it.
+    // Starts the steps unless they run: the first one as soon as this thread is free, so that showing the
+    // window does not wait for the pictures to be read.
     void startWorker();
-    bool isWorkerRunning() const { return m_worker && m_worker->isRunning(); }
-    void waitForWorker(); // processes the handed-over step while waiting
     QTimer* timer() { return &m_timer; }
-    void timerFired(); // the timer's slot: switch off, run the worker step again
+    void timerFired(); // the timer's slot: switch off, run the step
 
     bool hasPicture() const;
     QByteArray picture() const;
-    QVariant currentId() const; // REKLAM_MEDIA.ID
+    QVariant currentId() const;     // REKLAM_MEDIA.ID
     QVariant currentStokId() const; // the advertised product
 
 Q_SIGNALS:
@@ -46,6 +43,4 @@ Q_SIGNALS:
 private:
     std::unique_ptr<DataSet> m_media;
     QTimer m_timer;
-    QThread* m_worker = nullptr;
-    std::shared_ptr<std::atomic_bool> m_alive;
 };

@@ -4,11 +4,9 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace SearchImages
-{
+namespace SearchImages {
 
-namespace
-{
+namespace {
 
 QPixmap canvas(int size)
 {
@@ -42,11 +40,11 @@ QIcon badge(const QColor& colour, const QString& glyph, int size = 32)
 
 QIcon stockStatus(const QString& status)
 {
-    if (status == u"VAR")
+    if (status == QStringLiteral("VAR"))
         return badge(QColor(0x2e, 0x9e, 0x3e), QStringLiteral("✓"));
-    if (status == u"YOK")
+    if (status == QStringLiteral("YOK"))
         return badge(QColor(0xc6, 0x28, 0x28), QStringLiteral("✕"));
-    if (status == u"SINIRLI")
+    if (status == QStringLiteral("SINIRLI"))
         return badge(QColor(0xe6, 0x9a, 0x10), QStringLiteral("!"));
     return badge(QColor(0x1e, 0x6f, 0xc8), QStringLiteral("⟳")); // TEDARİK: on order
 }
@@ -89,8 +87,7 @@ QIcon pictureMark(bool hasPicture)
     if (hasPicture) {
         g.setBrush(QColor(0x3a, 0x9a, 0x4a));
         g.setPen(Qt::NoPen);
-        g.drawPolygon(
-            QPolygonF({ QPointF(3, 12), QPointF(7, 7), QPointF(10, 10), QPointF(11.5, 8.5), QPointF(13, 12) }));
+        g.drawPolygon(QPolygonF({QPointF(3, 12), QPointF(7, 7), QPointF(10, 10), QPointF(11.5, 8.5), QPointF(13, 12)}));
         g.setBrush(QColor(0xf2, 0xc0, 0x20));
         g.drawEllipse(QPointF(11, 6.5), 1.3, 1.3);
     } else {
@@ -113,7 +110,7 @@ QIcon menuBasket()
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(QPen(QColor(0x30, 0x30, 0x30), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     g.setBrush(QColor(0xff, 0xb3, 0x00));
-    g.drawPolygon(QPolygonF({ QPointF(10, 14), QPointF(42, 14), QPointF(37, 32), QPointF(14, 32) }));
+    g.drawPolygon(QPolygonF({QPointF(10, 14), QPointF(42, 14), QPointF(37, 32), QPointF(14, 32)}));
     g.drawLine(QPointF(4, 8), QPointF(10, 14));
     g.setBrush(QColor(0x30, 0x30, 0x30));
     g.drawEllipse(QPointF(17, 39), 3, 3);
@@ -126,8 +123,8 @@ QIcon menuHistory()
     QPixmap p = canvas(48);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    const QColor bars[] = { QColor(0x1e, 0x6f, 0xc8), QColor(0x2e, 0x9e, 0x3e), QColor(0xe6, 0x9a, 0x10) };
-    const int heights[] = { 18, 30, 24 };
+    const QColor bars[] = {QColor(0x1e, 0x6f, 0xc8), QColor(0x2e, 0x9e, 0x3e), QColor(0xe6, 0x9a, 0x10)};
+    const int heights[] = {18, 30, 24};
     for (int i = 0; i < 3; ++i) {
         g.setBrush(bars[i]);
         g.setPen(Qt::NoPen);
@@ -145,9 +142,9 @@ QIcon arrow(bool left)
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(QPen(QColor(0x40, 0x40, 0x40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (left)
-        g.drawPolyline(QPolygonF({ QPointF(15, 5), QPointF(8, 12), QPointF(15, 19) }));
+        g.drawPolyline(QPolygonF({QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)}));
     else
-        g.drawPolyline(QPolygonF({ QPointF(9, 5), QPointF(16, 12), QPointF(9, 19) }));
+        g.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
     return QIcon(p);
 }
 

@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-namespace SearchQuery
-{
+namespace SearchQuery {
 
 QStringList pieces(const QString& text)
 {
@@ -26,11 +25,18 @@ QStringList wordParams(const QString& text)
 
 QStringList categoryParams(const Criteria& c)
 {
-    auto with = [](const char* prefix, const QString& value) {
-        return value.isEmpty() ? QString() : QString::fromUtf8(prefix) + value;
+    auto with = [](const QString& prefix, const QString& value) {
+        return value.isEmpty() ? QString() : prefix + value;
     };
-    return { with("Marka:", c.brand), with("Alan:", c.model), QString(), with("Oem3:", c.maker), with("Oem1:", c.oem),
-        with("Oem2:", c.second), QString(), with("Kod:", c.code), with("Ad:", c.name) };
+    return {with(QStringLiteral("Marka:"), c.brand),
+            with(QStringLiteral("Alan:"), c.model),
+            QString(),
+            with(QStringLiteral("Oem3:"), c.maker),
+            with(QStringLiteral("Oem1:"), c.oem),
+            with(QStringLiteral("Oem2:"), c.second),
+            QString(),
+            with(QStringLiteral("Kod:"), c.code),
+            with(QStringLiteral("Ad:"), c.name)};
 }
 
 } // namespace SearchQuery

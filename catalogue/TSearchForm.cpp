@@ -1,11 +1,12 @@
 #include "catalogue/TSearchForm.h"
 
 #include "app/AppState.h"
-#include "app/Application.h"
 #include "app/TB2BMain.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/AdvertPictures.h"
-#include "app/BasketStore.h"
+#include "catalogue/BasketPanel.h"
+#include "catalogue/CriteriaPanel.h"
+#include "catalogue/SearchColumns.h"
 #include "catalogue/SearchImages.h"
 #include "catalogue/SearchQuery.h"
 #include "catalogue/UpperCaseEdit.h"
@@ -14,24 +15,17 @@
 #include "data/StoredProc.h"
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/ErrorBox.h"
 #include "toolkit/NumberFormat.h"
 #include "toolkit/PictureShow.h"
-#include "toolkit/ErrorBox.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDockWidget>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
@@ -39,65 +33,6 @@
 #include <QVBoxLayout>
 
 TSearchForm* SearchForm = nullptr;
-
-namespace
-{
-
-// Result grid columns, in order (0-based indexes of the 17 columns).
-enum Col {
-    ColStatusImage,
-    ColCampaignImage,
-    ColKod,
-    ColAdi,
-    ColOem,
-    ColOem2,
-    ColFiyat,
-    ColSembol,
-    ColStatusText,
-    ColMarka,
-    ColBirim,
-    ColIskonto,
-    ColIskonto2,
-    ColNet,
-    ColResim,
-    ColBasket,
-    ColCampaignText,
-};
-
-const char* const kCaptions[] = {
-    "",
-    "",
-    "Ürün Kodu",
-    "Ürün Adı",
-    "Oem No",
-    "Oem No 2",
-    "Liste Fiyatı",
-    "Döviz",
-    "Stok Durumu",
-    "Marka",
-    "Birim",
-    "1. İskonto Oranı %",
-    "2. İskonto Oranı %",
-    "Net Fiyat (KDV Dahil)",
-    "Resim",
-    "Sepete Ekle",
-    "",
-};
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QLabel* criteriaLabel(const char* text)
-{
-    auto* label = new QLabel(u8(text));
-    label->setFont(QFont(QStringLiteral("Tahoma"), 9));
-    return label;
-}
-
-} // namespace
-
 
 TSearchForm::TSearchForm(QWidget* parent)
     : QWidget(parent)
@@ -108,35 +43,46 @@ TSearchForm::TSearchForm(QWidget* parent)
     buildLayout();
 }
 
-TSearchForm::~TSearchForm()
+QComboBox* TSearchForm::brandList() const
 {
-    delete m_adverts; // stops the worker before the widgets go
-    m_adverts = nullptr;
+    return m_criteria->brandList();
 }
-
+QComboBox* TSearchForm::modelList() const
+{
+    return m_criteria->modelList();
+}
 QLineEdit* TSearchForm::oemBox() const
 {
-    return m_criteria[0];
+    return m_criteria->oemBox();
 }
 QLineEdit* TSearchForm::secondCodeBox() const
 {
-    return m_criteria[1];
+    return m_criteria->secondCodeBox();
 }
 QLineEdit* TSearchForm::makerCodeBox() const
 {
-    return m_criteria[2];
+    return m_criteria->makerCodeBox();
 }
 QLineEdit* TSearchForm::productCodeBox() const
 {
-    return m_criteria[3];
+    return m_criteria->productCodeBox();
 }
 QLineEdit* TSearchForm::productNameBox() const
 {
-    return m_criteria[4];
+    return m_criteria->productNameBox();
+}
+DataGrid* TSearchForm::basketGrid() const
+{
+    return m_basket->grid();
+}
+QMenu* TSearchForm::basketMenu() const
+{
+    return m_basket->menu();
 }
 
 void TSearchForm::buildLayout()
 {
+    Connection* connection = DM ? DM->VelmData : nullptr;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_host = new QMainWindow(this);
@@ -151,45 +97,17 @@ void TSearchForm::buildLayout()
     centralLayout->addWidget(splitter);
     m_host->setCentralWidget(central);
 
-    // Top panel: criteria on the left, the advertising picture on the right.
+    // Top panel: criteria and the one-box search on the left, the advertising picture on the right.
     auto* top = new QWidget;
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* criteria = new QGroupBox(u8("Arama Kriterleri"));
+    auto* criteria = new QGroupBox(QStringLiteral("Arama Kriterleri"));
     auto* criteriaLayout = new QVBoxLayout(criteria);
-    auto* boxes = new QGridLayout;
-    boxes->setHorizontalSpacing(8);
-    m_brand = new QComboBox;
-    m_model = new QComboBox;
-    for (QComboBox* list : { m_brand, m_model }) {
-        list->setEditable(false); // only the list's items
-        list->setMinimumWidth(200);
-    }
-    for (auto*& box : m_criteria)
-        box = new UpperCaseEdit(UpperCaseEdit::Mode::All);
-    boxes->addWidget(criteriaLabel("Araç Markası       :"), 0, 0);
-    boxes->addWidget(m_brand, 0, 1);
-    boxes->addWidget(criteriaLabel("Kullanım Alanı      :"), 1, 0);
-    boxes->addWidget(m_model, 1, 1);
-    boxes->addWidget(criteriaLabel("OEM Kodu              :"), 2, 0);
-    boxes->addWidget(m_criteria[0], 2, 1);
-    boxes->addWidget(criteriaLabel("İkinci Kod         :"), 0, 2);
-    boxes->addWidget(m_criteria[1], 0, 3);
-    boxes->addWidget(criteriaLabel("Üretici Kodu     :"), 1, 2);
-    boxes->addWidget(m_criteria[2], 1, 3);
-    boxes->addWidget(criteriaLabel("Ürün Kodu        :"), 2, 2);
-    boxes->addWidget(m_criteria[3], 2, 3);
-    boxes->addWidget(criteriaLabel("Ürün Adı           :"), 3, 2);
-    boxes->addWidget(m_criteria[4], 3, 3);
-    auto* detailButton = new QPushButton(u8("Arama"));
-    detailButton->setObjectName(QStringLiteral("detailSearchButton"));
-    boxes->addWidget(detailButton, 4, 3, Qt::AlignRight);
-    boxes->setColumnStretch(1, 1);
-    boxes->setColumnStretch(3, 1);
-    criteriaLayout->addLayout(boxes);
+    m_criteria = new CriteriaPanel(connection);
+    criteriaLayout->addWidget(m_criteria);
 
-    auto* quick = new QGroupBox(u8("Ürün Ara"));
+    auto* quick = new QGroupBox(QStringLiteral("Ürün Ara"));
     auto* quickLayout = new QHBoxLayout(quick);
     m_searchBox = new UpperCaseEdit(UpperCaseEdit::Mode::Typed);
     QFont boxFont(QStringLiteral("Tahoma"));
@@ -198,15 +116,15 @@ void TSearchForm::buildLayout()
     m_searchBox->setFont(boxFont);
     m_searchBox->setMinimumWidth(320);
     quickLayout->addWidget(m_searchBox, 1);
-    auto* searchButton = new QPushButton(u8("Arama"));
+    auto* searchButton = new QPushButton(QStringLiteral("Arama"));
     searchButton->setObjectName(QStringLiteral("textSearchButton"));
-    auto* detailsButton = new QPushButton(u8("Ürün  Detayları"));
+    auto* detailsButton = new QPushButton(QStringLiteral("Ürün  Detayları"));
     detailsButton->setObjectName(QStringLiteral("detailsButton"));
-    auto* clearButton = new QPushButton(u8("Ekranı  Temizle"));
+    auto* clearButton = new QPushButton(QStringLiteral("Ekranı  Temizle"));
     clearButton->setObjectName(QStringLiteral("clearButton"));
-    m_basketButton = new QPushButton(u8("Sepetim"));
+    m_basketButton = new QPushButton(QStringLiteral("Sepetim"));
     m_basketButton->setObjectName(QStringLiteral("basketButton"));
-    for (QPushButton* b : { searchButton, detailsButton, clearButton, m_basketButton }) {
+    for (QPushButton* b : {searchButton, detailsButton, clearButton, m_basketButton}) {
         b->setMinimumHeight(32);
         quickLayout->addWidget(b);
     }
@@ -223,7 +141,7 @@ void TSearchForm::buildLayout()
     auto* nextButton = new QToolButton;
     nextButton->setObjectName(QStringLiteral("nextPictureButton"));
     nextButton->setIcon(SearchImages::arrow(false));
-    for (QToolButton* b : { prevButton, nextButton }) {
+    for (QToolButton* b : {prevButton, nextButton}) {
         b->setAutoRaise(true);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
@@ -236,7 +154,7 @@ void TSearchForm::buildLayout()
     splitter->addWidget(top);
 
     // "Hassas Arama": the results and the legend of the status images.
-    auto* results = new QGroupBox(u8("Hassas Arama"));
+    auto* results = new QGroupBox(QStringLiteral("Hassas Arama"));
     auto* resultsLayout = new QVBoxLayout(results);
     m_grid = new DataGrid;
     resultsLayout->addWidget(m_grid, 1);
@@ -244,15 +162,15 @@ void TSearchForm::buildLayout()
     legend->setObjectName(QStringLiteral("legend"));
     auto* legendLayout = new QHBoxLayout(legend);
     legendLayout->setContentsMargins(4, 0, 4, 0);
-    const std::pair<const char*, QIcon> legendItems[] = {
-        { "Ürün Var", SearchImages::stockStatus(QStringLiteral("VAR")) },
-        { "Ürün Yok", SearchImages::stockStatus(QStringLiteral("YOK")) },
-        { "Sınırlı Sayıda", SearchImages::stockStatus(QStringLiteral("SINIRLI")) },
-        { "Kapmanyalı", SearchImages::campaign() },
-        { "Sipariş Üzerine", SearchImages::stockStatus(QStringLiteral("TEDARİK")) },
+    const std::pair<QString, QIcon> legendItems[] = {
+        {QStringLiteral("Ürün Var"), SearchImages::stockStatus(QStringLiteral("VAR"))},
+        {QStringLiteral("Ürün Yok"), SearchImages::stockStatus(QStringLiteral("YOK"))},
+        {QStringLiteral("Sınırlı Sayıda"), SearchImages::stockStatus(QStringLiteral("SINIRLI"))},
+        {QStringLiteral("Kapmanyalı"), SearchImages::campaign()},
+        {QStringLiteral("Sipariş Üzerine"), SearchImages::stockStatus(QStringLiteral("TEDARİK"))},
     };
     for (const auto& [text, icon] : legendItems) {
-        auto* box = new QCheckBox(u8(text));
+        auto* box = new QCheckBox(text);
         box->setIcon(icon);
         box->setIconSize(QSize(20, 20));
         box->setChecked(true);
@@ -267,184 +185,74 @@ void TSearchForm::buildLayout()
     splitter->setStretchFactor(1, 1);
 
     buildGrid();
-    buildBasketPanel();
 
-    m_adverts = new AdvertPictures(DM ? DM->VelmData : nullptr);
+    m_basket = new BasketPanel(m_host);
+    m_host->addDockWidget(Qt::BottomDockWidgetArea, m_basket);
+    m_basket->setFloating(true);
+    m_basket->hide();
+
+    m_adverts = new AdvertPictures(connection, this);
     connect(m_adverts, &AdvertPictures::pictureChanged, this, &TSearchForm::showAdvertPicture);
 
-    auto guard = [](auto fn) { return [fn] { ErrorBox::guarded(fn); }; };
-    connect(m_searchBox, &UpperCaseEdit::enterPressed, this, guard([this] { textSearch(); }));
-    connect(searchButton, &QPushButton::clicked, this, guard([this] { textSearch(); }));
-    connect(detailButton, &QPushButton::clicked, this, guard([this] { detailedSearch(); }));
-    connect(detailsButton, &QPushButton::clicked, this, guard([this] { openProduct(); }));
-    connect(clearButton, &QPushButton::clicked, this, guard([this] { clearScreen(); }));
-    connect(m_basketButton, &QPushButton::clicked, this, [this] { showBasket(); });
-    connect(m_brand, &QComboBox::currentIndexChanged, this, guard([this] { brandChanged(); }));
-    connect(prevButton, &QToolButton::clicked, this, guard([this] { m_adverts->previous(); }));
-    connect(nextButton, &QToolButton::clicked, this, guard([this] { m_adverts->next(); }));
-    connect(m_picture, &PictureShow::clicked, this, guard([this] { advertClick(); }));
+    ErrorBox::connect(m_searchBox, &UpperCaseEdit::enterPressed, this, &TSearchForm::textSearch);
+    ErrorBox::connect(searchButton, &QPushButton::clicked, this, &TSearchForm::textSearch);
+    ErrorBox::connect(m_criteria->searchButton(), &QPushButton::clicked, this, &TSearchForm::detailedSearch);
+    ErrorBox::connect(detailsButton, &QPushButton::clicked, this, &TSearchForm::openProduct);
+    ErrorBox::connect(clearButton, &QPushButton::clicked, this, &TSearchForm::clearScreen);
+    ErrorBox::connect(m_basketButton, &QPushButton::clicked, this, &TSearchForm::showBasket);
+    ErrorBox::connect(prevButton, &QToolButton::clicked, m_adverts, &AdvertPictures::previous);
+    ErrorBox::connect(nextButton, &QToolButton::clicked, m_adverts, &AdvertPictures::next);
+    ErrorBox::connect(m_picture, &PictureShow::clicked, this, &TSearchForm::advertClick);
 }
 
 void TSearchForm::buildGrid()
 {
-    const GridColumn::Kind kinds[] = {
-        GridColumn::Kind::Image,
-        GridColumn::Kind::Image,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Number,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Text,
-        GridColumn::Kind::Number,
-        GridColumn::Kind::Number,
-        GridColumn::Kind::Number,
-        GridColumn::Kind::Image,
-        GridColumn::Kind::Button,
-        GridColumn::Kind::Text,
-    };
-    const char* const fields[]
-        = { "MIKTAR", "KAMPANYADURUMU", "KOD", "ADI", "OZELALAN1", "OZELALAN6", "FIYATI", "SEMBOL", "MIKTAR", "MARKA",
-              "BIRIM", "ISKONTO", "ISKONTO2", "ISKONTOLUSU", "RESIMDURUM", "", "KAMPANYADURUMU" };
-    const int widths[] = { 40, 34, 150, 320, 120, 120, 100, 50, 90, 130, 60, 135, 135, 150, 54, 112, 80 };
-    for (int i = 0; i <= ColCampaignText; ++i) {
-        GridColumn& c = m_grid->addColumn(u8(fields[i]), u8(kCaptions[i]), kinds[i]);
-        c.width = widths[i];
-    }
-    GridColumn& status = m_grid->column(ColStatusImage);
-    for (const char* s : { "TEDARİK", "SINIRLI", "VAR", "YOK" })
-        status.images.insert(u8(s), SearchImages::stockStatus(u8(s)));
-    status.imageSize = QSize(32, 32);
-    status.alignment = Qt::AlignCenter;
-    GridColumn& campaign = m_grid->column(ColCampaignImage);
-    campaign.images.insert(QStringLiteral("KAMPANYALI"), SearchImages::campaign());
-    campaign.imageSize = QSize(24, 24);
-    campaign.alignment = Qt::AlignCenter;
-    GridColumn& picture = m_grid->column(ColResim);
-    picture.images.insert(u8("RESİM VAR"), SearchImages::pictureMark(true));
-    picture.images.insert(u8("RESİM YOK"), SearchImages::pictureMark(false));
-    picture.imageSize = QSize(16, 16);
-    m_grid->column(ColFiyat).displayPattern = QStringLiteral("#,##0.00");
-    m_grid->column(ColNet).displayPattern = QStringLiteral("#,##0.00 TL");
-    m_grid->column(ColIskonto).displayPattern = QStringLiteral("#,##0.00");
-    m_grid->column(ColIskonto2).displayPattern = QStringLiteral("#,##0.00");
-    m_grid->column(ColKod).summary = GridColumn::Summary::Count;
-    m_grid->column(ColBasket).buttonText = u8("Sepete Ekle");
-    m_grid->column(ColBasket).buttonIcon = SearchImages::menuBasket();
-    m_grid->column(ColCampaignText).offeredInChooser = false;
-    m_grid->columnsChanged();
-
+    SearchColumns::define(*m_grid);
     QFont bold = m_grid->view()->font();
     bold.setBold(true);
     m_grid->view()->setFont(bold);
-    m_grid->setEmptyText(u8("Arama Sonuçları"));
+    m_grid->setEmptyText(QStringLiteral("Arama Sonuçları"));
     m_grid->setFooterVisible(true);
     m_grid->setFilterButtonsVisible(true);
     m_grid->setRowsGrowWithText(true);
     m_grid->setIncrementalSearch(true);
     m_grid->setDeletingAllowed(false);
-    m_grid->setCellHint([this](int dataRow, int column) -> QString {
-        DataSet* ds = shownDataSet();
-        if (column != ColFiyat || !ds)
-            return QString();
-        const int net = ds->fieldIndex(QStringLiteral("ISKONTOLUSU"));
-        if (net < 0)
-            return QString();
-        const QVariant v = ds->value(dataRow, net);
-        return u8("Kdv Dahil Net Fiyat : ")
-            + (v.isNull() ? QString() : NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), v.toDouble()));
-    });
+    m_grid->setCellHint([this](int dataRow, int column) { return listPriceHint(dataRow, column); });
 
     m_menu = new QMenu(this);
     m_menu->setStyleSheet(
         QStringLiteral("QMenu::icon { padding-left: 4px; } QMenu::item { padding: 6px 24px 6px 8px; }"));
-    m_pictureAction = m_menu->addAction(SearchImages::menuPicture(), u8("Ürün Görseli"));
-    QAction* basket = m_menu->addAction(SearchImages::menuBasket(), u8("Sepete Ekle"));
-    QAction* history = m_menu->addAction(SearchImages::menuHistory(), u8("Stok Analizi"));
+    m_pictureAction = m_menu->addAction(SearchImages::menuPicture(), QStringLiteral("Ürün Görseli"));
+    QAction* basket = m_menu->addAction(SearchImages::menuBasket(), QStringLiteral("Sepete Ekle"));
+    QAction* history = m_menu->addAction(SearchImages::menuHistory(), QStringLiteral("Stok Analizi"));
     m_menu->setProperty("iconSize", QSize(48, 48));
     m_menu->setStyleSheet(m_menu->styleSheet() + QStringLiteral(" QMenu { icon-size: 48px; }"));
     m_grid->setContextMenu(m_menu);
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { ErrorBox::guarded([this] { updateContextMenu(); }); });
-    connect(m_pictureAction, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { openPicture(); }); });
-    connect(basket, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { openProduct(); }); });
-    connect(history, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { openHistory(); }); });
-    connect(m_grid, &DataGrid::cellDoubleClicked, this,
-        [this](int, int) { ErrorBox::guarded([this] { openProduct(); }); });
-    connect(m_grid, &DataGrid::buttonClicked, this, [this](int column, int) {
-        if (column == ColBasket)
-            ErrorBox::guarded([this] { openProduct(); });
-    });
+    ErrorBox::connect(m_menu, &QMenu::aboutToShow, this, &TSearchForm::updateContextMenu);
+    ErrorBox::connect(m_pictureAction, &QAction::triggered, this, &TSearchForm::openPicture);
+    ErrorBox::connect(basket, &QAction::triggered, this, &TSearchForm::openProduct);
+    ErrorBox::connect(history, &QAction::triggered, this, &TSearchForm::openHistory);
+    ErrorBox::connect(m_grid, &DataGrid::cellDoubleClicked, this, &TSearchForm::openProduct);
+    ErrorBox::connect(m_grid, &DataGrid::buttonClicked, this, [this](int column, int) { gridButtonClicked(column); });
 }
 
-void TSearchForm::buildBasketPanel()
+QString TSearchForm::listPriceHint(int dataRow, int column) const
 {
-    m_dock = new QDockWidget(u8("Sepetim"), m_host);
-    m_dock->setObjectName(QStringLiteral("basketPanel"));
-    m_dock->setAllowedAreas(Qt::AllDockWidgetAreas);
-    m_basketGrid = new DataGrid;
-    struct Column {
-        const char* field;
-        const char* caption;
-        GridColumn::Kind kind;
-    };
-    const Column columns[] = {
-        { "KODU", "Ürün Kodu", GridColumn::Kind::Text },
-        { "STOKADI", "Ürün Adı", GridColumn::Kind::Text },
-        { "MIKTAR", "Miktar", GridColumn::Kind::Number },
-        { "FIYAT", "Fiyat", GridColumn::Kind::Number },
-        { "TUTAR", "Tutar", GridColumn::Kind::Number },
-        { "SAAT", "Tarih-Saat", GridColumn::Kind::Date },
-        { "", "Miktar Değiştir", GridColumn::Kind::Button },
-        { "", "Sil", GridColumn::Kind::Button },
-    };
-    for (const Column& c : columns)
-        m_basketGrid->addColumn(u8(c.field), u8(c.caption), c.kind);
-    m_basketGrid->column(3).displayPattern = QStringLiteral("#,##0.00");
-    m_basketGrid->column(4).displayPattern = QStringLiteral("#,##0.00");
-    m_basketGrid->column(4).summary = GridColumn::Summary::Sum;
-    m_basketGrid->column(4).summaryPattern = QStringLiteral("#.00 TL");
-    m_basketGrid->column(5).dateFormat = QStringLiteral("dd.MM.yyyy HH:mm");
-    m_basketGrid->column(6).buttonText = u8("Miktar Değiştir");
-    m_basketGrid->column(7).buttonText = u8("Sil");
-    m_basketGrid->columnsChanged();
-    m_basketGrid->setColumnsFillWidth(true);
-    m_basketGrid->setFooterVisible(true);
-    m_basketGrid->setDeletingAllowed(false);
-    if (DM)
-        m_basketGrid->setDataSource(DM->BasketGetDs);
-    m_dock->setWidget(m_basketGrid);
-    m_host->addDockWidget(Qt::BottomDockWidgetArea, m_dock);
-    m_dock->setFloating(true);
-    m_dock->hide();
-
-    m_basketMenu = new QMenu(this);
-    QAction* del = m_basketMenu->addAction(u8("Sil"));
-    QAction* change = m_basketMenu->addAction(u8("Miktar Değiştir"));
-    m_basketGrid->setContextMenu(m_basketMenu);
-    connect(del, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { deleteBasketLine(); }); });
-    connect(change, &QAction::triggered, this, [this] { ErrorBox::guarded([this] { changeBasketQuantity(); }); });
-    connect(m_basketGrid, &DataGrid::buttonClicked, this, [this](int column, int) {
-        ErrorBox::guarded([this, column] {
-            if (column == 6)
-                changeBasketQuantity();
-            else if (column == 7)
-                deleteBasketLine();
-        });
-    });
+    DataSet* ds = shownDataSet();
+    if (column != SearchColumns::ListPrice || !ds)
+        return QString();
+    const int net = ds->fieldIndex(QStringLiteral("ISKONTOLUSU"));
+    if (net < 0)
+        return QString();
+    const QVariant v = ds->value(dataRow, net);
+    return QStringLiteral("Kdv Dahil Net Fiyat : ")
+           + (v.isNull() ? QString() : NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), v.toDouble()));
 }
 
-void TSearchForm::applyColumnLook()
+void TSearchForm::gridButtonClicked(int column)
 {
-    for (int i = 0; i <= ColCampaignText; ++i)
-        m_grid->setColumnCaption(i, u8(kCaptions[i]));
-    for (int i = 0; i <= ColCampaignText; ++i)
-        m_grid->setColumnVisible(
-            i, !(i == ColOem2 || i == ColStatusText || i == ColBirim || i == ColNet || i == ColCampaignText));
-    m_grid->column(ColKod).summary = GridColumn::Summary::Count;
-    m_grid->columnsChanged();
+    if (column == SearchColumns::AddToBasket)
+        openProduct();
 }
 
 DataSet* TSearchForm::shownDataSet() const
@@ -456,7 +264,7 @@ void TSearchForm::bindResults(DataSource* source)
 {
     if (m_grid->dataSource() != source)
         m_grid->setDataSource(source);
-    applyColumnLook();
+    SearchColumns::applyLook(*m_grid);
 }
 
 void TSearchForm::showEvent(QShowEvent* event)
@@ -473,99 +281,10 @@ void TSearchForm::FormShow()
         if (QToolButton* b = B2BMain->toolButton(TB2BMain::Tool::Basket))
             setBasketCaption(b->text());
     }
-    applyColumnLook();
-    m_dock->hide();
-    fillBrands();
+    SearchColumns::applyLook(*m_grid);
+    m_basket->hide();
+    m_criteria->fillBrands();
     m_searchBox->setFocus();
-}
-
-void TSearchForm::fillBrands()
-{
-    if (m_fillingBrands)
-        return;
-    m_fillingBrands = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset { m_fillingBrands };
-    {
-        const QSignalBlocker block(m_brand);
-        m_brand->clear();
-        m_brand->addItem(QString());
-    }
-    m_model->clear();
-    m_model->addItem(QString());
-
-    DataSet* general = DM->General;
-    general->close();
-    general->setSql(QStringLiteral("Select IZAH From Grup WHERE TIP=100 AND IZAH<>'' GROUP BY IZAH"));
-    general->open();
-    QStringList brands;
-    for (general->first(); !general->eof(); general->next())
-        brands.append(general->fieldByName(QStringLiteral("IZAH")).asString());
-    general->close();
-    // The rows are read first so that another action using the shared query meanwhile cannot cut the list.
-    for (const QString& brand : brands) {
-        const QSignalBlocker block(m_brand);
-        m_brand->addItem(brand);
-        QCoreApplication::processEvents();
-    }
-}
-
-void TSearchForm::brandChanged()
-{
-    // A change while the list is still filling waits for that fill: the list is filled once more at its end.
-    if (m_fillingModels) {
-        m_refillModels = true;
-        return;
-    }
-    do {
-        m_refillModels = false;
-        fillModels();
-    } while (m_refillModels);
-}
-
-void TSearchForm::fillModels()
-{
-    if (m_brand->currentIndex() <= 0) {
-        m_model->clear();
-        return;
-    }
-    m_fillingModels = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset { m_fillingModels };
-    const QString brand = m_brand->currentText();
-    m_model->clear();
-
-    DataSet* general = DM->General;
-    general->close();
-    general->setSql(QStringLiteral("SELECT SHM_OZEL_GRUP_02 FROM VW_SHM_KART WHERE SHM_OZEL_GRUP_01=:MARKA "
-                                   "GROUP BY SHM_OZEL_GRUP_02 ORDER BY SHM_OZEL_GRUP_02"));
-    general->setParam(QStringLiteral("MARKA"), brand);
-    general->open();
-    QStringList models;
-    for (general->first(); !general->eof(); general->next())
-        if (!general->fieldByName(QStringLiteral("SHM_OZEL_GRUP_02")).isNull())
-            models.append(general->fieldByName(QStringLiteral("SHM_OZEL_GRUP_02")).asString());
-    general->close();
-
-    QProgressDialog progress(this);
-    progress.setWindowTitle(brand + u8(" Modelleri listeleniyor."));
-    progress.setLabelText(u8("Araç modelleri listeleniyor..."));
-    progress.setCancelButton(nullptr);
-    progress.setRange(0, int(models.size()));
-    progress.setValue(0);
-    progress.setMinimumDuration(0);
-    progress.show();
-    m_model->addItem(QString());
-    for (const QString& model : models) {
-        m_model->addItem(model);
-        progress.setValue(progress.value() + 1);
-        QCoreApplication::processEvents();
-    }
-    progress.hide();
 }
 
 void TSearchForm::textSearch()
@@ -588,23 +307,12 @@ void TSearchForm::textSearch()
         bindResults(DM->CumleAyirDs);
         proc->open();
     }
-    applyColumnLook();
+    SearchColumns::applyLook(*m_grid);
 }
 
 void TSearchForm::detailedSearch()
 {
-    SearchQuery::Criteria c;
-    if (m_brand->currentIndex() > 0)
-        c.brand = m_brand->currentText();
-    if (m_model->currentIndex() > 0)
-        c.model = m_model->currentText();
-    c.oem = m_criteria[0]->text();
-    c.second = m_criteria[1]->text();
-    c.maker = m_criteria[2]->text();
-    c.code = m_criteria[3]->text();
-    c.name = m_criteria[4]->text();
-    const QStringList params = SearchQuery::categoryParams(c);
-
+    const QStringList params = SearchQuery::categoryParams(m_criteria->criteria());
     StoredProc* proc = DM->categorysearch;
     proc->close();
     proc->setParam(QStringLiteral("@carigrupid"), AppState::dealerId());
@@ -618,27 +326,23 @@ void TSearchForm::clearScreen()
 {
     if (DataSet* ds = shownDataSet(); ds && ds->isOpen())
         ds->close();
-    m_brand->setCurrentIndex(0);
-    if (m_brand->count() == 0)
-        m_model->clear();
-    m_model->setCurrentIndex(0);
+    m_criteria->clear();
     m_searchBox->clear();
-    for (UpperCaseEdit* box : m_criteria)
-        box->clear();
 }
 
 void TSearchForm::showBasket()
 {
-    // The panel lists the data module's basket; it is read here only when nobody has read it yet.
-    if (DM && !DM->BasketGet->isOpen())
-        ErrorBox::guarded(
-            [] { BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1")); });
-    m_dock->setVisible(true);
-    if (!m_placedBasket && m_dock->isFloating()) {
-        m_placedBasket = true;
-        m_dock->setGeometry(187, 857, 1065, 173);
-    }
-    m_dock->raise();
+    m_basket->reveal();
+}
+
+void TSearchForm::changeBasketQuantity()
+{
+    m_basket->changeQuantity();
+}
+
+void TSearchForm::deleteBasketLine()
+{
+    m_basket->deleteLine();
 }
 
 QVariant TSearchForm::focusedValue(const QString& field) const
@@ -685,49 +389,9 @@ void TSearchForm::setBasketCaption(const QString& caption)
     m_basketButton->setText(caption);
 }
 
-void TSearchForm::changeBasketQuantity()
-{
-    DataSet* basket = DM->BasketGet;
-    if (!basket->isOpen() || basket->recordCount() == 0 || basket->recNo() < 0)
-        return;
-    QVariant quantity;
-    for (;;) {
-        const std::optional<QString> answer
-            = Dialogs::input(u8("Sipariş Miktarı"), u8("Lütfen sipariş miktarını belirleyiniz"), QStringLiteral("1"));
-        if (!answer)
-            return; // cancelled: the line stays as it is
-        try {
-            BasketStore::quantityValue(*answer);
-            quantity = *answer;
-            break;
-        } catch (const std::exception&) {
-            Dialogs::message(u8("Lütfen Miktar Alanına Sayısal Değer Yazınız"));
-        }
-    }
-    BasketStore::changeQuantity(AppState::dealerId(), basket->fieldByName(QStringLiteral("STOKID")).value(),
-        basket->fieldByName(QStringLiteral("FIYAT")).value(), quantity);
-    Dialogs::message(u8("Sepet Güncellendi."));
-    BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
-}
-
-void TSearchForm::deleteBasketLine()
-{
-    DataSet* basket = DM->BasketGet;
-    if (!basket->isOpen() || basket->recordCount() == 0 || basket->recNo() < 0)
-        return;
-    if (!Dialogs::question(
-            u8("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?"), u8("Onay"), Dialogs::Icon::Warning))
-        return;
-    BasketStore::deleteLine(basket->fieldByName(QStringLiteral("ID")).value());
-    BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
-    if (B2BMain)
-        B2BMain->startBasketCounter();
-}
-
 void TSearchForm::startAdvertWorker()
 {
-    if (!m_adverts->isWorkerRunning() && !m_adverts->timer()->isActive())
-        m_adverts->startWorker();
+    m_adverts->startWorker();
 }
 
 void TSearchForm::showAdvertPicture()

@@ -1,16 +1,16 @@
+#include "app/BasketStore.h"
 #include "app/TB2BMain.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/AdvertPictures.h"
-#include "app/BasketStore.h"
+#include "catalogue/BasketPanel.h"
 #include "catalogue/SearchQuery.h"
 #include "catalogue/TSearchForm.h"
 #include "catalogue/UpperCaseEdit.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
-#include "tests/support/ErpFixture.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "grid/DataGrid.h"
-#include "toolkit/PictureShow.h"
+#include "tests/support/DealerSession.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +26,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QStringList params(StoredProc& p, const QString& stem, int count)
 {
@@ -56,13 +55,11 @@ QStringList empties(int n)
     return out;
 }
 
-class SearchFormTest : public ::testing::Test
+class SearchFormTest : public ::testing::Test, protected DealerSession
 {
 protected:
     void SetUp() override
     {
-        DM = &dm;
-        erp.open(*dm.VelmData);
         login(0);
         WindowRegistry::clear();
         WindowRegistry::setOpener(WindowRegistry::Window::Product, [this](const QString& source) { opened << source; });
@@ -75,26 +72,15 @@ protected:
         form.reset();
         WindowRegistry::clear();
         B2BMain = nullptr;
-        DM = nullptr;
     }
-    void login(int index)
-    {
-        dm.Cari->close();
-        dm.Cari->setParam(QStringLiteral("CODE"), QString::fromUtf8(ErpFixture::dealer(index).code));
-        dm.Cari->open();
-        ASSERT_EQ(dm.Cari->recordCount(), 1);
-    }
-    int dealerId() { return dm.Cari->fieldByName(QStringLiteral("ID")).asInteger(); }
     QPushButton* button(const char* name) { return form->findChild<QPushButton*>(QString::fromUtf8(name)); }
     void type(const QString& text)
     {
         form->searchBox()->setText(text);
         form->textSearch();
     }
-    QString kod(int id) { return erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), { id }).toString(); }
+    QString kod(int id) { return erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {id}).toString(); }
 
-    ErpFixture erp;
-    TDM dm;
     ScriptedDialogs dialogs;
     std::unique_ptr<TSearchForm> form;
     QStringList opened;
@@ -102,8 +88,8 @@ protected:
 
 TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
 {
-    const int brands
-        = erp.scalar(QStringLiteral("SELECT COUNT(DISTINCT IZAH) FROM GRUP WHERE TIP=100 AND IZAH<>''")).toInt();
+    const int brands =
+        erp.scalar(QStringLiteral("SELECT COUNT(DISTINCT IZAH) FROM GRUP WHERE TIP=100 AND IZAH<>''")).toInt();
     ASSERT_GT(brands, 0);
     EXPECT_EQ(form->brandList()->count(), brands + 1);
     EXPECT_EQ(form->brandList()->itemText(0), QString());
@@ -114,7 +100,7 @@ TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
     ASSERT_EQ(g->columnCount(), 17);
     EXPECT_EQ(g->column(2).caption, QStringLiteral("Ürün Kodu"));
     EXPECT_EQ(g->column(13).caption, QStringLiteral("Net Fiyat (KDV Dahil)"));
-    for (int hidden : { 5, 8, 10, 13, 16 })
+    for (int hidden : {5, 8, 10, 13, 16})
         EXPECT_FALSE(g->isColumnVisible(hidden)) << hidden;
     EXPECT_FALSE(g->column(16).offeredInChooser);
     EXPECT_EQ(g->emptyText(), QStringLiteral("Arama Sonuçları"));
@@ -135,7 +121,7 @@ TEST_F(SearchFormTest, OneWordRunsStoksearchAndBlanksRunTheWordSearch)
 
     type(QStringLiteral("FREN  BALATA"));
     EXPECT_EQ(params(*dm.cumleayir, QStringLiteral("@SFIELD"), 10),
-        QStringList({ QStringLiteral("FREN"), QString(), QStringLiteral("BALATA") }) + empties(7));
+              QStringList({QStringLiteral("FREN"), QString(), QStringLiteral("BALATA")}) + empties(7));
     EXPECT_EQ(dm.cumleayir->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
     EXPECT_EQ(form->grid()->dataSource(), dm.CumleAyirDs);
 
@@ -153,8 +139,8 @@ TEST_F(SearchFormTest, OneWordRunsStoksearchAndBlanksRunTheWordSearch)
 
 TEST_F(SearchFormTest, SearchPiecesKeepEmptyOnes)
 {
-    EXPECT_EQ(SearchQuery::pieces(QStringLiteral("FREN ")), QStringList({ QStringLiteral("FREN"), QString() }));
-    EXPECT_EQ(SearchQuery::pieces(QString()), QStringList { QString() });
+    EXPECT_EQ(SearchQuery::pieces(QStringLiteral("FREN ")), QStringList({QStringLiteral("FREN"), QString()}));
+    EXPECT_EQ(SearchQuery::pieces(QString()), QStringList{QString()});
     EXPECT_THROW(SearchQuery::wordParams(QStringLiteral("          ")), std::runtime_error); // 11 empty pieces
 }
 
@@ -178,7 +164,7 @@ TEST_F(SearchFormTest, DetailedSearchSendsPrefixedCriteria)
     form->productNameBox()->setText(QStringLiteral("FILTRE"));
     button("detailSearchButton")->click();
     EXPECT_EQ(params(*dm.categorysearch, QStringLiteral("@SFIELD"), 9),
-        QStringList({ QStringLiteral("Marka:FORD") }) + empties(7) + QStringList { QStringLiteral("Ad:FILTRE") });
+              QStringList({QStringLiteral("Marka:FORD")}) + empties(7) + QStringList{QStringLiteral("Ad:FILTRE")});
     EXPECT_EQ(form->grid()->dataSource(), dm.CategorySearchDS);
     EXPECT_GT(dm.categorysearch->recordCount(), 0);
 
@@ -203,7 +189,7 @@ TEST_F(SearchFormTest, BrandFillsModelsAndTheEmptyEntryEmptiesThem)
     form->modelList()->setCurrentIndex(1);
     form->detailedSearch();
     EXPECT_EQ(dm.categorysearch->param(QStringLiteral("@SFIELD2")).toString(),
-        QStringLiteral("Alan:") + models.at(0, 0).toString());
+              QStringLiteral("Alan:") + models.at(0, 0).toString());
 
     form->brandList()->setCurrentIndex(0);
     EXPECT_EQ(form->modelList()->count(), 0);
@@ -223,7 +209,7 @@ TEST_F(SearchFormTest, ClearingTheScreenKeepsTheBrandList)
     EXPECT_EQ(form->grid()->rowCount(), 0);
     EXPECT_TRUE(form->searchBox()->text().isEmpty());
     for (QLineEdit* box :
-        { form->oemBox(), form->secondCodeBox(), form->makerCodeBox(), form->productCodeBox(), form->productNameBox() })
+         {form->oemBox(), form->secondCodeBox(), form->makerCodeBox(), form->productCodeBox(), form->productNameBox()})
         EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(form->brandList()->currentIndex(), 0);
     EXPECT_EQ(form->brandList()->count(), brands);
@@ -232,7 +218,7 @@ TEST_F(SearchFormTest, ClearingTheScreenKeepsTheBrandList)
 
 TEST_F(SearchFormTest, PictureItemFollowsTheFocusedRowAndTheProductOpensFromTheRow)
 {
-    for (int id : { 1, 2 }) {
+    for (int id : {1, 2}) {
         type(kod(id));
         ASSERT_GE(form->grid()->rowCount(), 1);
         form->grid()->setCurrentDataRow(0);
@@ -240,7 +226,7 @@ TEST_F(SearchFormTest, PictureItemFollowsTheFocusedRowAndTheProductOpensFromTheR
         EXPECT_EQ(form->pictureAction()->isEnabled(), id == 1) << id; // product 2 has no picture
     }
     button("detailsButton")->click();
-    EXPECT_EQ(opened, QStringList { QStringLiteral("SEARCH") });
+    EXPECT_EQ(opened, QStringList{QStringLiteral("SEARCH")});
 
     // "Ürün  Detayları" on an empty grid does nothing.
     type(QStringLiteral("NOTHINGLIKETHIS"));
@@ -272,7 +258,7 @@ protected:
     double quantity(int stokId)
     {
         return erp
-            .scalar(QStringLiteral("SELECT MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), { dealerId(), stokId })
+            .scalar(QStringLiteral("SELECT MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), {dealerId(), stokId})
             .toDouble();
     }
 };
@@ -283,22 +269,21 @@ TEST_F(SearchBasketTest, QuantityChangeAsksUntilNumericAndCancelLeavesTheLine)
     const int stokId = dm.BasketGet->fieldByName(QStringLiteral("STOKID")).asInteger();
     const double before = quantity(stokId);
 
-    dialogs.inputAnswers = { std::nullopt };
+    dialogs.inputAnswers = {std::nullopt};
     form->changeBasketQuantity();
     EXPECT_DOUBLE_EQ(quantity(stokId), before);
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
     form->basketGrid()->setCurrentDataRow(0);
-    dialogs.inputAnswers = { QStringLiteral("üç"), QStringLiteral("7") };
+    dialogs.inputAnswers = {QStringLiteral("üç"), QStringLiteral("7")};
     form->changeBasketQuantity();
     EXPECT_DOUBLE_EQ(quantity(stokId), 7);
-    EXPECT_EQ(dialogs.messages(),
-        QStringList(
-            { QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız"), QStringLiteral("Sepet Güncellendi.") }));
+    EXPECT_EQ(dialogs.messages(), QStringList({QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız"),
+                                               QStringLiteral("Sepet Güncellendi.")}));
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Sipariş Miktarı"));
     EXPECT_EQ(dialogs.shown.first().text, QStringLiteral("Lütfen sipariş miktarını belirleyiniz"));
     EXPECT_EQ(
-        erp.scalar(QStringLiteral("SELECT ONAY FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), { dealerId(), stokId })
+        erp.scalar(QStringLiteral("SELECT ONAY FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"), {dealerId(), stokId})
             .toInt(),
         0);
     EXPECT_EQ(dm.BasketGet->recordCount(), 2) << "the basket was listed again";
@@ -310,18 +295,18 @@ TEST_F(SearchBasketTest, DeletingTheLastLineShowsAnEmptyBasketOnBothButtons)
     B2BMain = &main;
     TSearchForm* shown = form.get();
     WindowRegistry::setEmbedded(WindowRegistry::Window::Search,
-                                WindowRegistry::Embedded { [shown]() -> QWidget* { return shown; }, {}, {} });
+                                WindowRegistry::Embedded{[shown]() -> QWidget* { return shown; }, {}, {}});
     QObject::connect(&main, &TB2BMain::basketCaptionCopied, shown, &TSearchForm::setBasketCaption);
 
     form->basketGrid()->setCurrentDataRow(0);
-    dialogs.questionAnswers = { false };
+    dialogs.questionAnswers = {false};
     form->deleteBasketLine();
     EXPECT_EQ(dm.BasketGet->recordCount(), 2) << "No keeps the line";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.first().caption, QStringLiteral("Onay"));
     EXPECT_EQ(dialogs.shown.first().icon, Dialogs::Icon::Warning);
 
-    dialogs.questionAnswers = { true, true };
+    dialogs.questionAnswers = {true, true};
     for (int i = 0; i < 2; ++i) {
         form->basketGrid()->setCurrentDataRow(0);
         form->deleteBasketLine();
@@ -364,18 +349,34 @@ TEST_F(SearchFormTest, AdvertisingPicturesWrapBothWays)
     EXPECT_EQ(ads->currentId(), first) << "after the last row the worker step starts again";
 }
 
-TEST_F(SearchFormTest, WorkerHandsTheStepToTheWindowsThread)
+TEST_F(SearchFormTest, AdvertStepsRunFromTheTimerOnTheWindowsThread)
 {
     AdvertPictures* ads = form->adverts();
     form->startAdvertWorker();
-    ads->waitForWorker();
-    EXPECT_TRUE(ads->media()->isOpen());
+    EXPECT_FALSE(ads->media()->isOpen()) << "the first step waits until the window is free";
+    ASSERT_TRUE(QTest::qWaitFor([ads] { return ads->media()->isOpen(); }, 5000));
     EXPECT_TRUE(ads->timer()->isActive());
     EXPECT_EQ(ads->timer()->interval(), 10000);
     const QVariant first = ads->currentId();
+
+    // Showing the window again while the steps run starts no second round.
+    form->startAdvertWorker();
+    QTest::qWait(20);
+    EXPECT_EQ(ads->currentId(), first);
+    EXPECT_EQ(ads->timer()->interval(), 10000);
+
     ads->timerFired();
-    ads->waitForWorker();
     EXPECT_NE(ads->currentId(), first);
+    EXPECT_TRUE(ads->timer()->isActive());
+}
+
+TEST_F(SearchFormTest, FailingAdvertStepShowsTheErrorAndStopsTheSteps)
+{
+    erp.db().execute(QStringLiteral("DROP TABLE REKLAM_MEDIA"));
+    form->startAdvertWorker();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.errors().isEmpty(); }, 5000));
+    EXPECT_FALSE(form->adverts()->timer()->isActive());
+    EXPECT_FALSE(form->adverts()->hasPicture());
 }
 
 TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
@@ -395,31 +396,10 @@ TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
 
     ads->next();
     QTest::mouseClick(form->advertPicture(), Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList { QStringLiteral("REKLAM") });
+    EXPECT_EQ(opened, QStringList{QStringLiteral("REKLAM")});
     EXPECT_EQ(main.resmid, 72);
     EXPECT_EQ(dm.reklamurun->fieldByName(QStringLiteral("ID")).asInteger(), 8);
     EXPECT_EQ(dm.reklamurun->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
-}
-
-TEST(PictureShowTest, CentresProportionallyAndReportsClicks)
-{
-    PictureShow show;
-    show.resize(400, 100);
-    EXPECT_EQ(show.pictureRect(QSize(200, 200)), QRect(150, 0, 100, 100));
-    EXPECT_EQ(show.pictureRect(QSize(40, 5)), QRect(0, 25, 400, 50)) << "small pictures are stretched";
-    show.setPictureData(QByteArray("not a picture"));
-    EXPECT_TRUE(show.picture().isNull());
-    QPixmap p(10, 10);
-    p.fill(Qt::red);
-    show.show();
-    show.setPicture(p);
-    QPixmap q(10, 10);
-    q.fill(Qt::blue);
-    show.setPicture(q);
-    EXPECT_TRUE(show.isTransitionRunning());
-    QSignalSpy clicks(&show, &PictureShow::clicked);
-    QTest::mouseClick(&show, Qt::LeftButton);
-    EXPECT_EQ(clicks.count(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/DesktopAlert.h"
 #include "toolkit/Marquee.h"
+#include "toolkit/PictureShow.h"
 #include "toolkit/Skins.h"
 
 #include <QApplication>
@@ -87,6 +88,27 @@ TEST(Skins, ALibraryOfNamedLooksAppliedToEveryOpenWindow)
         windows.insert(Skins::palette(name).color(QPalette::Window).rgb() ^ Skins::palette(name).color(QPalette::Highlight).rgb());
     EXPECT_EQ(windows.size(), Skins::names().size());
     Skins::apply(Skins::DesignSkin);
+}
+
+TEST(PictureShowTest, CentresProportionallyAndReportsClicks)
+{
+    PictureShow show;
+    show.resize(400, 100);
+    EXPECT_EQ(show.pictureRect(QSize(200, 200)), QRect(150, 0, 100, 100));
+    EXPECT_EQ(show.pictureRect(QSize(40, 5)), QRect(0, 25, 400, 50)) << "small pictures are stretched";
+    show.setPictureData(QByteArray("not a picture"));
+    EXPECT_TRUE(show.picture().isNull());
+    QPixmap p(10, 10);
+    p.fill(Qt::red);
+    show.show();
+    show.setPicture(p);
+    QPixmap q(10, 10);
+    q.fill(Qt::blue);
+    show.setPicture(q);
+    EXPECT_TRUE(show.isTransitionRunning());
+    QSignalSpy clicks(&show, &PictureShow::clicked);
+    QTest::mouseClick(&show, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+#include "catalogue/CriteriaPanel.h"
+
+#include "catalogue/UpperCaseEdit.h"
+#include "catalogue/VehicleLists.h"
+#include "toolkit/ErrorBox.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace {
+
+QLabel* criteriaLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    return label;
+}
+
+} // namespace
+
+CriteriaPanel::CriteriaPanel(Connection* connection, QWidget* parent)
+    : QWidget(parent)
+    , m_lists(std::make_unique<VehicleLists>(connection))
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    m_brand = new QComboBox;
+    m_model = new QComboBox;
+    for (QComboBox* list : {m_brand, m_model}) {
+        list->setEditable(false); // only the list's items
+        list->setMinimumWidth(200);
+    }
+    for (UpperCaseEdit** box : {&m_oem, &m_second, &m_maker, &m_code, &m_name})
+        *box = new UpperCaseEdit(UpperCaseEdit::Mode::All);
+    grid->addWidget(criteriaLabel(QStringLiteral("Araç Markası       :")), 0, 0);
+    grid->addWidget(m_brand, 0, 1);
+    grid->addWidget(criteriaLabel(QStringLiteral("Kullanım Alanı      :")), 1, 0);
+    grid->addWidget(m_model, 1, 1);
+    grid->addWidget(criteriaLabel(QStringLiteral("OEM Kodu              :")), 2, 0);
+    grid->addWidget(m_oem, 2, 1);
+    grid->addWidget(criteriaLabel(QStringLiteral("İkinci Kod         :")), 0, 2);
+    grid->addWidget(m_second, 0, 3);
+    grid->addWidget(criteriaLabel(QStringLiteral("Üretici Kodu     :")), 1, 2);
+    grid->addWidget(m_maker, 1, 3);
+    grid->addWidget(criteriaLabel(QStringLiteral("Ürün Kodu        :")), 2, 2);
+    grid->addWidget(m_code, 2, 3);
+    grid->addWidget(criteriaLabel(QStringLiteral("Ürün Adı           :")), 3, 2);
+    grid->addWidget(m_name, 3, 3);
+    m_search = new QPushButton(QStringLiteral("Arama"));
+    m_search->setObjectName(QStringLiteral("detailSearchButton"));
+    grid->addWidget(m_search, 4, 3, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    ErrorBox::connect(m_brand, &QComboBox::currentIndexChanged, this, &CriteriaPanel::brandChanged);
+}
+
+CriteriaPanel::~CriteriaPanel() = default;
+
+QList<UpperCaseEdit*> CriteriaPanel::boxes() const
+{
+    return {m_oem, m_second, m_maker, m_code, m_name};
+}
+
+void CriteriaPanel::fillBrands()
+{
+    if (m_fillingBrands)
+        return;
+    const QScopedValueRollback filling(m_fillingBrands, true);
+    {
+        const QSignalBlocker block(m_brand);
+        m_brand->clear();
+        m_brand->addItem(QString());
+    }
+    m_model->clear();
+    m_model->addItem(QString());
+
+    for (const QString& brand : m_lists->brands()) {
+        const QSignalBlocker block(m_brand);
+        m_brand->addItem(brand);
+        QCoreApplication::processEvents();
+    }
+}
+
+void CriteriaPanel::brandChanged()
+{
+    // A change while the list is still filling waits for that fill: the list is filled once more at its end.
+    if (m_fillingModels) {
+        m_refillModels = true;
+        return;
+    }
+    do {
+        m_refillModels = false;
+        fillModels();
+    } while (m_refillModels);
+}
+
+void CriteriaPanel::fillModels()
+{
+    if (m_brand->currentIndex() <= 0) {
+        m_model->clear();
+        return;
+    }
+    const QScopedValueRollback filling(m_fillingModels, true);
+    const QString brand = m_brand->currentText();
+    m_model->clear();
+    const QStringList models = m_lists->models(brand);
+
+    QProgressDialog progress(this);
+    progress.setWindowTitle(brand + QStringLiteral(" Modelleri listeleniyor."));
+    progress.setLabelText(QStringLiteral("Araç modelleri listeleniyor..."));
+    progress.setCancelButton(nullptr);
+    progress.setRange(0, int(models.size()));
+    progress.setValue(0);
+    progress.setMinimumDuration(0);
+    progress.show();
+    m_model->addItem(QString());
+    for (const QString& model : models) {
+        m_model->addItem(model);
+        progress.setValue(progress.value() + 1);
+        QCoreApplication::processEvents();
+    }
+    progress.hide();
+}
+
+void CriteriaPanel::clear()
+{
+    m_brand->setCurrentIndex(0);
+    if (m_brand->count() == 0)
+        m_model->clear();
+    m_model->setCurrentIndex(0);
+    for (UpperCaseEdit* box : boxes())
+        box->clear();
+}
+
+SearchQuery::Criteria CriteriaPanel::criteria() const
+{
+    SearchQuery::Criteria c;
+    if (m_brand->currentIndex() > 0)
+        c.brand = m_brand->currentText();
+    if (m_model->currentIndex() > 0)
+        c.model = m_model->currentText();
+    c.oem = m_oem->text();
+    c.second = m_second->text();
+    c.maker = m_maker->text();
+    c.code = m_code->text();
+    c.name = m_name->text();
+    return c;
+}
