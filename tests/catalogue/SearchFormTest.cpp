@@ -11,6 +11,7 @@
 #include "grid/DataGrid.h"
 #include "tests/support/DealerSession.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "toolkit/PictureShow.h"
 
 #include <QAction>
 #include <QApplication>
