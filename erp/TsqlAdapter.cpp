@@ -128,15 +128,15 @@ public:
             if (t.kind != Tok::Word && t.kind != Tok::QuotedName)
                 continue;
             const QString word = name(i);
-            if (word.compare(QLatin1String("DBO"), Qt::CaseInsensitive) == 0) {
+            if (word.compare(QStringLiteral("DBO"), Qt::CaseInsensitive) == 0) {
                 const size_t dot = i + 1;
                 if (dot < m_tokens.size() && text(dot) == u".") {
                     m_drop[i] = m_drop[dot] = true;
                     ++i;
                 }
-            } else if (t.kind == Tok::Word && word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0) {
+            } else if (t.kind == Tok::Word && word.compare(QStringLiteral("WITH"), Qt::CaseInsensitive) == 0) {
                 dropTableHint(i);
-            } else if (t.kind == Tok::Word && word.compare(QLatin1String("TOP"), Qt::CaseInsensitive) == 0) {
+            } else if (t.kind == Tok::Word && word.compare(QStringLiteral("TOP"), Qt::CaseInsensitive) == 0) {
                 rewriteTop(i);
             }
         }

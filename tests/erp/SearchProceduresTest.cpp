@@ -1,6 +1,7 @@
 #include "erp/SearchProcedures.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
+#include "erp/SearchKeyIndex.h"
 #include "tests/support/ErpFixture.h"
 
 #include <gtest/gtest.h>
