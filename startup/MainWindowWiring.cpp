@@ -9,6 +9,7 @@
 #include "catalogue/TSearchForm.h"
 #include "messages/TOneriSikayet.h"
 #include "orders/TBasketForm.h"
+#include "toolkit/ErrorBox.h"
 
 namespace Startup {
 
@@ -33,7 +34,7 @@ void wireMainWindow()
             ThemeForm->exec();
     });
     if (B2BMain)
-        QObject::connect(B2BMain, &TB2BMain::basketCaptionCopied, B2BMain, [](const QString& caption) {
+        ErrorBox::connect(B2BMain, &TB2BMain::basketCaptionCopied, B2BMain, [](const QString& caption) {
             if (SearchForm)
                 SearchForm->setBasketCaption(caption);
         });
