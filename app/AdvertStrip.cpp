@@ -85,7 +85,8 @@ void AdvertStrip::build(DataSet& reklam, const QString& cacheFolder)
         const qint64 productId = reklam.fieldByName(QStringLiteral("STOKID")).asLargeInt();
         const QString path = AdvertCache::fileName(cacheFolder, productId);
         if (!QFileInfo::exists(path))
-            AdvertCache::ensure(cacheFolder, productId, reklam.fieldByName(QStringLiteral("PIC")).value().toByteArray());
+            AdvertCache::ensure(cacheFolder, productId,
+                                reklam.fieldByName(QStringLiteral("PIC")).value().toByteArray());
         addTile(productId, path, reklam.fieldByName(QStringLiteral("DETAIL")).asString());
         reklam.next();
     }

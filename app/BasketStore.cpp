@@ -36,13 +36,13 @@ const QString CommonHead = QStringLiteral(
     "((KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))-(((KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))*COALESCE(I.ISKONTO1,0)/100)))"
     "*(COALESCE(I.ISKONTO2,0)/100)*KRV_BASKET.MIKTAR AS ISK2TOPLAM,\r\n");
 
-const QString CommonTail = QStringLiteral(
-    "FROM KRV_BASKET\r\n"
-    "LEFT JOIN STOK on STOK.ID=KRV_BASKET.STOKID\r\n"
-    "LEFT JOIN STK_FIYAT F ON F.STOKID=STOK.ID AND F.KDVDAHIL=1 AND F.DEFFIYAT=1\r\n"
-    "LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=STOK.OZELGRUP8 AND I.CARIGRUPID=:CGI\r\n"
-    "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
-    "WHERE KRV_BASKET.CARIID=:CID");
+const QString CommonTail =
+    QStringLiteral("FROM KRV_BASKET\r\n"
+                   "LEFT JOIN STOK on STOK.ID=KRV_BASKET.STOKID\r\n"
+                   "LEFT JOIN STK_FIYAT F ON F.STOKID=STOK.ID AND F.KDVDAHIL=1 AND F.DEFFIYAT=1\r\n"
+                   "LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=STOK.OZELGRUP8 AND I.CARIGRUPID=:CGI\r\n"
+                   "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
+                   "WHERE KRV_BASKET.CARIID=:CID");
 
 void callInsert(const QVariantMap& values)
 {
@@ -61,16 +61,18 @@ void callInsert(const QVariantMap& values)
 QString listingTextA()
 {
     return CommonHead
-        + QStringLiteral("(KRV_BASKET.FIYAT-(KRV_BASKET.FIYAT/(1+(KDV.ORAN/100))))*KRV_BASKET.MIKTAR AS KDVTOPLAM\r\n")
-        + CommonTail;
+           + QStringLiteral(
+               "(KRV_BASKET.FIYAT-(KRV_BASKET.FIYAT/(1+(KDV.ORAN/100))))*KRV_BASKET.MIKTAR AS KDVTOPLAM\r\n")
+           + CommonTail;
 }
 
 QString listingTextB()
 {
     return CommonHead
-        + QStringLiteral("DBO.GET_ISKONTOLU_FIYAT((KRV_BASKET.FIYAT-(KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))),I.ISKONTO1,"
-                         "I.ISKONTO2,0,0,0)*KRV_BASKET.MIKTAR AS KDVTOPLAM\r\n")
-        + CommonTail;
+           + QStringLiteral(
+               "DBO.GET_ISKONTOLU_FIYAT((KRV_BASKET.FIYAT-(KRV_BASKET.FIYAT/(1+(KDV.ORAN/100)))),I.ISKONTO1,"
+               "I.ISKONTO2,0,0,0)*KRV_BASKET.MIKTAR AS KDVTOPLAM\r\n")
+           + CommonTail;
 }
 
 SourceRow SourceRow::fromDataSet(DataSet& row, const QString& idField)
@@ -149,8 +151,8 @@ bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
         values.insert(QStringLiteral("@ISKONTOLUFIYAT"), campaign ? row.DOVIZLITL : row.ISKONTOLUSU);
         values.insert(QStringLiteral("@KDVORAN"), row.ORAN);
     } else {
-        if (!Dialogs::question(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"), QStringLiteral("Onay"),
-                               Dialogs::Icon::Question))
+        if (!Dialogs::question(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"),
+                               QStringLiteral("Onay"), Dialogs::Icon::Question))
             return false;
         const double total = general->fieldByName(QStringLiteral("MIKTAR")).asFloat() + q;
         values.insert(QStringLiteral("@INSUPD"), 0);

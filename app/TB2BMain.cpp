@@ -11,17 +11,17 @@
 #include "platform/ProgramFolder.h"
 #include "toolkit/DesktopAlert.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ErrorBox.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/Marquee.h"
 #include "toolkit/Skins.h"
-#include "toolkit/ErrorBox.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -45,21 +45,14 @@ WindowRegistry::Window windowOf(TB2BMain::Tool tool)
 {
     using W = WindowRegistry::Window;
     switch (tool) {
-    case TB2BMain::Tool::Search:
-        return W::Search;
-    case TB2BMain::Tool::Campaign:
-        return W::Campaign;
-    case TB2BMain::Tool::Basket:
-        return W::Basket;
-    case TB2BMain::Tool::Statement:
-        return W::Statement;
-    case TB2BMain::Tool::Orders:
-        return W::Orders;
-    case TB2BMain::Tool::Suggestions:
-        return W::Suggestions;
+    case TB2BMain::Tool::Search: return W::Search;
+    case TB2BMain::Tool::Campaign: return W::Campaign;
+    case TB2BMain::Tool::Basket: return W::Basket;
+    case TB2BMain::Tool::Statement: return W::Statement;
+    case TB2BMain::Tool::Orders: return W::Orders;
+    case TB2BMain::Tool::Suggestions: return W::Suggestions;
     case TB2BMain::Tool::Settings:
-    case TB2BMain::Tool::Exit:
-        break;
+    case TB2BMain::Tool::Exit: break;
     }
     return W::Settings;
 }
@@ -138,14 +131,10 @@ void TB2BMain::buildLayout()
         const char16_t* caption;
         P picture;
     } buttons[] = {
-        {Tool::Search, u"Ürün Arama", P::Search},
-        {Tool::Campaign, u"Kampanya", P::Campaign},
-        {Tool::Basket, u"Sepetim", P::Basket},
-        {Tool::Statement, u"Cari Hesap Ekstresi", P::Statement},
-        {Tool::Orders, u"Siparişlerim", P::Orders},
-        {Tool::Suggestions, u"Öneri-Şikayet", P::Suggestions},
-        {Tool::Settings, u"Ayarlar", P::Settings},
-        {Tool::Exit, u"Çıkış", P::Exit},
+        {Tool::Search, u"Ürün Arama", P::Search},   {Tool::Campaign, u"Kampanya", P::Campaign},
+        {Tool::Basket, u"Sepetim", P::Basket},      {Tool::Statement, u"Cari Hesap Ekstresi", P::Statement},
+        {Tool::Orders, u"Siparişlerim", P::Orders}, {Tool::Suggestions, u"Öneri-Şikayet", P::Suggestions},
+        {Tool::Settings, u"Ayarlar", P::Settings},  {Tool::Exit, u"Çıkış", P::Exit},
     };
     for (const auto& b : buttons) {
         if (b.tool == Tool::Exit) {
@@ -229,16 +218,12 @@ void TB2BMain::toolClick(Tool tool)
     case Tool::Campaign:
     case Tool::Basket:
     case Tool::Statement:
-    case Tool::Orders:
-        embed(tool);
-        return;
+    case Tool::Orders: embed(tool); return;
     case Tool::Suggestions:
-    case Tool::Settings:
-        WindowRegistry::open(windowOf(tool));
-        return;
+    case Tool::Settings: WindowRegistry::open(windowOf(tool)); return;
     case Tool::Exit:
-        if (Dialogs::question(QStringLiteral("Program Kapatılıyor Onaylıyor musunuz?"), QStringLiteral("Onay Penceresi"),
-                              Dialogs::Icon::None))
+        if (Dialogs::question(QStringLiteral("Program Kapatılıyor Onaylıyor musunuz?"),
+                              QStringLiteral("Onay Penceresi"), Dialogs::Icon::None))
             Application::terminate();
         return;
     }
@@ -339,9 +324,7 @@ bool TB2BMain::setSkin(const QString& name)
 void TB2BMain::BasketCounterTimer()
 {
     m_basketTimer.stop();
-    ErrorBox::guarded([this] {
-        setBasketCaption(BasketStore::UpdateBasketCount());
-    });
+    ErrorBox::guarded([this] { setBasketCaption(BasketStore::UpdateBasketCount()); });
 }
 
 void TB2BMain::AdvertBuildTimer()
@@ -410,8 +393,7 @@ void TB2BMain::raiseAnswerAlert()
 {
     DesktopAlert* alert = DesktopAlert::raise(QStringLiteral("Sorvel Oto Şikayet-Önerinizi cevapladı."),
                                               QStringLiteral("Görüntülemek için tıklayınız."));
-    ErrorBox::connect(alert, &DesktopAlert::clicked, this,
-            [this] { toolClick(Tool::Suggestions); });
+    ErrorBox::connect(alert, &DesktopAlert::clicked, this, [this] { toolClick(Tool::Suggestions); });
 }
 
 void TB2BMain::advertPictureClick(const QString& name)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QMap>
 #include <QMainWindow>
+#include <QMap>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>

@@ -54,8 +54,8 @@ void TFBanner::FormShow()
     }
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QSize size = m_picture.isNull() ? QSize(CloseWidth * 4, CloseHeight * 3)
-                                          : BannerSizing::size(m_picture.size(), area.size());
+    const QSize size =
+        m_picture.isNull() ? QSize(CloseWidth * 4, CloseHeight * 3) : BannerSizing::size(m_picture.size(), area.size());
     resize(size);
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     update();

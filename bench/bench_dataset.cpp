@@ -1,10 +1,10 @@
 // Fetching a 100,000-row product result into a dataset, next to a bare sqlite3_step loop over the same
 // statement. Budget: the dataset takes at most twice the bare loop.
-#include "erp/EmbeddedEngine.h"
 #include "bench/BenchRatio.h"
 #include "bench/ProductTable.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "erp/EmbeddedEngine.h"
 #include "erp/SqliteDb.h"
 
 #include <QCoreApplication>
@@ -74,7 +74,8 @@ int main(int argc, char** argv)
     g_path = dir.filePath(QStringLiteral("products.db"));
     createProductTable(g_path);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_DataSetOpen/min_time:2.000", "BM_RawStepLoop/min_time:2.000"}});
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_DataSetOpen/min_time:2.000", "BM_RawStepLoop/min_time:2.000"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -43,8 +43,10 @@ SqliteDb& database(int n)
         db->execute(QStringLiteral("INSERT INTO CARI_HAREKET (CARIID, TARIH, ISLEMTIPI, OWN_BOLUMID, FISTIPI, EVRAKNO, "
                                    "IZAH, TUTAR, DOVIZKODU, SUBEID) VALUES (1,?,?,?,?,?,?,?,?,?)"),
                     {SqliteDb::dateTimeText(QDateTime(date, QTime(0, 0))), devir ? 0 : k[2], devir ? 13100 : k[0],
-                     devir ? 10 : excluded && i % 3 == 0 ? 360 : k[1], QStringLiteral("E-%1").arg(i),
-                     QStringLiteral("Hareket %1").arg(i), 100.0 + i % 997,
+                     devir                    ? 10
+                     : excluded && i % 3 == 0 ? 360
+                                              : k[1],
+                     QStringLiteral("E-%1").arg(i), QStringLiteral("Hareket %1").arg(i), 100.0 + i % 997,
                      excluded && i % 3 == 1 ? QStringLiteral("TL2") : QStringLiteral("TL"),
                      excluded && i % 3 == 2 ? 4 : 1 + i % 3});
     }
@@ -70,18 +72,24 @@ void BM_PvnEkstre(benchmark::State& state)
     const QDateTime t1(QDate(2024, 7, 1), QTime(0, 0)), t2(QDate(2025, 12, 31), QTime(0, 0));
     int rows = 0;
     for (auto _ : state) {
-        QVector<Param> params = {param("@T1", t1), param("@T2", t2), param("@CK1", QStringLiteral("B-1")),
-                                 param("@CA1", QStringLiteral("BENCH BAYİ")), param("@CK2", QStringLiteral("B-1")),
-                                 param("@CA2", QStringLiteral("BENCH BAYİ")), param("@DK1", QStringLiteral("TL")),
-                                 param("@TT1", t1), param("@TT2", t2), param("@DK2", QStringLiteral("TL"))};
+        QVector<Param> params = {param("@T1", t1),
+                                 param("@T2", t2),
+                                 param("@CK1", QStringLiteral("B-1")),
+                                 param("@CA1", QStringLiteral("BENCH BAYİ")),
+                                 param("@CK2", QStringLiteral("B-1")),
+                                 param("@CA2", QStringLiteral("BENCH BAYİ")),
+                                 param("@DK1", QStringLiteral("TL")),
+                                 param("@TT1", t1),
+                                 param("@TT2", t2),
+                                 param("@DK2", QStringLiteral("TL"))};
         erp::ProcCall call(db, params);
         const ResultSet result = (*proc)(call);
         rows = result.rowCount();
         benchmark::DoNotOptimize(result.cells.data());
     }
     state.counters["rows"] = rows;
-    state.counters["per_row"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate
-                                                                    | benchmark::Counter::kInvert);
+    state.counters["per_row"] =
+        benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PvnEkstre)->Arg(kMovements[0])->Arg(kMovements[1])->Arg(kMovements[2])->Unit(benchmark::kMillisecond);
 

@@ -2,12 +2,12 @@
 // a filter drop-down's distinct values <= 100 ms, a full repaint of a 1080-pixel-high view <= 16 ms, and at
 // most 50 bytes per cell added by the grid beyond the dataset. A QSortFilterProxyModel doing the same value
 // filter over the same data source is measured beside it for scale.
-#include "erp/EmbeddedEngine.h"
 #include "bench/BenchRatio.h"
 #include "bench/ProductTable.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
+#include "erp/EmbeddedEngine.h"
 #include "erp/SqliteDb.h"
 #include "grid/DataGrid.h"
 #include "toolkit/GridTexts.h"
@@ -44,7 +44,8 @@ void addSearchColumns(DataGrid& grid)
     grid.addColumn(QStringLiteral("ADI"), QStringLiteral("Ürün Adı")).width = 260;
     grid.addColumn(QStringLiteral("OZELALAN1"), QStringLiteral("Oem No"));
     grid.addColumn(QStringLiteral("OZELALAN6"), QStringLiteral("Oem No 2"));
-    grid.addColumn(QStringLiteral("FIYATI"), QStringLiteral("Liste Fiyatı"), K::Number).displayPattern = QStringLiteral("#,##0.00");
+    grid.addColumn(QStringLiteral("FIYATI"), QStringLiteral("Liste Fiyatı"), K::Number).displayPattern =
+        QStringLiteral("#,##0.00");
     grid.addColumn(QStringLiteral("SEMBOL"), QStringLiteral("Döviz"));
     grid.addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Stok Durumu"));
     grid.addColumn(QStringLiteral("MARKA"), QStringLiteral("Marka"));
@@ -56,7 +57,8 @@ void addSearchColumns(DataGrid& grid)
     net.summary = GridColumn::Summary::Sum;
     grid.addColumn(QStringLiteral("RESIMDURUM"), QStringLiteral("Resim"), K::Image);
     grid.addColumn(QString(), QStringLiteral("Sepete Ekle"), K::Button).buttonText = QStringLiteral("Sepete Ekle");
-    grid.addColumn(QStringLiteral("DOVIZLITL"), QStringLiteral("Döviz TL"), K::Number).displayPattern = QStringLiteral("#,##0.00 TL");
+    grid.addColumn(QStringLiteral("DOVIZLITL"), QStringLiteral("Döviz TL"), K::Number).displayPattern =
+        QStringLiteral("#,##0.00 TL");
     grid.addColumn(QStringLiteral("PROGRAM_ADI"), QStringLiteral("Resim Adı"));
     grid.addColumn(QStringLiteral("ORAN"), QStringLiteral("KDV"), K::Number);
     grid.setFooterVisible(true);
@@ -84,7 +86,8 @@ void BM_Bind(benchmark::State& state)
 void BM_ValueFilter(benchmark::State& state)
 {
     g->grid->setDataSource(g->source.get());
-    const FilterNode brand = FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::Equal, {QStringLiteral("MARKA7")});
+    const FilterNode brand =
+        FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::Equal, {QStringLiteral("MARKA7")});
     for (auto _ : state) {
         g->grid->setColumnFilter(g->brandColumn, brand);
         state.PauseTiming();
@@ -167,7 +170,8 @@ void BM_MemoryPerCell(benchmark::State& state)
         state.ResumeTiming();
         grid->setDataSource(g->source.get());
         grid->sortByColumn(g->codeColumn, Qt::AscendingOrder);
-        grid->setColumnFilter(g->brandColumn, FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::NotEqual, {QStringLiteral("X")}));
+        grid->setColumnFilter(g->brandColumn, FilterNode::condition(QStringLiteral("MARKA"), FilterOperator::NotEqual,
+                                                                    {QStringLiteral("X")}));
         QApplication::processEvents();
         grid->view()->viewport()->repaint();
         state.PauseTiming();
@@ -215,7 +219,8 @@ int main(int argc, char** argv)
     fixture.codeColumn = fixture.grid->columnIndex(QStringLiteral("KOD"));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_ValueFilter", "BM_ProxyValueFilter"}, {"BM_WalkBound/1", "BM_WalkBound/0"}});
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_ValueFilter", "BM_ProxyValueFilter"},
+                                                                            {"BM_WalkBound/1", "BM_WalkBound/0"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture.grid.reset();

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     for (const char* line : {"-", "sqlite:erp.db", "ERP", "secret", "b2b", "2.74", ""})
         page += EncodeText64(QString::fromLatin1(line)).toStdString() + "<br>\r\n";
     httplib::Server server;
-    server.Get("/cnn/BENCHPAGE001.html", [&](const httplib::Request&, httplib::Response& res) { res.set_content(page, "text/html"); });
+    server.Get("/cnn/BENCHPAGE001.html",
+               [&](const httplib::Request&, httplib::Response& res) { res.set_content(page, "text/html"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     g_base = "http://127.0.0.1:" + std::to_string(port);
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
     ProgramFolder::setPath(folder.path());
     QFile ini(folder.filePath(QStringLiteral("setup.ini")));
     ini.open(QIODevice::WriteOnly);
-    ini.write(("[Updater]\nUpdaterBaseUrl=" + g_base + "\nSettingsPageName=BENCHPAGE001\nUpdaterPublisher=x\n").c_str());
+    ini.write(
+        ("[Updater]\nUpdaterBaseUrl=" + g_base + "\nSettingsPageName=BENCHPAGE001\nUpdaterPublisher=x\n").c_str());
     ini.close();
 
     benchmark::Initialize(&argc, argv);

@@ -59,9 +59,11 @@ void run(benchmark::State& state, Export exportTo, const char* suffix)
     report::Report r;
     reportfixture::buildStatement(r, &source, nullptr, false);
     // The eighth text of the row: the amount column the statement keeps hidden.
-    report::ReportObject& amount = r.band(report::BandType::MasterData)->add(report::ReportObject::text(
-        QStringLiteral("HAR_TUTAR_YEREL"), {237, 0, 19, 6}, report::Expr::field(QStringLiteral("HAR_TUTAR_YEREL")),
-        {QStringLiteral("Arial"), 12, false}, Qt::AlignRight));
+    report::ReportObject& amount =
+        r.band(report::BandType::MasterData)
+            ->add(report::ReportObject::text(QStringLiteral("HAR_TUTAR_YEREL"), {237, 0, 19, 6},
+                                             report::Expr::field(QStringLiteral("HAR_TUTAR_YEREL")),
+                                             {QStringLiteral("Arial"), 12, false}, Qt::AlignRight));
     amount.numberFormat = QStringLiteral("#,##0.00");
     const QString path = data.dir.filePath(QStringLiteral("bench.") + QString::fromLatin1(suffix));
 
@@ -83,12 +85,14 @@ void run(benchmark::State& state, Export exportTo, const char* suffix)
 
 void BM_StatementPdf(benchmark::State& state)
 {
-    run(state, [](report::Report& r, const QString& p) { report::exportPdf(r, p); }, "pdf");
+    run(
+        state, [](report::Report& r, const QString& p) { report::exportPdf(r, p); }, "pdf");
 }
 
 void BM_StatementXlsx(benchmark::State& state)
 {
-    run(state, [](report::Report& r, const QString& p) { report::exportXlsx(r, p); }, "xlsx");
+    run(
+        state, [](report::Report& r, const QString& p) { report::exportXlsx(r, p); }, "xlsx");
 }
 
 BENCHMARK(BM_StatementPdf)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);

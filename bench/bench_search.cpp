@@ -3,8 +3,8 @@
 // The database is generated once into B2B_BENCH_SEARCH_DB (default: a file in the temporary folder) and
 // reused by later runs. The LIKE scan is the baseline: the same five columns searched with '%text%'.
 
-#include "erp/EmbeddedEngine.h"
 #include "BenchRatio.h"
+#include "erp/EmbeddedEngine.h"
 
 #include "catalogue/TSearchForm.h"
 #include "catalogue/UpperCaseEdit.h"
@@ -22,8 +22,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 constexpr int kProducts = 200000;
 QString g_path;
@@ -90,7 +89,7 @@ void BM_StoksearchAllTwoWords(benchmark::State& state)
 {
     int rows = 0;
     for (auto _ : state)
-        rows = runWords(*g_dm->cumleayir, { QStringLiteral("FREN"), QStringLiteral("BALATA") });
+        rows = runWords(*g_dm->cumleayir, {QStringLiteral("FREN"), QStringLiteral("BALATA")});
     state.counters["rows"] = rows;
 }
 
@@ -100,7 +99,7 @@ void BM_LikeScanTwoWords(benchmark::State& state)
     const QString one = QStringLiteral("(KOD LIKE :%1 OR ADI LIKE :%1 OR OZELALAN1 LIKE :%1 OR OZELALAN6 LIKE :%1 "
                                        "OR OZELALAN2 LIKE :%1)");
     scan.setSql(QStringLiteral("SELECT ID, KOD, ADI FROM STOK WHERE ") + one.arg(QStringLiteral("A"))
-        + QStringLiteral(" AND ") + one.arg(QStringLiteral("B")));
+                + QStringLiteral(" AND ") + one.arg(QStringLiteral("B")));
     int rows = 0;
     for (auto _ : state) {
         scan.close();
@@ -181,8 +180,8 @@ int main(int argc, char** argv)
     SilentDialogs dialogs;
     Dialogs::setBackend(&dialogs);
 
-    g_path = qEnvironmentVariable(
-        "B2B_BENCH_SEARCH_DB", QDir::temp().filePath(QStringLiteral("b2b_bench_search_%1.db").arg(kProducts)));
+    g_path = qEnvironmentVariable("B2B_BENCH_SEARCH_DB",
+                                  QDir::temp().filePath(QStringLiteral("b2b_bench_search_%1.db").arg(kProducts)));
     if (!QFileInfo::exists(g_path)) {
         std::fprintf(stderr, "generating %d products into %s ...\n", kProducts, qPrintable(g_path));
         erp::demo::Options o;
@@ -200,8 +199,8 @@ int main(int argc, char** argv)
     runSearch(*dm.TESTARA, kCodeFragment); // builds the key index once
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({ { "BM_StoksearchCodeFragment", "BM_LikeScanCodeFragment" },
-        { "BM_StoksearchAllTwoWords", "BM_LikeScanTwoWords" } });
+    RatioReporter reporter({{"BM_StoksearchCodeFragment", "BM_LikeScanCodeFragment"},
+                            {"BM_StoksearchAllTwoWords", "BM_LikeScanTwoWords"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Dialogs::setBackend(nullptr);

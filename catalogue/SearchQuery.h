@@ -4,8 +4,7 @@
 #include <QStringList>
 
 // How the search window turns what the dealer typed into procedure parameters.
-namespace SearchQuery
-{
+namespace SearchQuery {
 
 // stoksearchALL takes ten words at most.
 constexpr int MaxWords = 10;
@@ -21,13 +20,13 @@ QStringList wordParams(const QString& text);
 // The detailed search's criteria as the dealer chose them; the lists are empty when their first (empty)
 // entry or nothing is chosen.
 struct Criteria {
-    QString brand; // "Araç Markası"
-    QString model; // "Kullanım Alanı"
-    QString oem; // "OEM Kodu"
+    QString brand;  // "Araç Markası"
+    QString model;  // "Kullanım Alanı"
+    QString oem;    // "OEM Kodu"
     QString second; // "İkinci Kod"
-    QString maker; // "Üretici Kodu"
-    QString code; // "Ürün Kodu"
-    QString name; // "Ürün Adı"
+    QString maker;  // "Üretici Kodu"
+    QString code;   // "Ürün Kodu"
+    QString name;   // "Ürün Adı"
 };
 
 // @SFIELD1 .. @SFIELD9 of stoksearchCATEGORY: each a prefix and the value, or the empty string.

@@ -30,7 +30,7 @@ void UpperCaseEdit::keyPressEvent(QKeyEvent* event)
         }
         const QString typed = event->text();
         const bool printable = !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && typed.at(0).isPrint();
+                               && typed.at(0).isPrint();
         if (printable) {
             insert(TurkishText::toUpper(typed));
             event->accept();

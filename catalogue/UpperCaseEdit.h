@@ -9,7 +9,7 @@ class UpperCaseEdit : public QLineEdit
 public:
     enum class Mode {
         Typed, // only typed characters; pasted text stays as it is; Enter is swallowed and signalled
-        All, // every change, pasted text included
+        All,   // every change, pasted text included
     };
     explicit UpperCaseEdit(Mode mode, QWidget* parent = nullptr);
 

@@ -37,10 +37,11 @@ Connection::~Connection() = default;
 QString Connection::adoConnectionString(const ConnectionSettings& s)
 {
     return QStringLiteral("Provider=SQLOLEDB.1;Password=") + s.password
-        + QStringLiteral(";Persist Security Info=True;User ID=") + s.userId + QStringLiteral(";Initial Catalog=")
-        + s.initialCatalog + QStringLiteral(";Data Source=") + s.dataSource + QStringLiteral(";")
-        + QStringLiteral("Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=")
-        + s.workstationId + QStringLiteral(";Use Encryption for Data=False;Tag with column collation when possible=False");
+           + QStringLiteral(";Persist Security Info=True;User ID=") + s.userId + QStringLiteral(";Initial Catalog=")
+           + s.initialCatalog + QStringLiteral(";Data Source=") + s.dataSource + QStringLiteral(";")
+           + QStringLiteral("Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=")
+           + s.workstationId
+           + QStringLiteral(";Use Encryption for Data=False;Tag with column collation when possible=False");
 }
 
 QString Connection::odbcConnectionString(const ConnectionSettings& s)
@@ -59,8 +60,8 @@ QString Connection::odbcConnectionString(const ConnectionSettings& s)
     if (!port.isEmpty())
         text += odbcQuoted(QStringLiteral("PORT"), port);
     text += odbcQuoted(QStringLiteral("DATABASE"), s.initialCatalog) + odbcQuoted(QStringLiteral("UID"), s.userId)
-        + odbcQuoted(QStringLiteral("PWD"), s.password) + odbcQuoted(QStringLiteral("WSID"), s.workstationId)
-        + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;");
+            + odbcQuoted(QStringLiteral("PWD"), s.password) + odbcQuoted(QStringLiteral("WSID"), s.workstationId)
+            + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;");
     return text;
 }
 

@@ -12,7 +12,7 @@ struct ConnectionSettings {
     QString initialCatalog; // database name
     QString password;
     QString userId;
-    QString workstationId;  // the computer name
+    QString workstationId; // the computer name
 };
 
 // The single connection to the distributor's ERP database. It never opens by itself and never asks the

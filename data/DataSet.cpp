@@ -385,7 +385,8 @@ void DataSet::setValue(int field, const QVariant& value)
     if (!m_editing)
         fail(QStringLiteral("kayıt düzenleme modunda değil"));
     if (field < 0 || field >= m_fetchedColumns)
-        fail(QStringLiteral("'%1' hesaplanan bir alan; değeri yazılamaz").arg(field >= 0 && field < m_columns.size() ? m_columns[field].name : QString::number(field)));
+        fail(QStringLiteral("'%1' hesaplanan bir alan; değeri yazılamaz")
+                 .arg(field >= 0 && field < m_columns.size() ? m_columns[field].name : QString::number(field)));
     m_editBuffer[size_t(field)] = value;
     m_changed[size_t(field)] = true;
 }
@@ -440,9 +441,10 @@ void DataSet::post()
         const size_t base = size_t(sourceRow(m_current)) * size_t(m_fetchedColumns);
         binds << m_cells.at(base + size_t(idColumn));
         const QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ") + sets.join(u',')
-            + QStringLiteral(" WHERE [ID]=?");
+                            + QStringLiteral(" WHERE [ID]=?");
         if (m_connection->engine().execute(sql, binds) == 0)
-            fail(QStringLiteral("güncellenecek kayıt bulunamadı (ID=%1)").arg(m_cells.at(base + size_t(idColumn)).toString()));
+            fail(QStringLiteral("güncellenecek kayıt bulunamadı (ID=%1)")
+                     .arg(m_cells.at(base + size_t(idColumn)).toString()));
     }
     const int srow = sourceRow(m_current);
     const size_t base = size_t(srow) * size_t(m_fetchedColumns);

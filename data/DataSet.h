@@ -112,8 +112,8 @@ public:
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Field fieldByName(const QString& name); // unknown names throw
     Field field(int index) { return Field(this, index); }
-    QVariant value(int row, int field) const;   // row among the filtered rows
-    QVariant currentValue(int field) const;      // the edit buffer while editing
+    QVariant value(int row, int field) const; // row among the filtered rows
+    QVariant currentValue(int field) const;   // the edit buffer while editing
 
     // Editing the current row.
     void edit();
@@ -173,10 +173,10 @@ private:
 
     QVector<ColumnInfo> m_columns; // fetched columns, then calculated ones
     int m_fetchedColumns = 0;
-    CellStore m_cells;                  // fetched rows
-    std::vector<QVariant> m_calcCells;  // calculated values per row
-    QHash<QString, int> m_index;        // upper-case name -> field
-    std::vector<int> m_visible;         // filtered row -> fetched row
+    CellStore m_cells;                 // fetched rows
+    std::vector<QVariant> m_calcCells; // calculated values per row
+    QHash<QString, int> m_index;       // upper-case name -> field
+    std::vector<int> m_visible;        // filtered row -> fetched row
     std::function<bool(const RowRef&)> m_filter;
 
     struct Calculated {

@@ -47,7 +47,8 @@ QString sqlType(const Param& p)
     case FieldType::Integer: return QStringLiteral("int");
     case FieldType::Float: return QStringLiteral("decimal(%1,%2)").arg(p.precision).arg(p.scale);
     case FieldType::Text:
-        return p.size > 0 && p.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(p.size) : QStringLiteral("nvarchar(max)");
+        return p.size > 0 && p.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(p.size)
+                                            : QStringLiteral("nvarchar(max)");
     case FieldType::DateTime: return QStringLiteral("datetime");
     case FieldType::Boolean: return QStringLiteral("bit");
     case FieldType::Blob: return QStringLiteral("varbinary(max)");
@@ -171,8 +172,8 @@ QString OdbcEngine::procedureBatch(const QString& name, const QVector<Param>& pa
         args << pname + u'=' + local + QStringLiteral(" OUTPUT");
         outputs << local + QStringLiteral(" AS [") + pname + u']';
     }
-    return declare + QStringLiteral(" EXEC @rv = ") + name + u' ' + args.join(QStringLiteral(", ")) + QStringLiteral("; SELECT ")
-        + outputs.join(QStringLiteral(", ")) + u';';
+    return declare + QStringLiteral(" EXEC @rv = ") + name + u' ' + args.join(QStringLiteral(", "))
+           + QStringLiteral("; SELECT ") + outputs.join(QStringLiteral(", ")) + u';';
 }
 
 ResultSet OdbcEngine::callProcedure(const QString& name, QVector<Param>& params, bool wantRows)

@@ -5,12 +5,24 @@ TDM* DM = nullptr;
 const QStringList& TDM::productRowFields()
 {
     static const QStringList fields{
-        QStringLiteral("ID"),        QStringLiteral("KOD"),         QStringLiteral("ADI"),
-        QStringLiteral("OZELALAN1"), QStringLiteral("OZELALAN6"),   QStringLiteral("MIKTAR"),
-        QStringLiteral("MARKA"),     QStringLiteral("BIRIM"),       QStringLiteral("ISKONTO"),
-        QStringLiteral("ISKONTO2"),  QStringLiteral("ISKONTOLUSU"), QStringLiteral("FIYATI"),
-        QStringLiteral("SEMBOL"),    QStringLiteral("PROGRAM_ADI"), QStringLiteral("RESIMDURUM"),
-        QStringLiteral("DOVIZLITL"), QStringLiteral("KAMPANYADURUMU"), QStringLiteral("ORAN"),
+        QStringLiteral("ID"),
+        QStringLiteral("KOD"),
+        QStringLiteral("ADI"),
+        QStringLiteral("OZELALAN1"),
+        QStringLiteral("OZELALAN6"),
+        QStringLiteral("MIKTAR"),
+        QStringLiteral("MARKA"),
+        QStringLiteral("BIRIM"),
+        QStringLiteral("ISKONTO"),
+        QStringLiteral("ISKONTO2"),
+        QStringLiteral("ISKONTOLUSU"),
+        QStringLiteral("FIYATI"),
+        QStringLiteral("SEMBOL"),
+        QStringLiteral("PROGRAM_ADI"),
+        QStringLiteral("RESIMDURUM"),
+        QStringLiteral("DOVIZLITL"),
+        QStringLiteral("KAMPANYADURUMU"),
+        QStringLiteral("ORAN"),
         QStringLiteral("DOVIZID"),
     };
     return fields;
@@ -57,7 +69,8 @@ TDM::TDM(QObject* parent)
     BasketInsert->addParam(QStringLiteral("@KDVORAN"), FieldType::Float);
     BasketInsert->addParam(QStringLiteral("@RETURNSTKHARID"), FieldType::Integer, ParamDirection::InputOutput);
 
-    BasketCount = query(QStringLiteral("BasketCount"), QStringLiteral("Select COUNT(ID) FROM KRV_BASKET WHERE CARIID=:PAR"));
+    BasketCount =
+        query(QStringLiteral("BasketCount"), QStringLiteral("Select COUNT(ID) FROM KRV_BASKET WHERE CARIID=:PAR"));
 
     TESTARA = proc(QStringLiteral("TESTARA"), QStringLiteral("stoksearch"));
     TESTARA->addParam(QStringLiteral("@carigrupid"), FieldType::Integer);
@@ -91,7 +104,8 @@ TDM::TDM(QObject* parent)
                                           "FROM SIP_HAR where FISID=:ID"));
     GetSiparisDt->setMaster(GetSiparis, QStringLiteral("ID"), QStringLiteral("ID"));
     StokAnaliz = command(QStringLiteral("StokAnaliz"));
-    Reklam = command(QStringLiteral("Reklam"), QStringLiteral("select * from KRV_PARAMETRE WHERE START IS NULL AND FINISH IS NULL"));
+    Reklam = command(QStringLiteral("Reklam"),
+                     QStringLiteral("select * from KRV_PARAMETRE WHERE START IS NULL AND FINISH IS NULL"));
     ReklamQuery = query(QStringLiteral("ReklamQuery"), QStringLiteral("SELECT REKLAMTEXT FROM REKLAM"));
     Oneri_Sikayet_Kontrol = command(
         QStringLiteral("Oneri_Sikayet_Kontrol"),
@@ -120,7 +134,8 @@ void TDM::DataModuleCreate()
 void TDM::BasketGetBeforePost(DataSet& ds)
 {
     ds.fieldByName(QStringLiteral("TUTAR"))
-        .setValue(ds.fieldByName(QStringLiteral("FIYAT")).asFloat() * ds.fieldByName(QStringLiteral("MIKTAR")).asFloat());
+        .setValue(ds.fieldByName(QStringLiteral("FIYAT")).asFloat()
+                  * ds.fieldByName(QStringLiteral("MIKTAR")).asFloat());
 }
 
 DataSet* TDM::query(const QString& name, const QString& sql)

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVariant>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -59,9 +59,7 @@ public:
             const QByteArray utf8 = v.toString().toUtf8();
             return appendText(utf8.constData(), size_t(utf8.size()));
         }
-        default:
-            m_variants.push_back(v);
-            push(Variant, 0, qint64(m_variants.size() - 1));
+        default: m_variants.push_back(v); push(Variant, 0, qint64(m_variants.size() - 1));
         }
     }
     void push_back(const QVariant& v) { append(v); }

@@ -60,7 +60,7 @@ struct Param {
     QString name; // with its "@" for procedure parameters
     FieldType type = FieldType::Unknown;
     ParamDirection direction = ParamDirection::Input;
-    int size = 0;      // characters for text
+    int size = 0;       // characters for text
     int precision = 18; // decimals
     int scale = 6;
     QVariant value;

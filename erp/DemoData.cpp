@@ -7,9 +7,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,7 +54,10 @@ public:
     double between(double lo, double hi) { return lo + unit() * (hi - lo); }
     bool chance(double p) { return unit() < p; }
     template <typename T>
-    const T& pick(const std::vector<T>& v) { return v[size_t(below(int(v.size())))]; }
+    const T& pick(const std::vector<T>& v)
+    {
+        return v[size_t(below(int(v.size())))];
+    }
 
 private:
     std::mt19937 m_engine;
@@ -161,7 +164,10 @@ QByteArray drawPicture(int width, int height, const QColor& colour, const QStrin
     const int size = qMin(width, height) / 2;
     const QRect area(width / 2 - size / 2, height / 6, size, size);
     switch (shape % 4) {
-    case 0: p.drawEllipse(area); p.drawEllipse(area.adjusted(size / 3, size / 3, -size / 3, -size / 3)); break;
+    case 0:
+        p.drawEllipse(area);
+        p.drawEllipse(area.adjusted(size / 3, size / 3, -size / 3, -size / 3));
+        break;
     case 1: p.drawRoundedRect(area, 12, 12); break;
     case 2: {
         QPainterPath path;
@@ -172,7 +178,9 @@ QByteArray drawPicture(int width, int height, const QColor& colour, const QStrin
         p.drawPath(path);
         break;
     }
-    default: p.drawRect(area.adjusted(size / 4, 0, -size / 4, 0)); p.drawEllipse(area.adjusted(0, size / 3, 0, -size / 3));
+    default:
+        p.drawRect(area.adjusted(size / 4, 0, -size / 4, 0));
+        p.drawEllipse(area.adjusted(0, size / 3, 0, -size / 3));
     }
     p.setPen(Qt::white);
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -252,7 +260,7 @@ const std::vector<Vehicle>& vehicles()
 
 const std::vector<const char*>& makers()
 {
-    static const std::vector<const char*> list = {"TARMAK", "ORVEL", "KAPSA", "DÖRTEL", "ANKAPAR",
+    static const std::vector<const char*> list = {"TARMAK", "ORVEL",   "KAPSA",  "DÖRTEL", "ANKAPAR",
                                                   "FRENSA", "MOTOSAN", "YILPAR", "EGEMAK", "BOĞAZPAR"};
     return list;
 }
@@ -308,7 +316,8 @@ private:
 
     void createGroups()
     {
-        m_grup = std::make_unique<Inserter>(m_db, "GRUP", std::initializer_list<const char*>{"TIP", "KOD", "IZAH", "PARENTID"});
+        m_grup = std::make_unique<Inserter>(m_db, "GRUP",
+                                            std::initializer_list<const char*>{"TIP", "KOD", "IZAH", "PARENTID"});
         m_turkiye = grup(TipUlke, u8("TÜRKİYE"), QStringLiteral("TR"));
         for (const char* city : {"İSTANBUL", "ANKARA", "İZMİR", "BURSA", "SAMSUN", "TRABZON", "KONYA", "ADANA"})
             m_cities[u8(city)] = grup(TipSehir, u8(city));
@@ -328,8 +337,8 @@ private:
             m_units[u8(unit)] = grup(TipBirim, u8(unit));
         for (const ProductGroup& g : productGroups())
             m_groups.push_back(grup(TipStokGrubu, u8(g.name), u8(g.code)));
-        for (const char* method : {"KARGO (ALICI ÖDEMELİ)", "KARGO (GÖNDERİCİ ÖDEMELİ)", "SERVİS ARACIMIZLA",
-                                   "MÜŞTERİ TESLİM ALACAK"})
+        for (const char* method :
+             {"KARGO (ALICI ÖDEMELİ)", "KARGO (GÖNDERİCİ ÖDEMELİ)", "SERVİS ARACIMIZLA", "MÜŞTERİ TESLİM ALACAK"})
             grup(TipTeslimat, u8(method));
         for (const char* g : {"A GRUBU BAYİ", "B GRUBU BAYİ", "C GRUBU BAYİ"})
             m_dealerGroups[u8(g)] = grup(TipCariGrubu, u8(g));
@@ -393,9 +402,8 @@ private:
         const auto& groups = productGroups();
         for (size_t g = 0; g < groups.size(); ++g) {
             const QColor colour = QColor::fromHsv(int(g * 360 / groups.size()), 150, 170);
-            groupPictures.push_back(resim.row({u8(groups[g].name),
-                                               drawPicture(320, 240, colour, u8(groups[g].name),
-                                                           QStringLiteral("Tarvik Oto"), int(g))}));
+            groupPictures.push_back(resim.row({u8(groups[g].name), drawPicture(320, 240, colour, u8(groups[g].name),
+                                                                               QStringLiteral("Tarvik Oto"), int(g))}));
         }
 
         Inserter stok(m_db, "STOK",
@@ -418,7 +426,8 @@ private:
             const char* variant = group.variants[size_t(m_rng.below(int(group.variants.size())))];
 
             const QString makerName = u8(makerNames[size_t(maker)]);
-            const QString kod = makerName.left(3) + u'-' + u8(group.code) + QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'));
+            const QString kod =
+                makerName.left(3) + u'-' + u8(group.code) + QStringLiteral("%1").arg(i, 6, 10, QChar(u'0'));
             QString adi = u8(vehicle.brand) + u' ' + u8(vehicle.models[size_t(model)]) + u' ';
             if (*variant)
                 adi += u8(variant) + u' ';
@@ -428,7 +437,9 @@ private:
                                     .arg(QChar(u'A' + m_rng.below(26)))
                                     .arg(m_rng.range(100000, 999999));
             const QString makerCode = makerName.left(2) + QString::number(m_rng.range(10000, 99999));
-            const QString second = i % 3 == 0 ? QString() : QStringLiteral("%1-%2").arg(m_rng.range(1000, 9999)).arg(m_rng.range(100, 999));
+            const QString second =
+                i % 3 == 0 ? QString()
+                           : QStringLiteral("%1-%2").arg(m_rng.range(1000, 9999)).arg(m_rng.range(100, 999));
 
             // Properties by position so that even a small catalogue holds every case.
             const int kdvId = i % 20 == 9 ? 2 : i % 20 == 19 ? 3 : 1;
@@ -476,8 +487,7 @@ private:
 
     void createDealers()
     {
-        Inserter cari(m_db, "CARI",
-                      {"ID", "KOD", "ADI", "OZELGRUP1", "OZELGRUP5", "OZELALAN5", "TELEFON", "EMAIL"});
+        Inserter cari(m_db, "CARI", {"ID", "KOD", "ADI", "OZELGRUP1", "OZELGRUP5", "OZELALAN5", "TELEFON", "EMAIL"});
         Inserter adres(m_db, "ADRES",
                        {"BOLUMID", "KARTID", "ADRES1", "ADRES2", "ULKEID", "SEHIRID", "ILCE", "POSTAKODU", "VERGINO",
                         "VERGIDAIRESI", "TELEFON"});
@@ -535,13 +545,72 @@ private:
             const double matrah = tutar - isk1 - isk2;
             const double kdv = round2(matrah * p.vat / 100);
             if (order) {
-                m_sipHar->row({line, 20, orderId, dateText(date), QStringLiteral("S"), p.id, -1, qty, p.unitId, 1.0,
-                               1.0, 1.0, p.priceNet, p.priceNet, 1, 1.0, 1.0, tutar, tutar, p.vat, matrah, kdv, d1, d2,
-                               0.0, 0.0, 0.0, isk1, isk2, 0.0, 0.0, 0.0, 0.0, 0.0, -1, dateText(date), 1, 0.0, 0,
-                               dateText(date.addDays(1)), 0, -1, -1});
+                m_sipHar->row({line,
+                               20,
+                               orderId,
+                               dateText(date),
+                               QStringLiteral("S"),
+                               p.id,
+                               -1,
+                               qty,
+                               p.unitId,
+                               1.0,
+                               1.0,
+                               1.0,
+                               p.priceNet,
+                               p.priceNet,
+                               1,
+                               1.0,
+                               1.0,
+                               tutar,
+                               tutar,
+                               p.vat,
+                               matrah,
+                               kdv,
+                               d1,
+                               d2,
+                               0.0,
+                               0.0,
+                               0.0,
+                               isk1,
+                               isk2,
+                               0.0,
+                               0.0,
+                               0.0,
+                               0.0,
+                               0.0,
+                               -1,
+                               dateText(date),
+                               1,
+                               0.0,
+                               0,
+                               dateText(date.addDays(1)),
+                               0,
+                               -1,
+                               -1});
             } else {
-                m_stkHar->row({12700, 20, invoiceId, d.id, dateText(date), line, QStringLiteral("S"), p.id, p.unitId, qty,
-                               qty, p.priceNet, tutar, 0, p.vat, kdv, d1, d2, 0.0, 0.0, 0.0, isk1 + isk2,
+                m_stkHar->row({12700,
+                               20,
+                               invoiceId,
+                               d.id,
+                               dateText(date),
+                               line,
+                               QStringLiteral("S"),
+                               p.id,
+                               p.unitId,
+                               qty,
+                               qty,
+                               p.priceNet,
+                               tutar,
+                               0,
+                               p.vat,
+                               kdv,
+                               d1,
+                               d2,
+                               0.0,
+                               0.0,
+                               0.0,
+                               isk1 + isk2,
                                matrah + kdv});
             }
             t.stok += tutar;
@@ -561,32 +630,54 @@ private:
                                                    "GENELTOPLAM", "IPTAL"});
             m_stkHar = std::make_unique<Inserter>(
                 m_db, "STK_FIS_HAR",
-                std::initializer_list<const char*>{"BOLUMID", "FISTIPI", "FATFISID", "CARIID", "FISTAR", "SIRANO",
-                                                   "KARTTIPI", "KARTID", "BIRIMID", "MIKTAR", "MIKTAR1", "FIYAT",
-                                                   "TUTAR", "KDVDAHIL", "KDVORANI", "KDVTUTARI", "ISKONTO1", "ISKONTO2",
-                                                   "ISKONTO3", "ISKONTO4", "ISKONTO5", "ISKONTOTUTARI", "SATIRTOPLAM"});
+                std::initializer_list<const char*>{"BOLUMID",   "FISTIPI",       "FATFISID",   "CARIID",   "FISTAR",
+                                                   "SIRANO",    "KARTTIPI",      "KARTID",     "BIRIMID",  "MIKTAR",
+                                                   "MIKTAR1",   "FIYAT",         "TUTAR",      "KDVDAHIL", "KDVORANI",
+                                                   "KDVTUTARI", "ISKONTO1",      "ISKONTO2",   "ISKONTO3", "ISKONTO4",
+                                                   "ISKONTO5",  "ISKONTOTUTARI", "SATIRTOPLAM"});
             m_hareket = std::make_unique<Inserter>(
                 m_db, "CARI_HAREKET",
                 std::initializer_list<const char*>{"CARIID", "TARIH", "VADETARIHI", "ISLEMTIPI", "OWN_BOLUMID",
                                                    "FISTIPI", "OWNERID", "EVRAKNO", "IZAH", "DOVIZID", "DOVIZKODU",
                                                    "KUR", "RAPORKUR", "TUTAR", "SUBEID"});
-            m_siparis = std::make_unique<Inserter>(
-                m_db, "SIPARIS",
-                std::initializer_list<const char*>{"TIP", "FISNO", "FISTAR", "FISSAAT", "CARIID", "VADESI",
-                                                   "STOKTOPLAM", "KALEMISKTOPLAM", "KALEMKDVTOPLAM", "ARATOPLAM",
-                                                   "FISKDVTUTARI", "GENELTOPLAM", "GENELTOPLAM_RAPOR", "CARIADI",
-                                                   "OZELALAN1", "OZELGRUP5", "ODURUMU", "FATURAID", "IRSALIYEID",
-                                                   "NOTLAR"});
+            m_siparis = std::make_unique<Inserter>(m_db, "SIPARIS",
+                                                   std::initializer_list<const char*>{"TIP",
+                                                                                      "FISNO",
+                                                                                      "FISTAR",
+                                                                                      "FISSAAT",
+                                                                                      "CARIID",
+                                                                                      "VADESI",
+                                                                                      "STOKTOPLAM",
+                                                                                      "KALEMISKTOPLAM",
+                                                                                      "KALEMKDVTOPLAM",
+                                                                                      "ARATOPLAM",
+                                                                                      "FISKDVTUTARI",
+                                                                                      "GENELTOPLAM",
+                                                                                      "GENELTOPLAM_RAPOR",
+                                                                                      "CARIADI",
+                                                                                      "OZELALAN1",
+                                                                                      "OZELGRUP5",
+                                                                                      "ODURUMU",
+                                                                                      "FATURAID",
+                                                                                      "IRSALIYEID",
+                                                                                      "NOTLAR"});
             m_sipHar = std::make_unique<Inserter>(
                 m_db, "SIP_HAR",
-                std::initializer_list<const char*>{
-                    "SIRANO", "SIPFISTIP", "FISID", "FISTAR", "KARTTIPI", "KARTID", "BARKODID", "MIKTAR", "BIRIMID",
-                    "BIRIM1KATSAYI", "BIRIM2KATSAYI", "BIRIM3KATSAYI", "FIYAT", "DFIYAT", "DOVIZID", "KUR_YEREL",
-                    "KUR_RAPOR", "TUTAR", "DTUTAR", "KDVORANI", "KDVMATRAHI", "KDVTUTARI", "ISKONTO1", "ISKONTO2",
-                    "ISKONTO3", "ISKONTO4", "ISKONTO5", "ISKONTO1TUTAR", "ISKONTO2TUTAR", "ISKONTO3TUTAR",
-                    "ISKONTO4TUTAR", "ISKONTO5TUTAR", "FISISK1TUTAR", "FISISK2TUTAR", "OTPLANID", "VADE_TARIHI",
-                    "DEPOID", "TESLIM_ED_MIKTAR", "TESLIMEDILDI", "PLAN_TESLIM_TAR", "RESERVE", "OZELGRUP1",
-                    "OZELGRUP2"});
+                std::initializer_list<const char*>{"SIRANO",          "SIPFISTIP",        "FISID",
+                                                   "FISTAR",          "KARTTIPI",         "KARTID",
+                                                   "BARKODID",        "MIKTAR",           "BIRIMID",
+                                                   "BIRIM1KATSAYI",   "BIRIM2KATSAYI",    "BIRIM3KATSAYI",
+                                                   "FIYAT",           "DFIYAT",           "DOVIZID",
+                                                   "KUR_YEREL",       "KUR_RAPOR",        "TUTAR",
+                                                   "DTUTAR",          "KDVORANI",         "KDVMATRAHI",
+                                                   "KDVTUTARI",       "ISKONTO1",         "ISKONTO2",
+                                                   "ISKONTO3",        "ISKONTO4",         "ISKONTO5",
+                                                   "ISKONTO1TUTAR",   "ISKONTO2TUTAR",    "ISKONTO3TUTAR",
+                                                   "ISKONTO4TUTAR",   "ISKONTO5TUTAR",    "FISISK1TUTAR",
+                                                   "FISISK2TUTAR",    "OTPLANID",         "VADE_TARIHI",
+                                                   "DEPOID",          "TESLIM_ED_MIKTAR", "TESLIMEDILDI",
+                                                   "PLAN_TESLIM_TAR", "RESERVE",          "OZELGRUP1",
+                                                   "OZELGRUP2"});
         }
 
         std::vector<Movement> moves;
@@ -601,8 +692,8 @@ private:
         int evrak = 0;
         for (QDate month(m_start.year(), m_start.month(), 1); month <= m_o.today; month = month.addMonths(1)) {
             const int lastDay = month.month() == m_o.today.month() && month.year() == m_o.today.year()
-                ? m_o.today.day()
-                : month.daysInMonth();
+                                    ? m_o.today.day()
+                                    : month.daysInMonth();
             std::vector<Movement> monthMoves;
             double invoiced = 0;
             const int invoices = m_rng.range(4, 8);
@@ -615,15 +706,16 @@ private:
                     tip = 22;
                 const bool cancelled = m_rng.chance(0.02);
                 const QString fisno = QStringLiteral("FTR%1%2").arg(date.year()).arg(++m_invoiceNo, 6, 10, QChar(u'0'));
-                const qint64 id = m_fatura->row({tip, fisno, dateText(date), dateText(QDate(1899, 12, 30), 10 + k, 15),
-                                                 d.id, dateText(date.addDays(60)), 0, 0.0, 0.0, 0.0, 0.0, 0.0,
-                                                 cancelled ? 1 : 0});
+                const qint64 id =
+                    m_fatura->row({tip, fisno, dateText(date), dateText(QDate(1899, 12, 30), 10 + k, 15), d.id,
+                                   dateText(date.addDays(60)), 0, 0.0, 0.0, 0.0, 0.0, 0.0, cancelled ? 1 : 0});
                 const Totals t = writeLines(d, id, date, m_rng.range(1, 6), false, -1);
                 const double ara = t.stok - t.isk;
                 const double genel = round2(ara + t.kdv);
-                m_db.execute(QStringLiteral("UPDATE FATURA SET STOKTOPLAM=?,KALEMISKTOPLAM=?,ARATOPLAM=?,FISKDVTUTARI=?,"
-                                            "GENELTOPLAM=? WHERE ID=?"),
-                             {round2(t.stok), round2(t.isk), round2(ara), round2(t.kdv), genel, id});
+                m_db.execute(
+                    QStringLiteral("UPDATE FATURA SET STOKTOPLAM=?,KALEMISKTOPLAM=?,ARATOPLAM=?,FISKDVTUTARI=?,"
+                                   "GENELTOPLAM=? WHERE ID=?"),
+                    {round2(t.stok), round2(t.isk), round2(ara), round2(t.kdv), genel, id});
                 if (cancelled)
                     continue;
                 if (tip != 21)
@@ -642,10 +734,13 @@ private:
                 const int kind = m_rng.below(4);
                 const int bolum = kind == 0 ? 13130 : kind == 1 ? 13160 : kind == 2 ? 13160 : 13050;
                 const int tip = kind == 0 ? 11 : kind == 1 ? 13 : kind == 2 ? 18 : 10;
-                const QString no = QStringLiteral("%1-%2").arg(kind == 3 ? QStringLiteral("CEK") : QStringLiteral("THS"))
+                const QString no = QStringLiteral("%1-%2")
+                                       .arg(kind == 3 ? QStringLiteral("CEK") : QStringLiteral("THS"))
                                        .arg(++evrak, 5, 10, QChar(u'0'));
-                const char* izah = kind == 0 ? "Nakit tahsilat" : kind == 1 ? "Havale - Anadolu Bankası"
-                    : kind == 2 ? "Kredi kartı tahsilatı" : "Müşteri çeki";
+                const char* izah = kind == 0   ? "Nakit tahsilat"
+                                   : kind == 1 ? "Havale - Anadolu Bankası"
+                                   : kind == 2 ? "Kredi kartı tahsilatı"
+                                               : "Müşteri çeki";
                 monthMoves.push_back({date, 1, bolum, tip, -1, no, u8(izah), amount});
                 if (kind == 3 && m_rng.chance(0.15)) // a bounced cheque comes back to the dealer's debit
                     monthMoves.push_back({date.addDays(qMin(5, lastDay - date.day())), 0, 13050, 100, -1, no,
@@ -660,14 +755,26 @@ private:
                 monthMoves.push_back({QDate(month.year(), month.month(), qMin(20, lastDay)), 1, 13050, 360, -1,
                                       QStringLiteral("CT-%1").arg(++evrak), u8("Banka tahsili"), 1000.0});
             if (month.month() % 6 == 3) {
-                Movement m{QDate(month.year(), month.month(), qMin(12, lastDay)), 1, 13130, 11, -1,
-                           QStringLiteral("SB4-%1").arg(++evrak), u8("Şube 4 tahsilatı"), 500.0};
+                Movement m{QDate(month.year(), month.month(), qMin(12, lastDay)),
+                           1,
+                           13130,
+                           11,
+                           -1,
+                           QStringLiteral("SB4-%1").arg(++evrak),
+                           u8("Şube 4 tahsilatı"),
+                           500.0};
                 m.sube = 4;
                 monthMoves.push_back(m);
             }
             if (month.month() % 3 == 2) {
-                Movement m{QDate(month.year(), month.month(), qMin(8, lastDay)), 0, 13100, 11, -1,
-                           QStringLiteral("TL2-%1").arg(++evrak), u8("İkinci hesap borç dekontu"), 750.0};
+                Movement m{QDate(month.year(), month.month(), qMin(8, lastDay)),
+                           0,
+                           13100,
+                           11,
+                           -1,
+                           QStringLiteral("TL2-%1").arg(++evrak),
+                           u8("İkinci hesap borç dekontu"),
+                           750.0};
                 m.currencyCode = QStringLiteral("TL2");
                 monthMoves.push_back(m);
             }
@@ -684,9 +791,25 @@ private:
         int number = 0;
         auto order = [&](const QDate& date, qint64 fatura, qint64 irsaliye, const QString& note) {
             const QString fisno = QStringLiteral("B2B-%1-%2").arg(d.id).arg(++number, 4, 10, QChar(u'0'));
-            const qint64 id = m_siparis->row({20, fisno, dateText(date), dateText(QDate(1899, 12, 30), 9 + number % 8, 5),
-                                              d.id, dateText(date), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, u8(d.name),
-                                              QStringLiteral("B2B"), m_firstDelivery(), 0, fatura, irsaliye,
+            const qint64 id = m_siparis->row({20,
+                                              fisno,
+                                              dateText(date),
+                                              dateText(QDate(1899, 12, 30), 9 + number % 8, 5),
+                                              d.id,
+                                              dateText(date),
+                                              0.0,
+                                              0.0,
+                                              0.0,
+                                              0.0,
+                                              0.0,
+                                              0.0,
+                                              0.0,
+                                              u8(d.name),
+                                              QStringLiteral("B2B"),
+                                              m_firstDelivery(),
+                                              0,
+                                              fatura,
+                                              irsaliye,
                                               note.isEmpty() ? QVariant() : QVariant(note)});
             const Totals t = writeLines(d, -1, date, m_rng.range(2, 5), true, id);
             const double ara = t.stok - t.isk;
@@ -714,7 +837,8 @@ private:
     {
         const ResultSet campaign = m_db.query(QStringLiteral(
             "SELECT S.ID, S.ADI FROM STOK S JOIN STK_FIYAT F ON F.STOKID=S.ID AND F.TIP='K' ORDER BY S.ID LIMIT 6"));
-        Inserter tiles(m_db, "KRV_PARAMETRE", {"ISSTOK", "STOKID", "DETAIL", "START", "FINISH", "TIMING", "PIC", "REMOVE"});
+        Inserter tiles(m_db, "KRV_PARAMETRE",
+                       {"ISSTOK", "STOKID", "DETAIL", "START", "FINISH", "TIMING", "PIC", "REMOVE"});
         Inserter media(m_db, "REKLAM_MEDIA", {"STOKID", "PICTURE"});
         for (int r = 0; r < campaign.rowCount(); ++r) {
             const qint64 id = campaign.at(r, 0).toLongLong();
@@ -725,7 +849,8 @@ private:
                        scheduled ? QVariant(dateText(m_o.today)) : QVariant(), QVariant(), 10,
                        drawPicture(150, 125, colour, name, u8("KAMPANYA"), r), 0});
             if (r < 4)
-                media.row({id, drawPicture(600, 220, colour.darker(120), name, u8("Fırsat ürünleri Tarvik Oto'da"), r + 1)});
+                media.row(
+                    {id, drawPicture(600, 220, colour.darker(120), name, u8("Fırsat ürünleri Tarvik Oto'da"), r + 1)});
         }
         Inserter reklam(m_db, "REKLAM", {"REKLAMTEXT"});
         reklam.row({u8("<b>Tarvik Oto B2B</b> - Kampanyalı ürünlerimizi <font color=\"#c00000\">Kampanya</font> "
@@ -745,8 +870,8 @@ private:
         for (int k = 0; k < 2 && k < int(m_products.size()); ++k) {
             const Product& p = m_products[size_t(k)];
             const double price = round2(p.priceNet * (1 + p.vat / 100));
-            basket.row({202, p.id, dateText(m_o.today), dateText(m_o.today, 11, 20 + k), 2.0, price, price * 2, k == 0 ? 1 : 0,
-                        0, 1, 0.0, 0.0, 0.0, 0.0, 0.0, price, price, p.vat});
+            basket.row({202, p.id, dateText(m_o.today), dateText(m_o.today, 11, 20 + k), 2.0, price, price * 2,
+                        k == 0 ? 1 : 0, 0, 1, 0.0, 0.0, 0.0, 0.0, 0.0, price, price, p.vat});
         }
     }
 
@@ -758,11 +883,10 @@ private:
             "ROUND(SUM(CASE WHEN ISLEMTIPI=0 THEN TUTAR ELSE 0 END),2), "
             "ROUND(SUM(CASE WHEN ISLEMTIPI=0 THEN 0 ELSE TUTAR END),2) "
             "FROM CARI_HAREKET WHERE DOVIZKODU='TL' GROUP BY CARIID, substr(TARIH,1,7) ORDER BY CARIID, substr(TARIH,1,7)"));
-        m_db.execute(QStringLiteral(
-            "INSERT INTO CARI_AYLIK (KARTID, YIL, AY, BORC_TUTAR, ALACAK_TUTAR) "
-            "SELECT CARIID, 0, 0, ROUND(SUM(CASE WHEN ISLEMTIPI=0 THEN TUTAR ELSE 0 END),2), "
-            "ROUND(SUM(CASE WHEN ISLEMTIPI=0 THEN 0 ELSE TUTAR END),2) "
-            "FROM CARI_HAREKET WHERE DOVIZKODU='TL' GROUP BY CARIID ORDER BY CARIID"));
+        m_db.execute(QStringLiteral("INSERT INTO CARI_AYLIK (KARTID, YIL, AY, BORC_TUTAR, ALACAK_TUTAR) "
+                                    "SELECT CARIID, 0, 0, ROUND(SUM(CASE WHEN ISLEMTIPI=0 THEN TUTAR ELSE 0 END),2), "
+                                    "ROUND(SUM(CASE WHEN ISLEMTIPI=0 THEN 0 ELSE TUTAR END),2) "
+                                    "FROM CARI_HAREKET WHERE DOVIZKODU='TL' GROUP BY CARIID ORDER BY CARIID"));
     }
 
     SqliteDb& m_db;

@@ -21,53 +21,172 @@ constexpr FieldType B = FieldType::Blob;
 
 // Movement columns that the statement reads from VW_CARI_HAREKET, in result order after KUMULATIF.
 const EkstreColumn MovementColumns[] = {
-    {"HAR_ID", I}, {"HAR_CARI_ID", I}, {"HAR_OWNER_ID", I}, {"HAR_OWN_BOLUM_ID", I}, {"HAR_FIS_TIPI_INDEX", I},
-    {"HAR_FIS_TIPI", T}, {"HAR_ISLEM_TIPI_INDEX", I}, {"HAR_ISLEM_TIPI", T}, {"HAR_EVRAK_NO", T},
-    {"HAR_ISLEM_TARIHI", D}, {"FAT_ORTALAMA_VADE", D}, {"FAT_ORTALAMA_GUN", I}, {"HAR_IZAH", T},
-    {"HAR_OZEL_ALAN_01", T}, {"HAR_OZEL_ALAN_02", T}, {"HAR_OZEL_ALAN_03", T}, {"HAR_OZEL_ALAN_04", T},
-    {"HAR_OZEL_ALAN_05", T}, {"HAR_OZEL_GRUP_01", T}, {"HAR_OZEL_GRUP_02", T}, {"HAR_OZEL_GRUP_03", T},
-    {"HAR_OZEL_GRUP_04", T}, {"HAR_OZEL_GRUP_05", T}, {"HAR_DOVIZ_ID", I}, {"HAR_DOVIZ_KODU", T},
-    {"HAR_YEREL_KUR", F}, {"HAR_RAPOR_KUR", F}, {"HAR_TUTAR", F}, {"HAR_TUTAR_BORC", F}, {"HAR_TUTAR_ALACAK", F},
-    {"HAR_BAKIYE", F}, {"HAR_TUTAR_YEREL", F}, {"HAR_TUTAR_BORC_YEREL", F}, {"HAR_TUTAR_ALACAK_YEREL", F},
-    {"HAR_BAKIYE_YEREL", F}, {"HAR_TUTAR_RAPOR", F}, {"HAR_TUTAR_BORC_RAPOR", F}, {"HAR_TUTAR_ALACAK_RAPOR", F},
+    {"HAR_ID", I},
+    {"HAR_CARI_ID", I},
+    {"HAR_OWNER_ID", I},
+    {"HAR_OWN_BOLUM_ID", I},
+    {"HAR_FIS_TIPI_INDEX", I},
+    {"HAR_FIS_TIPI", T},
+    {"HAR_ISLEM_TIPI_INDEX", I},
+    {"HAR_ISLEM_TIPI", T},
+    {"HAR_EVRAK_NO", T},
+    {"HAR_ISLEM_TARIHI", D},
+    {"FAT_ORTALAMA_VADE", D},
+    {"FAT_ORTALAMA_GUN", I},
+    {"HAR_IZAH", T},
+    {"HAR_OZEL_ALAN_01", T},
+    {"HAR_OZEL_ALAN_02", T},
+    {"HAR_OZEL_ALAN_03", T},
+    {"HAR_OZEL_ALAN_04", T},
+    {"HAR_OZEL_ALAN_05", T},
+    {"HAR_OZEL_GRUP_01", T},
+    {"HAR_OZEL_GRUP_02", T},
+    {"HAR_OZEL_GRUP_03", T},
+    {"HAR_OZEL_GRUP_04", T},
+    {"HAR_OZEL_GRUP_05", T},
+    {"HAR_DOVIZ_ID", I},
+    {"HAR_DOVIZ_KODU", T},
+    {"HAR_YEREL_KUR", F},
+    {"HAR_RAPOR_KUR", F},
+    {"HAR_TUTAR", F},
+    {"HAR_TUTAR_BORC", F},
+    {"HAR_TUTAR_ALACAK", F},
+    {"HAR_BAKIYE", F},
+    {"HAR_TUTAR_YEREL", F},
+    {"HAR_TUTAR_BORC_YEREL", F},
+    {"HAR_TUTAR_ALACAK_YEREL", F},
+    {"HAR_BAKIYE_YEREL", F},
+    {"HAR_TUTAR_RAPOR", F},
+    {"HAR_TUTAR_BORC_RAPOR", F},
+    {"HAR_TUTAR_ALACAK_RAPOR", F},
     {"HAR_BAKIYE_RAPOR", F},
 };
 
 // The dealer card in the ERP's account-card layout; only ID, KODU and ADI carry values here.
 const EkstreColumn CardColumns[] = {
-    {"ID", I}, {"KODU", T}, {"ADI", T}, {"DURUMU_INDEX", I}, {"DURUMU", T}, {"TIPI_INDEX", I}, {"TIPI", T},
-    {"VERGI_DAIRESI", T}, {"VERGI_NUMARASI", T}, {"ALIS_ODEME_PLANI_ID", I}, {"ALIS_ODEME_PLANI", T},
-    {"SATIS_ODEME_PLANI_ID", I}, {"SATIS_ODEME_PLANI", T}, {"ISKONTO_ORANI", F}, {"ALIS_KUR_YERI_ID", I},
-    {"ALIS_KUR_YERI", T}, {"SATIS_KUR_YERI_ID", I}, {"SATIS_KUR_YERI", T}, {"PARA_BIRIMI_ID", I},
-    {"PARA_BIRIMI", T}, {"ALIS_FIYAT_GRUBU_ID", I}, {"ALIS_FIYAT_GRUBU", T}, {"SATIS_FIYAT_GRUBU_ID", I},
-    {"SATIS_FIYAT_GRUBU", T}, {"MUTABAKAT_TARIHI", D}, {"IRSALIYEDE_FATURA_ADRESI_INDEDX", I},
-    {"IRSALIYEDE_FATURA_ADRESI_KULLAN", T}, {"ACIK_HESAP_LIMITI", F}, {"ACIK_HESAP_LIMIT_ASIMI_INDEX", I},
-    {"ACIK_HESAP_LIMIT_ASIMI", T}, {"CEK_SENET_LIMITI", F}, {"CEK_SENET_LIMIT_ASIMI_INDEX", I},
-    {"CEK_SENET_LIMIT_ASIMI", T}, {"IRSALIYE_RISKI", F}, {"SIPARIS_RISKI", F}, {"CEK_RISKI", F},
-    {"SENET_RISKI", F}, {"ALICI_MUHASEBE_KODU_ID", I}, {"ALICI_MUHASEBE_KODU", T}, {"SATICI_MUHASEBE_KODU_ID", I},
-    {"SATICI_MUHASEBE_KODU", T}, {"OZEL_GRUP_01", T}, {"OZEL_GRUP_02", T}, {"OZEL_GRUP_03", T},
-    {"OZEL_GRUP_04", T}, {"OZEL_GRUP_05", T}, {"OZEL_ALAN_01", T}, {"OZEL_ALAN_02", T}, {"OZEL_ALAN_03", T},
-    {"OZEL_ALAN_04", T}, {"OZEL_ALAN_05", T}, {"SON_ALIS_FATURASI", T}, {"SON_SATIS_FATURASI", T},
-    {"SON_ISLEM_TARIHI", D}, {"SON_ISLEM_NO", T}, {"SON_ISLEM_TIPI", T}, {"NUFUS_BELGE_TURU_INDEX", I},
-    {"NUFUS_BELGE_TURU", T}, {"NUFUS_SERI_NO", T}, {"NUFUS_NUFUS_NO", T}, {"NUFUS_VATANDASLIK_NO", T},
-    {"NUFUS_BABA_ADI", T}, {"NUFUS_ANNE_ADI", T}, {"NUFUS_DOGUM_YERI", T}, {"NUFUS_DOGUM_TARIHI", D},
-    {"NUFUS_MEDENI_HALI_INDEX", I}, {"NUFUS_MEDENI_HALI", T}, {"NUFUS_CINSIYET_INDEX", I}, {"NUFUS_CINSIYET", T},
-    {"NUFUS_DINI", T}, {"NUFUS_KAN_GRUBU", T}, {"NUFUS_IL", T}, {"NUFUS_ILCE", T}, {"NUFUS_SEMT", T},
-    {"NUFUS_CILT_NO", T}, {"NUFUS_AILE_SIRANO", T}, {"NUFUS_SIRA_NO", T}, {"NUFUS_VERILEN_YER", T},
-    {"NUFUS_VERILIS_NEDENI", T}, {"NUFUS_KAYIT_NO", T}, {"NUFUS_VERILIS_TARIHI", D}, {"FATURA_ADRES_1", T},
-    {"FATURA_ADRES_2", T}, {"FATURA_SEMT", T}, {"FATURA_ILCE", T}, {"FATURA_SEHIR", T}, {"FATURA_ULKE", T},
-    {"FATURA_POSTAKODU", T}, {"FATURA_BOLGEKODU", T}, {"FATURA_TELEFON_1", T}, {"FATURA_TELEFON_2", T},
-    {"FATURA_FAX", T}, {"FATURA_GSM", T}, {"FATURA_MAIL", T}, {"FATURA_WEB", T}, {"IRSALIYE_ADRES_1", T},
-    {"IRSALIYE_ADRES_2", T}, {"IRSALIYE_SEMT", T}, {"IRSALIYE_ILCE", T}, {"IRSALIYE_SEHIR", T},
-    {"IRSALIYE_ULKE", T}, {"IRSALIYE_POSTAKODU", T}, {"IRSALIYE_BOLGEKODU", T}, {"IRSALIYE_TELEFON_1", T},
-    {"IRSALIYE_TELEFON_2", T}, {"IRSALIYE_FAX", T}, {"IRSALIYE_GSM", T}, {"IRSALIYE_MAIL", T},
-    {"IRSALIYE_WEB", T}, {"BORC_TUTAR_YEREL", F}, {"ALACAK_TUTAR_YEREL", F}, {"PLASIYER_ID", I},
-    {"PLASIYER_ADI_SOYADI", T}, {"PLASIYER_TELEFON", T}, {"CARI_PLASIYER_ID", I}, {"CARI_PLASIYER_ADI_SOYADI", T},
-    {"CARI_PLASIYER_TELEFON", T}, {"KARSI_HESAP_KODU", T}, {"KARSI_HESAP_ADI", T},
+    {"ID", I},
+    {"KODU", T},
+    {"ADI", T},
+    {"DURUMU_INDEX", I},
+    {"DURUMU", T},
+    {"TIPI_INDEX", I},
+    {"TIPI", T},
+    {"VERGI_DAIRESI", T},
+    {"VERGI_NUMARASI", T},
+    {"ALIS_ODEME_PLANI_ID", I},
+    {"ALIS_ODEME_PLANI", T},
+    {"SATIS_ODEME_PLANI_ID", I},
+    {"SATIS_ODEME_PLANI", T},
+    {"ISKONTO_ORANI", F},
+    {"ALIS_KUR_YERI_ID", I},
+    {"ALIS_KUR_YERI", T},
+    {"SATIS_KUR_YERI_ID", I},
+    {"SATIS_KUR_YERI", T},
+    {"PARA_BIRIMI_ID", I},
+    {"PARA_BIRIMI", T},
+    {"ALIS_FIYAT_GRUBU_ID", I},
+    {"ALIS_FIYAT_GRUBU", T},
+    {"SATIS_FIYAT_GRUBU_ID", I},
+    {"SATIS_FIYAT_GRUBU", T},
+    {"MUTABAKAT_TARIHI", D},
+    {"IRSALIYEDE_FATURA_ADRESI_INDEDX", I},
+    {"IRSALIYEDE_FATURA_ADRESI_KULLAN", T},
+    {"ACIK_HESAP_LIMITI", F},
+    {"ACIK_HESAP_LIMIT_ASIMI_INDEX", I},
+    {"ACIK_HESAP_LIMIT_ASIMI", T},
+    {"CEK_SENET_LIMITI", F},
+    {"CEK_SENET_LIMIT_ASIMI_INDEX", I},
+    {"CEK_SENET_LIMIT_ASIMI", T},
+    {"IRSALIYE_RISKI", F},
+    {"SIPARIS_RISKI", F},
+    {"CEK_RISKI", F},
+    {"SENET_RISKI", F},
+    {"ALICI_MUHASEBE_KODU_ID", I},
+    {"ALICI_MUHASEBE_KODU", T},
+    {"SATICI_MUHASEBE_KODU_ID", I},
+    {"SATICI_MUHASEBE_KODU", T},
+    {"OZEL_GRUP_01", T},
+    {"OZEL_GRUP_02", T},
+    {"OZEL_GRUP_03", T},
+    {"OZEL_GRUP_04", T},
+    {"OZEL_GRUP_05", T},
+    {"OZEL_ALAN_01", T},
+    {"OZEL_ALAN_02", T},
+    {"OZEL_ALAN_03", T},
+    {"OZEL_ALAN_04", T},
+    {"OZEL_ALAN_05", T},
+    {"SON_ALIS_FATURASI", T},
+    {"SON_SATIS_FATURASI", T},
+    {"SON_ISLEM_TARIHI", D},
+    {"SON_ISLEM_NO", T},
+    {"SON_ISLEM_TIPI", T},
+    {"NUFUS_BELGE_TURU_INDEX", I},
+    {"NUFUS_BELGE_TURU", T},
+    {"NUFUS_SERI_NO", T},
+    {"NUFUS_NUFUS_NO", T},
+    {"NUFUS_VATANDASLIK_NO", T},
+    {"NUFUS_BABA_ADI", T},
+    {"NUFUS_ANNE_ADI", T},
+    {"NUFUS_DOGUM_YERI", T},
+    {"NUFUS_DOGUM_TARIHI", D},
+    {"NUFUS_MEDENI_HALI_INDEX", I},
+    {"NUFUS_MEDENI_HALI", T},
+    {"NUFUS_CINSIYET_INDEX", I},
+    {"NUFUS_CINSIYET", T},
+    {"NUFUS_DINI", T},
+    {"NUFUS_KAN_GRUBU", T},
+    {"NUFUS_IL", T},
+    {"NUFUS_ILCE", T},
+    {"NUFUS_SEMT", T},
+    {"NUFUS_CILT_NO", T},
+    {"NUFUS_AILE_SIRANO", T},
+    {"NUFUS_SIRA_NO", T},
+    {"NUFUS_VERILEN_YER", T},
+    {"NUFUS_VERILIS_NEDENI", T},
+    {"NUFUS_KAYIT_NO", T},
+    {"NUFUS_VERILIS_TARIHI", D},
+    {"FATURA_ADRES_1", T},
+    {"FATURA_ADRES_2", T},
+    {"FATURA_SEMT", T},
+    {"FATURA_ILCE", T},
+    {"FATURA_SEHIR", T},
+    {"FATURA_ULKE", T},
+    {"FATURA_POSTAKODU", T},
+    {"FATURA_BOLGEKODU", T},
+    {"FATURA_TELEFON_1", T},
+    {"FATURA_TELEFON_2", T},
+    {"FATURA_FAX", T},
+    {"FATURA_GSM", T},
+    {"FATURA_MAIL", T},
+    {"FATURA_WEB", T},
+    {"IRSALIYE_ADRES_1", T},
+    {"IRSALIYE_ADRES_2", T},
+    {"IRSALIYE_SEMT", T},
+    {"IRSALIYE_ILCE", T},
+    {"IRSALIYE_SEHIR", T},
+    {"IRSALIYE_ULKE", T},
+    {"IRSALIYE_POSTAKODU", T},
+    {"IRSALIYE_BOLGEKODU", T},
+    {"IRSALIYE_TELEFON_1", T},
+    {"IRSALIYE_TELEFON_2", T},
+    {"IRSALIYE_FAX", T},
+    {"IRSALIYE_GSM", T},
+    {"IRSALIYE_MAIL", T},
+    {"IRSALIYE_WEB", T},
+    {"BORC_TUTAR_YEREL", F},
+    {"ALACAK_TUTAR_YEREL", F},
+    {"PLASIYER_ID", I},
+    {"PLASIYER_ADI_SOYADI", T},
+    {"PLASIYER_TELEFON", T},
+    {"CARI_PLASIYER_ID", I},
+    {"CARI_PLASIYER_ADI_SOYADI", T},
+    {"CARI_PLASIYER_TELEFON", T},
+    {"KARSI_HESAP_KODU", T},
+    {"KARSI_HESAP_ADI", T},
 };
 
 const EkstreColumn TailColumns[] = {
-    {"HAR_SUBEID", I}, {"HAR_GENELGRUP1", T}, {"HAR_GENELGRUP2", T}, {"HAR_GENELGRUP3", T},
+    {"HAR_SUBEID", I},     {"HAR_GENELGRUP1", T}, {"HAR_GENELGRUP2", T}, {"HAR_GENELGRUP3", T},
     {"HAR_GENELGRUP4", T}, {"HAR_GENELGRUP5", T}, {"NOTLAR", B},
 };
 
@@ -78,7 +197,7 @@ static_assert(ColumnCount == 166, "the statement has 166 columns");
 
 // Result positions.
 constexpr int ColKumulatif = 0;
-constexpr int ColMovement = 1;            // HAR_ID ...
+constexpr int ColMovement = 1;             // HAR_ID ...
 constexpr int ColCard = 1 + MovementCount; // ID, KODU, ADI ...
 constexpr int ColSube = ColCard + CardCount;
 
@@ -119,7 +238,6 @@ QVariant dateParam(const QVariant& v)
     }
     }
 }
-
 
 // A whole row as one key, for UNION's collapsing of identical rows.
 QString rowKey(const std::vector<QVariant>& cells, size_t begin)
@@ -180,18 +298,17 @@ ResultSet pvnEkstre(ProcCall& call)
         else
             select += QStringLiteral("H.") + QLatin1String(c.name) + u',';
     }
-    select += QStringLiteral(
-        "K.ID, K.KODU, K.ADI, H.HAR_SUBEID,"
-        " (K.KODU=?1 AND K.ADI=?2 AND H.HAR_ISLEM_TARIHI<?3) AS IN_CARRY,"
-        " (K.KODU=?4 AND K.ADI=?5 AND H.HAR_ISLEM_TARIHI>=?6 AND H.HAR_ISLEM_TARIHI<=?7) AS IN_LIST"
-        " FROM VW_CARI_HAREKET H JOIN VW_CARI_KART K ON K.ID=H.HAR_CARI_ID"
-        " WHERE H.HAR_CARI_ID IN (SELECT ID FROM CARI WHERE (KOD=?1 AND ADI=?2) OR (KOD=?4 AND ADI=?5))"
-        " AND H.HAR_SUBEID IN (1,2,3) AND H.HAR_DOVIZ_KODU IN (?8,?9) AND ");
+    select +=
+        QStringLiteral("K.ID, K.KODU, K.ADI, H.HAR_SUBEID,"
+                       " (K.KODU=?1 AND K.ADI=?2 AND H.HAR_ISLEM_TARIHI<?3) AS IN_CARRY,"
+                       " (K.KODU=?4 AND K.ADI=?5 AND H.HAR_ISLEM_TARIHI>=?6 AND H.HAR_ISLEM_TARIHI<=?7) AS IN_LIST"
+                       " FROM VW_CARI_HAREKET H JOIN VW_CARI_KART K ON K.ID=H.HAR_CARI_ID"
+                       " WHERE H.HAR_CARI_ID IN (SELECT ID FROM CARI WHERE (KOD=?1 AND ADI=?2) OR (KOD=?4 AND ADI=?5))"
+                       " AND H.HAR_SUBEID IN (1,2,3) AND H.HAR_DOVIZ_KODU IN (?8,?9) AND ");
     select += QLatin1String(KindFilter);
     select += QStringLiteral(" ORDER BY H.HAR_ID");
 
-    const ResultSet movements =
-        call.db().query(select, {ck1, ca1, t1, ck2, ca2, tt1, tt2, dk1, dk2});
+    const ResultSet movements = call.db().query(select, {ck1, ca1, t1, ck2, ca2, tt1, tt2, dk1, dk2});
     const int inCard = MovementCount; // K.ID, K.KODU, K.ADI
     const int inSube = MovementCount + 3;
     const int inCarry = MovementCount + 4;
@@ -280,8 +397,8 @@ ResultSet pvnEkstre(ProcCall& call)
     auto write = [&](const Member& m, QVariant* out) {
         if (m.source >= 0) {
             for (int i = 0; i < MovementCount; ++i)
-                out[ColMovement + i] = MovementColumns[i].type == D ? date(movements.at(m.source, i))
-                                                                   : movements.at(m.source, i);
+                out[ColMovement + i] =
+                    MovementColumns[i].type == D ? date(movements.at(m.source, i)) : movements.at(m.source, i);
             out[ColMovement + MHarId] = m.harId;
             out[ColCard] = movements.at(m.source, inCard);
             out[ColCard + 1] = movements.at(m.source, inCard + 1);
@@ -342,7 +459,8 @@ ResultSet pvnEkstre(ProcCall& call)
     double running = 0;
     for (size_t i = 0; i < balance.size(); ++i)
         prefix[i] = running += balance[i].second;
-    std::stable_sort(listed.begin(), listed.end(), [](const Member* a, const Member* b) { return a->harId < b->harId; });
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Member* a, const Member* b) { return a->harId < b->harId; });
 
     std::vector<QVariant>& cells = result.cells;
     cells.resize(listed.size() * ColumnCount);
@@ -374,7 +492,8 @@ const std::vector<EkstreColumn>& ekstreColumns()
 
 QString cariKartViewSql()
 {
-    QString sql = QStringLiteral("CREATE VIEW VW_CARI_KART AS\nSELECT\n  C.ID AS ID,\n  C.KOD AS KODU,\n  C.ADI AS ADI");
+    QString sql =
+        QStringLiteral("CREATE VIEW VW_CARI_KART AS\nSELECT\n  C.ID AS ID,\n  C.KOD AS KODU,\n  C.ADI AS ADI");
     for (int i = 3; i < CardCount; ++i)
         sql += QStringLiteral(",\n  NULL AS ") + QLatin1String(CardColumns[i].name);
     sql += QStringLiteral("\nFROM CARI C;\n");

@@ -57,8 +57,7 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv)
     int value = 0;
     for (int i = Offset; i < Offset + Length; ++i) {
         if (text[i] < '0' || text[i] > '9') {
-            sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.",
-                                 -1);
+            sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.", -1);
             return;
         }
         value = value * 10 + (text[i] - '0');

@@ -1,8 +1,8 @@
 #include "erp/Schema.h"
 
 #include "erp/Ekstre.h"
-#include "erp/SqliteDb.h"
 #include "erp/SchemaSql.h"
+#include "erp/SqliteDb.h"
 
 #include <QRegularExpression>
 #include <QStringList>

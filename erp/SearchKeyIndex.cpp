@@ -9,11 +9,9 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace erp
-{
+namespace erp {
 
-namespace
-{
+namespace {
 
 // A search answers at most this many products: a one-letter text must not pour the whole catalogue into
 // the dealer's grid. The best matches come first, so the cut only drops the weakest ones.
@@ -75,7 +73,7 @@ std::string keyBytes(const char* text, int length)
 struct Entry {
     qint64 id = 0;
     std::string_view text; // in the index's arena
-    std::array<uint32_t, kKeyFieldCount> start {};
+    std::array<uint32_t, kKeyFieldCount> start{};
 
     std::string_view field(size_t f) const
     {
@@ -90,7 +88,7 @@ struct Entry {
 // this connection are reported by temporary triggers; changes of other connections by data_version.
 struct SearchIndex {
     std::vector<Entry> entries; // ordered by the code's key
-    std::string arena; // the entries' texts, one after the other in entry order, for a cache-friendly scan
+    std::string arena;          // the entries' texts, one after the other in entry order, for a cache-friendly scan
     bool stale = true;
     qint64 dataVersion = -1;
 };
@@ -122,17 +120,17 @@ SearchIndex& indexFor(SqliteDb& db)
     if (!index) {
         index = new SearchIndex;
         // The index lives as long as the connection: SQLite calls the destructor when it closes.
-        const int rc = sqlite3_create_function_v2(
-            handle, "B2B_SEARCH_STALE", 0, SQLITE_UTF8, index, markStale, nullptr, nullptr, [](void* p) {
-                auto* dying = static_cast<SearchIndex*>(p);
-                std::lock_guard lock(g_indexesMutex);
-                for (auto it = g_indexes.begin(); it != g_indexes.end(); ++it)
-                    if (it->second == dying) {
-                        g_indexes.erase(it);
-                        break;
-                    }
-                delete dying;
-            });
+        const int rc = sqlite3_create_function_v2(handle, "B2B_SEARCH_STALE", 0, SQLITE_UTF8, index, markStale, nullptr,
+                                                  nullptr, [](void* p) {
+                                                      auto* dying = static_cast<SearchIndex*>(p);
+                                                      std::lock_guard lock(g_indexesMutex);
+                                                      for (auto it = g_indexes.begin(); it != g_indexes.end(); ++it)
+                                                          if (it->second == dying) {
+                                                              g_indexes.erase(it);
+                                                              break;
+                                                          }
+                                                      delete dying;
+                                                  });
         if (rc != SQLITE_OK) {
             delete index;
             throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
@@ -141,7 +139,7 @@ SearchIndex& indexFor(SqliteDb& db)
             std::lock_guard lock(g_indexesMutex);
             g_indexes[handle] = index;
         }
-        for (const char* event : { "INSERT", "UPDATE", "DELETE" })
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
             db.script(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS B2B_STOK_%1 AFTER %1 ON main.STOK "
                                      "BEGIN SELECT B2B_SEARCH_STALE(); END")
                           .arg(QLatin1StringView(event)));
@@ -169,14 +167,14 @@ SearchIndex& indexFor(SqliteDb& db)
     int rc;
     size_t total = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Built b { sqlite3_column_int64(stmt, 0), std::string(), {} };
+        Built b{sqlite3_column_int64(stmt, 0), std::string(), {}};
         for (size_t f = 0; f < kKeyFieldCount; ++f) {
             if (f > 0)
                 b.text += '\x01';
             b.start[f] = uint32_t(b.text.size());
             const int column = int(f) + 1;
-            b.text += keyBytes(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
+            b.text += keyBytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                               sqlite3_column_bytes(stmt, column));
         }
         total += b.text.size();
         built.push_back(std::move(b));
@@ -191,7 +189,7 @@ SearchIndex& indexFor(SqliteDb& db)
     for (const Built& b : built) {
         const size_t at = index->arena.size();
         index->arena += b.text;
-        index->entries.push_back(Entry { b.id, std::string_view(index->arena).substr(at, b.text.size()), b.start });
+        index->entries.push_back(Entry{b.id, std::string_view(index->arena).substr(at, b.text.size()), b.start});
     }
     index->stale = false;
     index->dataVersion = version;
@@ -219,7 +217,7 @@ public:
     std::vector<qint64> ids() const
     {
         std::vector<qint64> all;
-        for (const auto* part : { &m_exact, &m_prefix, &m_rest })
+        for (const auto* part : {&m_exact, &m_prefix, &m_rest})
             for (qint64 id : *part) {
                 if (all.size() >= kMaxIds)
                     return all;
@@ -275,8 +273,8 @@ std::vector<qint64> productsWithKeys(SqliteDb& db, const std::vector<std::string
     return ranked.ids();
 }
 
-std::vector<qint64> productsWithFieldKeys(
-    SqliteDb& db, const FieldKeys& needles, const std::unordered_set<qint64>* only)
+std::vector<qint64> productsWithFieldKeys(SqliteDb& db, const FieldKeys& needles,
+                                          const std::unordered_set<qint64>* only)
 {
     RankedIds ranked(needles[kCode]);
     for (const Entry& e : indexFor(db).entries) {

@@ -9,8 +9,7 @@
 
 class SqliteDb;
 
-namespace erp
-{
+namespace erp {
 
 // The form in which codes and names are compared: upper case with dotted and dotless I as one letter,
 // without blanks, dots, dashes and slashes (a code typed as "34-A.12/5" finds "34A125").
@@ -34,7 +33,7 @@ std::vector<qint64> productsWithKeys(SqliteDb& db, const std::vector<std::string
 
 // Products whose each text holds its own needle (an empty one asks nothing), among `only` when it is given;
 // ranked by the code's needle.
-std::vector<qint64> productsWithFieldKeys(
-    SqliteDb& db, const FieldKeys& needles, const std::unordered_set<qint64>* only = nullptr);
+std::vector<qint64> productsWithFieldKeys(SqliteDb& db, const FieldKeys& needles,
+                                          const std::unordered_set<qint64>* only = nullptr);
 
 } // namespace erp

@@ -10,11 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-namespace erp
-{
+namespace erp {
 
-namespace
-{
+namespace {
 
 struct Dealer {
     qint64 group = -1; // discount group (GRUP TIP 1300)
@@ -27,14 +25,14 @@ Dealer dealerOf(SqliteDb& db, const QVariant& cariGrupId)
     Dealer d;
     if (cariGrupId.isNull())
         return d;
-    const ResultSet r = db.query(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), { cariGrupId });
+    const ResultSet r = db.query(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), {cariGrupId});
     d.group = r.rowCount() > 0 ? r.at(0, 0).toLongLong() : cariGrupId.toLongLong();
     return d;
 }
 
 const QStringList& columnNames()
 {
-    static const QStringList names {
+    static const QStringList names{
         QStringLiteral("KOD"),
         QStringLiteral("ID"),
         QStringLiteral("ADI"),
@@ -61,30 +59,15 @@ const QStringList& columnNames()
 ResultSet emptyProductRows()
 {
     static const FieldType types[] = {
-        FieldType::Text,
-        FieldType::Integer,
-        FieldType::Text,
-        FieldType::Text,
-        FieldType::Text,
-        FieldType::Text,
-        FieldType::Text,
-        FieldType::Text,
-        FieldType::Float,
-        FieldType::Float,
-        FieldType::Float,
-        FieldType::Float,
-        FieldType::Text,
-        FieldType::Text,
-        FieldType::Text,
-        FieldType::Float,
-        FieldType::Text,
-        FieldType::Float,
-        FieldType::Integer,
+        FieldType::Text,  FieldType::Integer, FieldType::Text,  FieldType::Text,    FieldType::Text,
+        FieldType::Text,  FieldType::Text,    FieldType::Text,  FieldType::Float,   FieldType::Float,
+        FieldType::Float, FieldType::Float,   FieldType::Text,  FieldType::Text,    FieldType::Text,
+        FieldType::Float, FieldType::Text,    FieldType::Float, FieldType::Integer,
     };
     ResultSet rs;
     const QStringList& names = columnNames();
     for (int i = 0; i < names.size(); ++i)
-        rs.columns.append(ColumnInfo { names[i], types[i], QString() });
+        rs.columns.append(ColumnInfo{names[i], types[i], QString()});
     return rs;
 }
 
@@ -119,11 +102,10 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
 
     // The dealer group's rates per product group and per part maker.
     QHash<qint64, std::pair<double, double>> matrix;
-    const ResultSet isk
-        = db.query(QStringLiteral("SELECT STOKGRUPID, ISKONTO1, ISKONTO2 FROM ISKMATRIS_GRUP WHERE CARIGRUPID=?"),
-            { dealer.group });
+    const ResultSet isk = db.query(
+        QStringLiteral("SELECT STOKGRUPID, ISKONTO1, ISKONTO2 FROM ISKMATRIS_GRUP WHERE CARIGRUPID=?"), {dealer.group});
     for (int r = 0; r < isk.rowCount(); ++r)
-        matrix.insert(isk.at(r, 0).toLongLong(), { isk.at(r, 1).toDouble(), isk.at(r, 2).toDouble() });
+        matrix.insert(isk.at(r, 0).toLongLong(), {isk.at(r, 1).toDouble(), isk.at(r, 2).toDouble()});
 
     // Only integers go into the list, so the statement's text cannot be steered by a search text.
     QString list;
@@ -133,21 +115,22 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
             list += u',';
         list += QString::number(id);
     }
-    const ResultSet rows = db.query(QStringLiteral(
-        "SELECT S.ID, S.KOD, S.ADI, S.OZELALAN1, S.OZELALAN6, S.OZELGRUP1, S.OZELGRUP8, S.TEDARIKLI,"
-        " F.FIYAT, F.DOVIZID, F.KDVDAHIL, D.SEMBOL, K.ORAN, GM.IZAH, GB.IZAH,"
-        " (SELECT MEVCUT FROM STK_AYLIK A WHERE A.KARTID=S.ID AND A.AY=0 AND A.YIL=0 AND A.DEPOID=-2 LIMIT 1),"
-        " (SELECT PROGRAM_ADI FROM USER_PROGRAM U WHERE U.RECORDID=S.ID AND U.PARAMETRE=1 ORDER BY U.ID LIMIT 1),"
-        " EXISTS (SELECT 1 FROM STK_FIYAT C WHERE C.STOKID=S.ID AND C.TIP='K')"
-        " FROM STOK S"
-        " LEFT JOIN STK_FIYAT F ON F.ID=(SELECT P.ID FROM STK_FIYAT P WHERE P.STOKID=S.ID AND P.TIP='S'"
-        "  AND P.DEFFIYAT=1 ORDER BY P.ID LIMIT 1)"
-        " LEFT JOIN DOVIZ D ON D.ID=F.DOVIZID"
-        " LEFT JOIN KDV K ON K.ID=S.KDVID"
-        " LEFT JOIN GRUP GM ON GM.ID=S.OZELGRUP1"
-        " LEFT JOIN GRUP GB ON GB.ID=(SELECT B.BIRIMID FROM STK_BIRIM B WHERE B.STOKID=S.ID AND B.SIRANO=0 LIMIT 1)"
-        " WHERE S.ID IN (%1)")
-                                        .arg(list));
+    const ResultSet rows = db.query(
+        QStringLiteral(
+            "SELECT S.ID, S.KOD, S.ADI, S.OZELALAN1, S.OZELALAN6, S.OZELGRUP1, S.OZELGRUP8, S.TEDARIKLI,"
+            " F.FIYAT, F.DOVIZID, F.KDVDAHIL, D.SEMBOL, K.ORAN, GM.IZAH, GB.IZAH,"
+            " (SELECT MEVCUT FROM STK_AYLIK A WHERE A.KARTID=S.ID AND A.AY=0 AND A.YIL=0 AND A.DEPOID=-2 LIMIT 1),"
+            " (SELECT PROGRAM_ADI FROM USER_PROGRAM U WHERE U.RECORDID=S.ID AND U.PARAMETRE=1 ORDER BY U.ID LIMIT 1),"
+            " EXISTS (SELECT 1 FROM STK_FIYAT C WHERE C.STOKID=S.ID AND C.TIP='K')"
+            " FROM STOK S"
+            " LEFT JOIN STK_FIYAT F ON F.ID=(SELECT P.ID FROM STK_FIYAT P WHERE P.STOKID=S.ID AND P.TIP='S'"
+            "  AND P.DEFFIYAT=1 ORDER BY P.ID LIMIT 1)"
+            " LEFT JOIN DOVIZ D ON D.ID=F.DOVIZID"
+            " LEFT JOIN KDV K ON K.ID=S.KDVID"
+            " LEFT JOIN GRUP GM ON GM.ID=S.OZELGRUP1"
+            " LEFT JOIN GRUP GB ON GB.ID=(SELECT B.BIRIMID FROM STK_BIRIM B WHERE B.STOKID=S.ID AND B.SIRANO=0 LIMIT 1)"
+            " WHERE S.ID IN (%1)")
+            .arg(list));
     QHash<qint64, int> rowOf;
     rowOf.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r)
@@ -161,8 +144,8 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         const int r = *found;
         auto v = [&](int c) { return rows.at(r, c); };
 
-        std::pair<double, double> disc { 0, 0 };
-        for (int groupCol : { 6, 5 }) { // product group first, then part maker
+        std::pair<double, double> disc{0, 0};
+        for (int groupCol : {6, 5}) { // product group first, then part maker
             const auto m = matrix.constFind(v(groupCol).toLongLong());
             if (m != matrix.constEnd()) {
                 disc = *m;
@@ -182,10 +165,11 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         }
         const QVariant programAdi = v(16);
         rs.cells.insert(rs.cells.end(),
-            { v(1), v(0), v(2), v(3), v(4), stockStatus(v(7).toBool(), v(15)), v(13), v(14), disc.first, disc.second,
-                netPrice, fiyat, v(11), programAdi,
-                programAdi.isNull() ? QStringLiteral("RESİM YOK") : QStringLiteral("RESİM VAR"), dovizliTl,
-                v(17).toBool() ? QVariant(QStringLiteral("KAMPANYALI")) : QVariant(QString()), v(12), dovizId });
+                        {v(1), v(0), v(2), v(3), v(4), stockStatus(v(7).toBool(), v(15)), v(13), v(14), disc.first,
+                         disc.second, netPrice, fiyat, v(11), programAdi,
+                         programAdi.isNull() ? QStringLiteral("RESİM YOK") : QStringLiteral("RESİM VAR"), dovizliTl,
+                         v(17).toBool() ? QVariant(QStringLiteral("KAMPANYALI")) : QVariant(QString()), v(12),
+                         dovizId});
     }
     return rs;
 }
@@ -202,7 +186,7 @@ ResultSet stokSearch(ProcCall& call)
     const Dealer dealer = dealerOf(db, call.value(QStringLiteral("@carigrupid")));
     if (needle.empty())
         return emptyProductRows(); // an empty box lists nothing rather than the whole catalogue
-    return productRows(db, dealer, productsWithKeys(db, { needle }));
+    return productRows(db, dealer, productsWithKeys(db, {needle}));
 }
 
 ResultSet stokSearchAll(ProcCall& call)
@@ -241,9 +225,11 @@ ResultSet stokSearchCategory(ProcCall& call)
         const QString value = text.mid(colon + 1).trimmed();
         if (value.isEmpty())
             continue;
-        static const QHash<QString, KeyField> fieldOf { { QStringLiteral("kod"), KeyField::Code },
-            { QStringLiteral("ad"), KeyField::Name }, { QStringLiteral("oem1"), KeyField::Oem1 },
-            { QStringLiteral("oem2"), KeyField::Oem6 }, { QStringLiteral("oem3"), KeyField::Maker } };
+        static const QHash<QString, KeyField> fieldOf{{QStringLiteral("kod"), KeyField::Code},
+                                                      {QStringLiteral("ad"), KeyField::Name},
+                                                      {QStringLiteral("oem1"), KeyField::Oem1},
+                                                      {QStringLiteral("oem2"), KeyField::Oem6},
+                                                      {QStringLiteral("oem3"), KeyField::Maker}};
         if (prefix == u"marka") {
             marka = value;
         } else if (prefix == u"alan") {
@@ -266,7 +252,7 @@ ResultSet stokSearchCategory(ProcCall& call)
     if (byVehicle) {
         const ResultSet r = db.query(QStringLiteral("SELECT DISTINCT SHM_ID FROM VW_SHM_KART WHERE"
                                                     " (?='' OR SHM_OZEL_GRUP_01=?) AND (?='' OR SHM_OZEL_GRUP_02=?)"),
-            { marka, marka, alan, alan });
+                                     {marka, marka, alan, alan});
         vehicleIds.reserve(size_t(r.rowCount()));
         for (int i = 0; i < r.rowCount(); ++i)
             vehicleIds.insert(r.at(i, 0).toLongLong());
@@ -282,11 +268,11 @@ ResultSet reklamSearch(ProcCall& call)
     const qint64 id = call.value(QStringLiteral("@SFIELD")).toLongLong(&ok);
     if (!ok)
         return emptyProductRows();
-    const ResultSet active
-        = db.query(QStringLiteral("SELECT ID FROM STOK WHERE ID=? AND COALESCE(AKTIF, 1) <> 0"), { id });
+    const ResultSet active =
+        db.query(QStringLiteral("SELECT ID FROM STOK WHERE ID=? AND COALESCE(AKTIF, 1) <> 0"), {id});
     if (active.rowCount() == 0)
         return emptyProductRows();
-    return productRows(db, dealer, { id });
+    return productRows(db, dealer, {id});
 }
 
 } // namespace

@@ -3,8 +3,7 @@
 // searchKey lives with the key index; its callers have always found it here.
 #include "erp/SearchKeyIndex.h"
 
-namespace erp
-{
+namespace erp {
 
 // stoksearch, stoksearchALL, stoksearchCATEGORY and reklamsearch: product rows of one shape with the
 // dealer's discounts.

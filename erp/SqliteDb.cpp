@@ -27,9 +27,7 @@ QDateTime parseDateTime(const char* text, int length)
 void appendCell(CellStore& out, sqlite3_stmt* st, int col, FieldType type)
 {
     switch (sqlite3_column_type(st, col)) {
-    case SQLITE_NULL:
-        out.appendNull();
-        return;
+    case SQLITE_NULL: out.appendNull(); return;
     case SQLITE_INTEGER:
         if (type == FieldType::Float)
             out.appendFloat(double(sqlite3_column_int64(st, col)));

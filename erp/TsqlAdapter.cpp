@@ -89,10 +89,13 @@ std::vector<Token> tokenize(const QString& s)
 bool isTableHint(const QString& word)
 {
     static const char* const hints[] = {
-        "NOLOCK", "READUNCOMMITTED", "READCOMMITTED", "READCOMMITTEDLOCK", "REPEATABLEREAD", "SERIALIZABLE",
-        "HOLDLOCK", "FASTFIRSTROW", "ROWLOCK", "PAGLOCK", "TABLOCK", "TABLOCKX", "UPDLOCK", "XLOCK", "NOWAIT",
-        "READPAST", "INDEX", "FORCESEEK", "FORCESCAN", "NOEXPAND", "SNAPSHOT", "KEEPIDENTITY", "KEEPDEFAULTS",
-        "IGNORE_CONSTRAINTS", "IGNORE_TRIGGERS",
+        "NOLOCK",          "READUNCOMMITTED", "READCOMMITTED", "READCOMMITTEDLOCK",
+        "REPEATABLEREAD",  "SERIALIZABLE",    "HOLDLOCK",      "FASTFIRSTROW",
+        "ROWLOCK",         "PAGLOCK",         "TABLOCK",       "TABLOCKX",
+        "UPDLOCK",         "XLOCK",           "NOWAIT",        "READPAST",
+        "INDEX",           "FORCESEEK",       "FORCESCAN",     "NOEXPAND",
+        "SNAPSHOT",        "KEEPIDENTITY",    "KEEPDEFAULTS",  "IGNORE_CONSTRAINTS",
+        "IGNORE_TRIGGERS",
     };
     for (const char* h : hints)
         if (word.compare(QLatin1String(h), Qt::CaseInsensitive) == 0)
@@ -159,10 +162,7 @@ private:
             return t.mid(1, t.size() - 2);
         return t;
     }
-    bool significant(size_t i) const
-    {
-        return m_tokens[i].kind != Tok::Space && m_tokens[i].kind != Tok::Comment;
-    }
+    bool significant(size_t i) const { return m_tokens[i].kind != Tok::Space && m_tokens[i].kind != Tok::Comment; }
     size_t nextSignificant(size_t i) const
     {
         for (size_t j = i + 1; j < m_tokens.size(); ++j)
@@ -182,7 +182,7 @@ private:
     bool isWord(size_t i, const char* w) const
     {
         return i < m_tokens.size() && m_tokens[i].kind == Tok::Word
-            && text(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+               && text(i).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
     bool isPunct(size_t i, QChar c) const
     {

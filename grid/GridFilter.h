@@ -12,12 +12,38 @@
 
 // The operators a grid filter condition can use; each has its text in the grid texts table.
 enum class FilterOperator {
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-    Like, NotLike, Between, NotBetween, InList, NotInList,
-    Yesterday, Today, Tomorrow, LastWeek, LastMonth, LastYear,
-    ThisWeek, ThisMonth, ThisYear, NextWeek, NextMonth, NextYear,
-    IsNull, IsNotNull,
-    BeginsWith, DoesNotBeginWith, EndsWith, DoesNotEndWith, Contains, DoesNotContain,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Like,
+    NotLike,
+    Between,
+    NotBetween,
+    InList,
+    NotInList,
+    Yesterday,
+    Today,
+    Tomorrow,
+    LastWeek,
+    LastMonth,
+    LastYear,
+    ThisWeek,
+    ThisMonth,
+    ThisYear,
+    NextWeek,
+    NextMonth,
+    NextYear,
+    IsNull,
+    IsNotNull,
+    BeginsWith,
+    DoesNotBeginWith,
+    EndsWith,
+    DoesNotEndWith,
+    Contains,
+    DoesNotContain,
 };
 
 // How a group joins its items; the NOT forms negate the joined result.
@@ -51,7 +77,7 @@ struct FilterNode {
     static FilterNode group(FilterBool op, std::vector<FilterNode> children = {});
 
     bool isGroup() const { return type == Type::Group; }
-    bool hasConditions() const; // false for a group holding only empty groups
+    bool hasConditions() const;                 // false for a group holding only empty groups
     bool onlyField(const QString& field) const; // every condition tests this field (and there is one)
     bool operator==(const FilterNode& other) const;
 
@@ -101,5 +127,5 @@ int turkishCompare(QStringView a, QStringView b); // -1, 0, 1 in that order, wit
 bool wildcardMatch(QStringView text, QStringView pattern);
 
 // ".flt" files of the filter builder.
-void saveFilterFile(const QString& path, const FilterNode& filter);   // throws std::runtime_error
-FilterNode loadFilterFile(const QString& path);                      // throws std::runtime_error
+void saveFilterFile(const QString& path, const FilterNode& filter); // throws std::runtime_error
+FilterNode loadFilterFile(const QString& path);                     // throws std::runtime_error

@@ -47,14 +47,14 @@ public:
     void setColumns(const QVector<GridColumn>& columns);
     const QVector<GridColumn>& columns() const { return m_columns; }
     GridColumn& column(int index) { return m_columns[index]; }
-    void columnsChanged(); // after changing a column in place
+    void columnsChanged();         // after changing a column in place
     int fieldOf(int column) const; // the dataset field index of a column, -1 when it has none
 
     // Rows
     int dataRowCount() const { return int(m_rows.size()); } // rows passing the grid filter
-    int dataRow(int viewRow) const;                           // -1 for the detail row and out of range
-    int viewRow(int dataRow) const;                           // -1 when filtered out
-    int listRow(int viewRow) const;                           // index among the listed data rows
+    int dataRow(int viewRow) const;                         // -1 for the detail row and out of range
+    int viewRow(int dataRow) const;                         // -1 when filtered out
+    int listRow(int viewRow) const;                         // index among the listed data rows
     QVariant rawValue(int dataRow, int column) const;
     QString displayText(int dataRow, int column) const;
 

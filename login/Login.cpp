@@ -72,7 +72,8 @@ void openBasketAndBalance()
 QString balanceText(double total, const QLocale& locale)
 {
     const double rounded = NumberFormat::roundHalfAwayFromZero(total, 2);
-    QString text = QStringLiteral("Güncel Borcunuz : ") + NumberFormat::shortest(rounded, locale) + QStringLiteral(" TL");
+    QString text =
+        QStringLiteral("Güncel Borcunuz : ") + NumberFormat::shortest(rounded, locale) + QStringLiteral(" TL");
     if (total > 0)
         text += QStringLiteral(" BORÇ");
     else if (total < 0)

@@ -9,11 +9,11 @@ class LoginIni
 public:
     struct State {
         bool exists = false;
-        QString code;       // CariKod/Kod
-        int slotIndex = 0;  // Sırano/Sıra, 0 to 4
-        QString theme;      // Style/Theme
+        QString code;          // CariKod/Kod
+        int slotIndex = 0;     // Sırano/Sıra, 0 to 4
+        QString theme;         // Style/Theme
         bool remember = false; // UserInfo/RememberPass is "1"
-        QString password;   // the remembered password, readable; empty when it cannot be recovered
+        QString password;      // the remembered password, readable; empty when it cannot be recovered
     };
 
     static QString path();

@@ -8,10 +8,10 @@ constexpr int AlphabetSize = 64;
 static_assert(sizeof(Radix64::Alphabet) / sizeof(char16_t) == AlphabetSize + 1);
 
 // Code page 1254 where it differs from Latin-1: 0x80-0x9F and six Turkish letters. Zero = undefined.
-constexpr std::array<char16_t, 32> High1254 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0,      0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178};
+constexpr std::array<char16_t, 32> High1254 = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0,      0,
+                                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178};
 struct Turkish {
     unsigned char code;
     char16_t letter;

@@ -12,7 +12,7 @@
 bool RuntimeDownload::needed()
 {
     return !QFile::exists(ProgramFolder::filePath(QStringLiteral("cef.pak")))
-        && !QFile::exists(ProgramFolder::filePath(QStringLiteral("libcef.dll")));
+           && !QFile::exists(ProgramFolder::filePath(QStringLiteral("libcef.dll")));
 }
 
 std::optional<int> RuntimeDownload::position(const Http::Progress& p)
@@ -34,7 +34,8 @@ void RuntimeDownload::run(const QString& baseUrl, const Ui& ui)
 
     const QString path = ProgramFolder::filePath(QStringLiteral("cef.zip"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size()
+        || !file.flush())
         throw std::runtime_error(
             QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()).toStdString());
     file.close();

@@ -13,8 +13,8 @@ class RuntimeDownload
 public:
     // What the login window shows meanwhile.
     struct Ui {
-        std::function<void()> showNotice;          // notice and bar visible, bar at 0
-        std::function<void(int)> setProgress;      // 0..100
+        std::function<void()> showNotice;     // notice and bar visible, bar at 0
+        std::function<void(int)> setProgress; // 0..100
         std::function<void()> hideNotice;
     };
 

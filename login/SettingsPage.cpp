@@ -9,7 +9,8 @@ namespace SettingsPage {
 
 QUrl address(const InstallSettings& settings)
 {
-    return QUrl(settings.updaterBaseUrl + QStringLiteral("/cnn/") + settings.settingsPageName + QStringLiteral(".html"));
+    return QUrl(settings.updaterBaseUrl + QStringLiteral("/cnn/") + settings.settingsPageName
+                + QStringLiteral(".html"));
 }
 
 QStringList parse(const QByteArray& body)

@@ -101,7 +101,8 @@ void StartupCheck::checkVersion()
     const QString text = DecodeText64(m_lines.at(5));
     double published = 0;
     if (!NumberFormat::parseDecimal(text.trimmed(), &published)) {
-        endWith(QStringLiteral("Ayar sayfasındaki sürüm bilgisi (\"%1\") bir sayı değil. Program kapatılacak.").arg(text));
+        endWith(
+            QStringLiteral("Ayar sayfasındaki sürüm bilgisi (\"%1\") bir sayı değil. Program kapatılacak.").arg(text));
         return;
     }
     if (published > Program::Version)
@@ -127,10 +128,12 @@ void StartupCheck::startUpdater()
         endWith(QStringLiteral("Ayar sayfasında güncelleştirme programının parametresi yok. Program kapatılacak."));
         return;
     }
-    const QString parameters = QStringLiteral("Tarvik Oto ") + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-        + QStringLiteral(" ") + DecodeText64(m_lines.at(6));
+    const QString parameters = QStringLiteral("Tarvik Oto ")
+                               + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(" ")
+                               + DecodeText64(m_lines.at(6));
     if (!Shell::open(path, parameters)) {
-        endWith(QStringLiteral("Güncelleştirme programı başlatılamadı. Lütfen Tarvik Oto yetkilisi ile iletişime geçiniz."));
+        endWith(QStringLiteral(
+            "Güncelleştirme programı başlatılamadı. Lütfen Tarvik Oto yetkilisi ile iletişime geçiniz."));
         return;
     }
     Application::terminate();

@@ -2,11 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/Application.h"
+#include "app/BasketStore.h"
 #include "app/Program.h"
 #include "app/TB2BMain.h"
 #include "app/TFBanner.h"
 #include "app/ToolbarIcons.h"
-#include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "login/Login.h"
 #include "login/LoginIni.h"
@@ -16,8 +16,8 @@
 #include "platform/MachineId.h"
 #include "platform/Shell.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/NumberFormat.h"
 #include "toolkit/ErrorBox.h"
+#include "toolkit/NumberFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -41,7 +41,7 @@ bool isOn()
     DisplayConnection display;
     if (!display.get())
         return false;
-    XkbStateRec state {};
+    XkbStateRec state{};
     if (XkbGetState(display.get(), XkbUseCoreKbd, &state) != Success)
         return false;
     return (state.locked_mods & LockMask) != 0;

@@ -58,9 +58,9 @@ quint16 le16(const QByteArray& data, qsizetype at)
 
 // Where the parts that the image digest leaves out lie in the file.
 struct PeLayout {
-    qsizetype checksum = 0;         // 4 bytes
-    qsizetype securityEntry = 0;    // 8 bytes: the certificate table's directory entry
-    qsizetype tableOffset = 0;      // the certificate table itself
+    qsizetype checksum = 0;      // 4 bytes
+    qsizetype securityEntry = 0; // 8 bytes: the certificate table's directory entry
+    qsizetype tableOffset = 0;   // the certificate table itself
     qsizetype tableSize = 0;
 };
 
@@ -186,7 +186,8 @@ IndirectData readIndirectData(PKCS7* p7)
     const unsigned char* dataTypeStart = data->second.p;
     auto dataType = data->second.next();
     if (!dataType || dataType->first != V_ASN1_OBJECT
-        || objText(dataTypeStart, long(dataType->second.p + dataType->second.left - dataTypeStart)) != QLatin1String(SpcPeImageData))
+        || objText(dataTypeStart, long(dataType->second.p + dataType->second.left - dataTypeStart))
+               != QLatin1String(SpcPeImageData))
         reject(broken);
 
     auto algorithm = digestInfo->second.next();
@@ -253,7 +254,7 @@ StorePtr trustStore(const QString& path)
 }
 
 // The signing certificate must chain to the store and be meant for code signing.
-void verifyChain(X509* signer, STACK_OF(X509)* bundled, X509_STORE* store)
+void verifyChain(X509* signer, STACK_OF(X509) * bundled, X509_STORE* store)
 {
     const QString untrusted = QStringLiteral("Dosyanın dijital imzası güvenilir bir sertifikaya dayanmıyor.");
     StoreCtxPtr ctx(X509_STORE_CTX_new());

@@ -72,7 +72,7 @@ QByteArray DataProtection::protect(const QByteArray& plain)
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, k, v) != 1
         || EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(cipher.data()), &len,
                              reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()))
-            != 1)
+               != 1)
         throw std::runtime_error("Şifreleme yapılamadı.");
     total = len;
     if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(cipher.data()) + total, &len) != 1
@@ -100,10 +100,10 @@ std::optional<QByteArray> DataProtection::unprotect(const QByteArray& sealed)
         || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr,
                               reinterpret_cast<const unsigned char*>(key.constData()),
                               reinterpret_cast<const unsigned char*>(iv.constData()))
-            != 1
+               != 1
         || EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len,
                              reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size()))
-            != 1)
+               != 1)
         return std::nullopt;
     total = len;
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) != 1

@@ -26,7 +26,8 @@ Progress progressOf(QNetworkReply* reply, qint64 received)
     p.received = received;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     p.contentLength = length.isValid() ? length.toLongLong() : -1;
-    p.chunked = QString::fromLatin1(reply->rawHeader("Transfer-Encoding")).toLower().contains(QStringLiteral("chunked"));
+    p.chunked =
+        QString::fromLatin1(reply->rawHeader("Transfer-Encoding")).toLower().contains(QStringLiteral("chunked"));
     return p;
 }
 
@@ -55,9 +56,8 @@ QByteArray get(const QUrl& url, const ProgressHandler& onProgress)
 
     QNetworkReply* reply = client.get(request);
     if (onProgress) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received, qint64) {
-            onProgress(progressOf(reply, received));
-        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [&, reply](qint64 received, qint64) { onProgress(progressOf(reply, received)); });
     }
     // Events are processed by hand rather than in a local QEventLoop: a request to end the program makes
     // every local loop return at once, and the transfer must still run to its end.
@@ -68,11 +68,14 @@ QByteArray get(const QUrl& url, const ProgressHandler& onProgress)
     std::unique_ptr<QNetworkReply> owned(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::OperationCanceledError)
-        throw Error(QStringLiteral("Sunucu %1 saniye yanıt vermedi: %2").arg(InactivityTimeoutMs / 1000).arg(url.toDisplayString()));
+        throw Error(QStringLiteral("Sunucu %1 saniye yanıt vermedi: %2")
+                        .arg(InactivityTimeoutMs / 1000)
+                        .arg(url.toDisplayString()));
     if (reply->error() != QNetworkReply::NoError)
         throw Error(reply->errorString());
     if (status < 200 || status > 299) {
-        const QString reason = QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        const QString reason =
+            QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
         throw Error(QStringLiteral("HTTP/1.1 %1 %2 (%3)").arg(status).arg(reason, url.toDisplayString()));
     }
     return reply->readAll();

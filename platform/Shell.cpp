@@ -22,8 +22,10 @@ bool realOpen(const QString& target, const QString& parameters)
     if (isAddress)
         return QDesktopServices::openUrl(url);
     const QFileInfo file(target);
-    if (file.isFile() && (file.isExecutable() || file.suffix().compare(QStringLiteral("exe"), Qt::CaseInsensitive) == 0))
-        return QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters), file.absolutePath());
+    if (file.isFile()
+        && (file.isExecutable() || file.suffix().compare(QStringLiteral("exe"), Qt::CaseInsensitive) == 0))
+        return QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters),
+                                       file.absolutePath());
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 

@@ -63,7 +63,8 @@ QString safePath(const QString& name)
 void extractAll(const QString& archivePath, const QString& folder)
 {
     int code = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -78,13 +79,14 @@ void extractAll(const QString& archivePath, const QString& folder)
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw)
-            throw Error(QStringLiteral("%1 okunamadı: %2").arg(QFileInfo(archivePath).fileName(),
-                                                             QString::fromUtf8(zip_strerror(archive.get()))));
+            throw Error(QStringLiteral("%1 okunamadı: %2")
+                            .arg(QFileInfo(archivePath).fileName(), QString::fromUtf8(zip_strerror(archive.get()))));
         const QString name = QString::fromUtf8(raw);
         const QString path = safePath(name);
         if (path.isEmpty() || isLink(archive.get(), zip_uint64_t(i)))
-            throw Error(QStringLiteral("%1 içindeki \"%2\" program klasörünün dışına yazmaya çalışıyor; arşiv açılmadı.")
-                            .arg(QFileInfo(archivePath).fileName(), name));
+            throw Error(
+                QStringLiteral("%1 içindeki \"%2\" program klasörünün dışına yazmaya çalışıyor; arşiv açılmadı.")
+                    .arg(QFileInfo(archivePath).fileName(), name));
         entries.push_back({zip_uint64_t(i), path, name.endsWith(u'/') || name.endsWith(u'\\')});
     }
 
@@ -97,25 +99,31 @@ void extractAll(const QString& archivePath, const QString& folder)
             continue;
         }
         if (!QDir().mkpath(QFileInfo(destination).path()))
-            throw Error(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(QFileInfo(destination).path())));
+            throw Error(QStringLiteral("%1 klasörü oluşturulamadı.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(destination).path())));
         std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
         if (!in)
-            throw Error(QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_strerror(archive.get()))));
+            throw Error(
+                QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_strerror(archive.get()))));
         QSaveFile out(destination);
         if (!out.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+            throw Error(
+                QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
         char buffer[64 * 1024];
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
             if (n < 0)
-                throw Error(QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_file_strerror(in.get()))));
+                throw Error(
+                    QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_file_strerror(in.get()))));
             if (n == 0)
                 break;
             if (out.write(buffer, n) != n)
-                throw Error(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+                throw Error(
+                    QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
         }
         if (!out.commit())
-            throw Error(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+            throw Error(
+                QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
     }
 }
 

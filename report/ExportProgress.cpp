@@ -11,8 +11,8 @@ class DialogProgress : public ExportProgress
 public:
     void start(const QString& label, int maximum) override
     {
-        m_dialog = new QProgressDialog(label, QStringLiteral("İptal"), 0, std::max(maximum, 1),
-                                       QApplication::activeWindow());
+        m_dialog =
+            new QProgressDialog(label, QStringLiteral("İptal"), 0, std::max(maximum, 1), QApplication::activeWindow());
         m_dialog->setWindowTitle(QStringLiteral("Rapor"));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
@@ -29,10 +29,7 @@ public:
         QCoreApplication::processEvents();
         return !m_dialog->wasCanceled();
     }
-    void finish() override
-    {
-        delete m_dialog.data();
-    }
+    void finish() override { delete m_dialog.data(); }
 
 private:
     QPointer<QProgressDialog> m_dialog;

@@ -87,8 +87,8 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std:
                     painter.fillRect(r, QColor(255, 235, 59));
                 const TextStyle& s = o.style;
                 // Setting a font is costly on PDF: only when it changes.
-                if (!current || s.family != current->family || s.pixelHeight != current->pixelHeight ||
-                    s.bold != current->bold || s.underline != current->underline) {
+                if (!current || s.family != current->family || s.pixelHeight != current->pixelHeight
+                    || s.bold != current->bold || s.underline != current->underline) {
                     painter.setFont(fontOf(s));
                     current = &s;
                 }

@@ -14,7 +14,7 @@ constexpr double Epsilon = 0.001; // mm; band heights add up in floating point
 struct Paginator::Segment {
     enum Kind { Literal, Date, Time, PageNumber, Field };
     Kind kind;
-    QString text; // literal text or field name
+    QString text;   // literal text or field name
     int index = -2; // field index, resolved on first use
 };
 
@@ -139,8 +139,8 @@ bool Paginator::next(Page* page)
     const QMarginsF& margins = m_report.margins;
     const double bottom = size.height() - margins.bottom() - height(BandType::PageFooter);
     const Band* column = m_report.band(BandType::ColumnHeader);
-    const double freshTop = margins.top() + height(BandType::PageHeader) +
-                            (column && column->everyPage ? height(BandType::ColumnHeader) : 0);
+    const double freshTop = margins.top() + height(BandType::PageHeader)
+                            + (column && column->everyPage ? height(BandType::ColumnHeader) : 0);
 
     double y = margins.top();
     if (m_stage == Start)
@@ -169,10 +169,9 @@ bool Paginator::next(Page* page)
             const double group = head + lines + m_detailCount * height(BandType::DetailData);
             // Keep the row with its lines where the whole group fits on a page; a longer group starts
             // where at least the row and its first line fit.
-            const double need =
-                group <= bottom - freshTop + Epsilon
-                    ? group
-                    : head + (m_detailCount > 0 ? lines + height(BandType::DetailData) : 0);
+            const double need = group <= bottom - freshTop + Epsilon
+                                    ? group
+                                    : head + (m_detailCount > 0 ? lines + height(BandType::DetailData) : 0);
             if (rowsOnPage && y + need > bottom + Epsilon)
                 break;
             y = place(BandType::MasterData, y, m_masterSource, m_master, false);
@@ -342,8 +341,7 @@ QString Paginator::display(const ReportObject& o, const QVariant& value) const
                                                     : QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
     case QMetaType::QDate:
-        return locale.toString(value.toDate(),
-                               o.dateFormat.isEmpty() ? QStringLiteral("dd.MM.yyyy") : o.dateFormat);
+        return locale.toString(value.toDate(), o.dateFormat.isEmpty() ? QStringLiteral("dd.MM.yyyy") : o.dateFormat);
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default: return value.toString();
     }

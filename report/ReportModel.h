@@ -69,7 +69,7 @@ struct ReportObject {
     QString dateFormat;   // empty: the date, with the time when it is not midnight
 
     // Box, frame of a text, rules
-    QColor fill;          // invalid: transparent
+    QColor fill; // invalid: transparent
     FrameStyle frame = FrameStyle::None;
     double frameWidth = 0.75;
     QColor frameColor = Qt::black;
@@ -92,7 +92,7 @@ enum class BandType {
     DetailHeader, // before the first detail row of a master row
     DetailData,   // one per row of the detail source, re-queried per master row
     ReportSummary,
-    PageFooter,   // at the bottom of every page
+    PageFooter, // at the bottom of every page
 };
 constexpr int BandTypeCount = 9;
 

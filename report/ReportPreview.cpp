@@ -23,7 +23,7 @@ namespace report {
 namespace {
 constexpr size_t CachedPages = 6;
 constexpr double ScreenDotsPerMm = 96.0 / 25.4;
-}
+} // namespace
 
 // The shown page, painted at the preview's zoom.
 class PageView : public QWidget
@@ -89,7 +89,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     ErrorBox::connect(bar->addAction(QStringLiteral("Excel")), &QAction::triggered, this, &ReportPreview::exportXlsx);
     bar->addSeparator();
     ErrorBox::connect(bar->addAction(QStringLiteral("|<")), &QAction::triggered, this, [this] { showPage(1); });
-    ErrorBox::connect(bar->addAction(QStringLiteral("<")), &QAction::triggered, this, [this] { showPage(m_current - 1); });
+    ErrorBox::connect(bar->addAction(QStringLiteral("<")), &QAction::triggered, this,
+                      [this] { showPage(m_current - 1); });
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setRange(1, std::max(1, pageCount()));
     m_pageBox->setKeyboardTracking(false);
@@ -97,8 +98,10 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     m_pageTotal = new QLabel(QStringLiteral(" / %1 ").arg(pageCount()), bar);
     bar->addWidget(m_pageTotal);
     ErrorBox::connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { showPage(value); });
-    ErrorBox::connect(bar->addAction(QStringLiteral(">")), &QAction::triggered, this, [this] { showPage(m_current + 1); });
-    ErrorBox::connect(bar->addAction(QStringLiteral(">|")), &QAction::triggered, this, [this] { showPage(pageCount()); });
+    ErrorBox::connect(bar->addAction(QStringLiteral(">")), &QAction::triggered, this,
+                      [this] { showPage(m_current + 1); });
+    ErrorBox::connect(bar->addAction(QStringLiteral(">|")), &QAction::triggered, this,
+                      [this] { showPage(pageCount()); });
     bar->addSeparator();
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->addItems({QStringLiteral("Sayfa Genişliği"), QStringLiteral("Tüm Sayfa"), QStringLiteral("%50"),

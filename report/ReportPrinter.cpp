@@ -22,8 +22,8 @@ void ReportPrinter::setDialogHook(DialogHook hook)
 bool ReportPrinter::print(Report& report, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(report.pageSize), report.orientation, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(report.pageSize), report.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     printer.setDocName(report.title);
     bool accepted;
     if (g_hook) {

@@ -59,12 +59,12 @@ struct CellFormat {
     QString numberFormat;
     bool operator==(const CellFormat& o) const
     {
-        const bool sameStyle = style == o.style ||
-                               (style && o.style && style->family == o.style->family &&
-                                style->pixelHeight == o.style->pixelHeight && style->bold == o.style->bold &&
-                                style->underline == o.style->underline && style->color == o.style->color);
-        return sameStyle && align == o.align && filled == o.filled && (!filled || fill == o.fill) &&
-               numberFormat == o.numberFormat;
+        const bool sameStyle = style == o.style
+                               || (style && o.style && style->family == o.style->family
+                                   && style->pixelHeight == o.style->pixelHeight && style->bold == o.style->bold
+                                   && style->underline == o.style->underline && style->color == o.style->color);
+        return sameStyle && align == o.align && filled == o.filled && (!filled || fill == o.fill)
+               && numberFormat == o.numberFormat;
     }
 };
 
@@ -229,8 +229,8 @@ private:
         }
         if (f.style || across) {
             format_set_align(format, across || f.align == Align::Center ? LXW_ALIGN_CENTER_ACROSS
-                                     : f.align == Align::Right         ? LXW_ALIGN_RIGHT
-                                                                       : LXW_ALIGN_LEFT);
+                                     : f.align == Align::Right          ? LXW_ALIGN_RIGHT
+                                                                        : LXW_ALIGN_LEFT);
             format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
         }
         if (f.filled) {
@@ -259,18 +259,15 @@ private:
         switch (cell.value.typeId()) {
         case QMetaType::Double:
         case QMetaType::Int:
-        case QMetaType::LongLong:
-            worksheet_write_number(m_sheet, row, col, cell.value.toDouble(), format);
-            return;
+        case QMetaType::LongLong: worksheet_write_number(m_sheet, row, col, cell.value.toDouble(), format); return;
         case QMetaType::QDateTime: {
             const QDateTime dt = cell.value.toDateTime();
-            lxw_datetime value{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
-                               dt.time().minute(), double(dt.time().second())};
+            lxw_datetime value{dt.date().year(), dt.date().month(),  dt.date().day(),
+                               dt.time().hour(), dt.time().minute(), double(dt.time().second())};
             worksheet_write_datetime(m_sheet, row, col, &value, format);
             return;
         }
-        default:
-            worksheet_write_string(m_sheet, row, col, cell.text.toUtf8().constData(), format);
+        default: worksheet_write_string(m_sheet, row, col, cell.text.toUtf8().constData(), format);
         }
     }
 
@@ -323,8 +320,7 @@ ExportResult exportXlsx(Report& report, const QString& path)
     if (target.isDir())
         throw ReportError(cannotWrite(path, QStringLiteral("bu bir klasör")));
     // The workbook is written beside its destination and renamed over it once complete.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral("-XXXXXX"));
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
     if (!temp.open())
         throw ReportError(cannotWrite(path, temp.errorString()));
     temp.close();
@@ -346,8 +342,7 @@ ExportResult exportXlsx(Report& report, const QString& path)
     try {
         SheetWriter writer(report, workbook, sheet);
         Paginator paginator(report);
-        ExportProgressTracker progress(QStringLiteral("Excel dosyası hazırlanıyor..."),
-                                       paginator.masterRowCount());
+        ExportProgressTracker progress(QStringLiteral("Excel dosyası hazırlanıyor..."), paginator.masterRowCount());
         Page page;
         int pages = 0;
         while (paginator.next(&page)) {

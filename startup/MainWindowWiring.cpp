@@ -18,9 +18,9 @@ namespace Startup {
 void wireMainWindow()
 {
     using WindowRegistry::Window;
-    WindowRegistry::setEmbedded(Window::Search, WindowRegistry::embedded<TSearchForm>(SearchForm, [](TSearchForm* search) {
-                                    search->startAdvertWorker();
-                                }));
+    WindowRegistry::setEmbedded(
+        Window::Search,
+        WindowRegistry::embedded<TSearchForm>(SearchForm, [](TSearchForm* search) { search->startAdvertWorker(); }));
     WindowRegistry::setEmbedded(Window::Campaign, WindowRegistry::embedded(FirsatForm));
     WindowRegistry::setEmbedded(Window::Basket, WindowRegistry::embedded(BasketForm));
     WindowRegistry::setEmbedded(Window::Statement, WindowRegistry::embedded(ExtreForm));

@@ -30,7 +30,8 @@ public:
     // Yes/No question; true for Yes.
     static bool question(const QString& text, const QString& caption, Icon icon = Icon::Question);
     // Input box; empty when cancelled.
-    static std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = QString());
+    static std::optional<QString> input(const QString& caption, const QString& prompt,
+                                        const QString& value = QString());
     // File choosers; an empty name means cancelled. Filters are "Text|*.ext" pairs joined by "|".
     static QString openFileName(const QString& caption, const QString& filter);
     static QString saveFileName(const QString& caption, const QString& filter, const QString& suggested = QString());

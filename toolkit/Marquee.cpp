@@ -97,7 +97,8 @@ void Marquee::render()
         auto* doc = new QTextDocument;
         doc->setDefaultFont(font());
         doc->setDocumentMargin(0);
-        doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(palette().color(QPalette::WindowText).name()));
+        doc->setDefaultStyleSheet(
+            QStringLiteral("body { color: %1; }").arg(palette().color(QPalette::WindowText).name()));
         doc->setHtml(html);
         doc->setTextWidth(doc->idealWidth() + 1);
         docs << doc;
@@ -107,7 +108,8 @@ void Marquee::render()
     // Items are separated by their spacing plus a gap of a few spaces, so that consecutive items read apart.
     const int gap = m_spacing + fontMetrics().horizontalAdvance(QStringLiteral("     "));
     total += gap * (int(docs.size()) - 1);
-    const qreal dpr = window() && window()->windowHandle() ? window()->windowHandle()->devicePixelRatio() : devicePixelRatioF();
+    const qreal dpr =
+        window() && window()->windowHandle() ? window()->windowHandle()->devicePixelRatio() : devicePixelRatioF();
     QPixmap pix(QSize(qMax(1, total), qMax(1, height)) * dpr);
     pix.setDevicePixelRatio(dpr);
     pix.fill(Qt::transparent);

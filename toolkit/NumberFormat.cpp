@@ -36,7 +36,7 @@ void roundedDigits(double value, int decimals, QString* intDigits, QString* frac
 
     // Digits as an integer string scaled so that the last `decimals` digits are the fraction.
     // value = 0.mantissa * 10^(exponent + 1)
-    const int pointPos = exponent + 1; // digits before the decimal point in mantissa
+    const int pointPos = exponent + 1;    // digits before the decimal point in mantissa
     const int keep = pointPos + decimals; // mantissa digits kept
     QString digits;
     if (keep <= 0) {

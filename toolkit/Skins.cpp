@@ -15,13 +15,13 @@ QColor rgb(QRgb value)
 
 struct Look {
     const char16_t* name;
-    QColor window;    // window and panel background
-    QColor base;      // editors, grids
-    QColor text;      // text on window and base
-    QColor button;    // buttons, toolbar
-    QColor accent;    // selection, hover frame
-    QColor bar;       // toolbar and status bar background
-    QColor barText;   // text on the bars
+    QColor window;  // window and panel background
+    QColor base;    // editors, grids
+    QColor text;    // text on window and base
+    QColor button;  // buttons, toolbar
+    QColor accent;  // selection, hover frame
+    QColor bar;     // toolbar and status bar background
+    QColor barText; // text on the bars
 };
 
 const std::vector<Look>& looks()
@@ -29,22 +29,22 @@ const std::vector<Look>& looks()
     static const std::vector<Look> all = {
         {u"Office2013White", rgb(0xffffffu), rgb(0xffffffu), rgb(0x262626u), rgb(0xf3f3f3u), rgb(0x2b79d0u),
          rgb(0xf7f7f7u), rgb(0x262626u)},
-        {u"Office2013LightGray", rgb(0xf0f0f0u), rgb(0xffffffu), rgb(0x262626u), rgb(0xe6e6e6u),
-         rgb(0x2e75b6u), rgb(0xe3e3e3u), rgb(0x262626u)},
-        {u"Office2013DarkGray", rgb(0xd4d4d4u), rgb(0xf2f2f2u), rgb(0x1e1e1eu), rgb(0xc6c6c6u),
-         rgb(0x3c6ea8u), rgb(0x6d6d6du), rgb(0xffffffu)},
-        {u"Ocean", rgb(0xeef4fau), rgb(0xffffffu), rgb(0x13293du), rgb(0xdbe8f5u), rgb(0x1768acu),
-         rgb(0x1f4e79u), rgb(0xffffffu)},
-        {u"Forest", rgb(0xf1f6efu), rgb(0xffffffu), rgb(0x1d2b1au), rgb(0xdde9d8u), rgb(0x3d7a34u),
-         rgb(0x2f5d28u), rgb(0xffffffu)},
-        {u"Sunset", rgb(0xfff6efu), rgb(0xffffffu), rgb(0x3a2314u), rgb(0xf8e2d0u), rgb(0xd2691eu),
-         rgb(0xa0461cu), rgb(0xffffffu)},
-        {u"Lavender", rgb(0xf5f2fau), rgb(0xffffffu), rgb(0x2a2140u), rgb(0xe6def3u), rgb(0x6a4fa3u),
-         rgb(0x4b3a78u), rgb(0xffffffu)},
-        {u"Graphite", rgb(0x3a3d41u), rgb(0x2b2d30u), rgb(0xe6e6e6u), rgb(0x4a4d52u), rgb(0x4c9be8u),
-         rgb(0x25272au), rgb(0xe6e6e6u)},
-        {u"Midnight", rgb(0x1f2633u), rgb(0x171c26u), rgb(0xdde3eeu), rgb(0x2b3445u), rgb(0xe0a030u),
-         rgb(0x121722u), rgb(0xdde3eeu)},
+        {u"Office2013LightGray", rgb(0xf0f0f0u), rgb(0xffffffu), rgb(0x262626u), rgb(0xe6e6e6u), rgb(0x2e75b6u),
+         rgb(0xe3e3e3u), rgb(0x262626u)},
+        {u"Office2013DarkGray", rgb(0xd4d4d4u), rgb(0xf2f2f2u), rgb(0x1e1e1eu), rgb(0xc6c6c6u), rgb(0x3c6ea8u),
+         rgb(0x6d6d6du), rgb(0xffffffu)},
+        {u"Ocean", rgb(0xeef4fau), rgb(0xffffffu), rgb(0x13293du), rgb(0xdbe8f5u), rgb(0x1768acu), rgb(0x1f4e79u),
+         rgb(0xffffffu)},
+        {u"Forest", rgb(0xf1f6efu), rgb(0xffffffu), rgb(0x1d2b1au), rgb(0xdde9d8u), rgb(0x3d7a34u), rgb(0x2f5d28u),
+         rgb(0xffffffu)},
+        {u"Sunset", rgb(0xfff6efu), rgb(0xffffffu), rgb(0x3a2314u), rgb(0xf8e2d0u), rgb(0xd2691eu), rgb(0xa0461cu),
+         rgb(0xffffffu)},
+        {u"Lavender", rgb(0xf5f2fau), rgb(0xffffffu), rgb(0x2a2140u), rgb(0xe6def3u), rgb(0x6a4fa3u), rgb(0x4b3a78u),
+         rgb(0xffffffu)},
+        {u"Graphite", rgb(0x3a3d41u), rgb(0x2b2d30u), rgb(0xe6e6e6u), rgb(0x4a4d52u), rgb(0x4c9be8u), rgb(0x25272au),
+         rgb(0xe6e6e6u)},
+        {u"Midnight", rgb(0x1f2633u), rgb(0x171c26u), rgb(0xdde3eeu), rgb(0x2b3445u), rgb(0xe0a030u), rgb(0x121722u),
+         rgb(0xdde3eeu)},
         {u"HighContrast", rgb(0x000000u), rgb(0x000000u), rgb(0xffffffu), rgb(0x1a1a1au), rgb(0xffd700u),
          rgb(0x000000u), rgb(0xffffffu)},
     };

@@ -6,7 +6,7 @@ QChar toUpper(QChar c)
 {
     if (c == u'i')
         return QChar(0x0130); // İ
-    if (c == QChar(0x0131)) // ı
+    if (c == QChar(0x0131))   // ı
         return QChar(u'I');
     return c.toUpper();
 }

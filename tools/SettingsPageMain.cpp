@@ -16,12 +16,14 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Page file to write."), QStringLiteral("FILE"));
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Data Source (line 1)."), QStringLiteral("S"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Data Source (line 1)."),
+                                    QStringLiteral("S"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name (line 2)."),
                                       QStringLiteral("D"), QString());
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password (line 3)."),
                                       QStringLiteral("P"), QString());
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User (line 4)."), QStringLiteral("U"), QString());
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User (line 4)."), QStringLiteral("U"),
+                                  QString());
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Published version (line 5)."),
                                      QStringLiteral("V"), QStringLiteral("2.74"));
     const QCommandLineOption updaterArg(QStringLiteral("updater-arg"), QStringLiteral("Updater argument (line 6)."),
@@ -33,12 +35,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QStringList lines = {
-        EncodeText64(QStringLiteral("Tarvik Oto")),
-        EncodeText64(parser.value(server)),
-        EncodeText64(parser.value(database)),
-        EncodeText64(parser.value(password)),
-        EncodeText64(parser.value(user)),
-        EncodeText64(parser.value(version)),
+        EncodeText64(QStringLiteral("Tarvik Oto")), EncodeText64(parser.value(server)),
+        EncodeText64(parser.value(database)),       EncodeText64(parser.value(password)),
+        EncodeText64(parser.value(user)),           EncodeText64(parser.value(version)),
         EncodeText64(parser.value(updaterArg)),
     };
     QFile file(parser.value(out));

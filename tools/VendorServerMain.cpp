@@ -47,7 +47,8 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    struct stat info {};
+    struct stat info {
+    };
     if (root.empty() || stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         std::fprintf(stderr, "vendor-server: no folder at --root %s\n", root.c_str());
         return 2;

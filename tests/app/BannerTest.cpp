@@ -21,14 +21,15 @@ TEST(BannerSizing, KeepsSmallerSidesAndScalesLargerOnesRoundingHalvesToEven)
         QSize picture, screen, expected;
     };
     const Case cases[] = {
-        {{720, 400}, {1600, 1000}, {720, 400}},     // smaller than the screen: its own size
-        {{3000, 2000}, {1600, 1000}, {1600, 444}},  // 3000/(2000/1600)/1.5, 2000/(3000/1000)/1.5
-        {{1600, 400}, {1600, 1000}, {4267, 400}},   // equal to the screen counts as larger: 1600/(400/1600)/1.5
-        {{1611, 256}, {1600, 1000}, {6712, 256}},   // 6712.5 goes down to even
-        {{1605, 256}, {1600, 1000}, {6688, 256}},   // 6687.5 goes up to even
+        {{720, 400}, {1600, 1000}, {720, 400}},    // smaller than the screen: its own size
+        {{3000, 2000}, {1600, 1000}, {1600, 444}}, // 3000/(2000/1600)/1.5, 2000/(3000/1000)/1.5
+        {{1600, 400}, {1600, 1000}, {4267, 400}},  // equal to the screen counts as larger: 1600/(400/1600)/1.5
+        {{1611, 256}, {1600, 1000}, {6712, 256}},  // 6712.5 goes down to even
+        {{1605, 256}, {1600, 1000}, {6688, 256}},  // 6687.5 goes up to even
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BannerSizing::size(c.picture, c.screen), c.expected) << c.picture.width() << "x" << c.picture.height();
+        EXPECT_EQ(BannerSizing::size(c.picture, c.screen), c.expected)
+            << c.picture.width() << "x" << c.picture.height();
     EXPECT_EQ(BannerSizing::roundHalfEven(2.5), 2);
     EXPECT_EQ(BannerSizing::roundHalfEven(3.5), 4);
     EXPECT_EQ(BannerSizing::roundHalfEven(3.49), 3);

@@ -16,10 +16,7 @@ protected:
         Clock::setNow([] { return QDateTime(ErpFixture::today(), QTime(14, 30)); });
         login(0);
     }
-    void TearDown() override
-    {
-        Clock::setNow({});
-    }
+    void TearDown() override { Clock::setNow({}); }
     static BasketStore::SourceRow row(int productId, double price)
     {
         return BasketStore::SourceRow{productId, price, 10.0, 5.0, price * 0.855, 20.0};
@@ -126,7 +123,8 @@ TEST_F(BasketStoreTest, DeletingOneLineAndTheMarkedLines)
     for (int id = 1; id <= 3; ++id)
         BasketStore::AddToBasket(row(id, 10.0), BasketStore::Source::Search, 1);
     BasketStore::changeQuantity(dealerId(), 3, 10.0, 1); // line 3 unmarked
-    const QVariant firstId = erp.scalar(QStringLiteral("SELECT ID FROM KRV_BASKET WHERE CARIID=? AND STOKID=1"), {dealerId()});
+    const QVariant firstId =
+        erp.scalar(QStringLiteral("SELECT ID FROM KRV_BASKET WHERE CARIID=? AND STOKID=1"), {dealerId()});
     BasketStore::deleteLine(firstId);
     EXPECT_EQ(lines().rowCount(), 2);
     BasketStore::deleteMarkedLines();
@@ -134,7 +132,9 @@ TEST_F(BasketStoreTest, DeletingOneLineAndTheMarkedLines)
     ASSERT_EQ(left.rowCount(), 1);
     EXPECT_EQ(left.at(0, 0).toInt(), 3);
     // Another dealer's basket is untouched.
-    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET WHERE CARIID=?"), {ErpFixture::dealer(1).id}).toInt(), 2);
+    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET WHERE CARIID=?"), {ErpFixture::dealer(1).id})
+                  .toInt(),
+              2);
 }
 
 TEST_F(BasketStoreTest, ListingsAAndBDifferOnlyInTheDiscountAndVatColumns)
@@ -152,8 +152,9 @@ TEST_F(BasketStoreTest, ListingsAAndBDifferOnlyInTheDiscountAndVatColumns)
     }
     BasketStore::ReloadBasket(BasketStore::listingTextB(), QStringLiteral("OZELGRUP5"));
     ASSERT_EQ(basket.recordCount(), 2);
-    const QStringList discountColumns{QStringLiteral("ISKONTO1"), QStringLiteral("ISKONTO2"), QStringLiteral("ISK1TOPLAM"),
-                                      QStringLiteral("ISK2TOPLAM"), QStringLiteral("KDVTOPLAM")};
+    const QStringList discountColumns{QStringLiteral("ISKONTO1"), QStringLiteral("ISKONTO2"),
+                                      QStringLiteral("ISK1TOPLAM"), QStringLiteral("ISK2TOPLAM"),
+                                      QStringLiteral("KDVTOPLAM")};
     bool anyDiffers = false;
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < basket.fieldCount(); ++c) {

@@ -1,8 +1,8 @@
 #include "app/AdvertStrip.h"
 #include "app/Application.h"
+#include "app/BasketStore.h"
 #include "app/TB2BMain.h"
 #include "app/WindowRegistry.h"
-#include "app/BasketStore.h"
 #include "data/TDM.h"
 #include "erp/Procedures.h"
 #include "erp/SqliteDb.h"
@@ -52,8 +52,8 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             erp.db().execute(QStringLiteral("INSERT INTO B2B_ONERI_SIKAYET (CARIID,USERNAME,BASLIK,CEVAP,ISNEW) "
-                                                "VALUES (?,?,'Teslimat','Cevaplandı',1)"),
-                                 {dealerId(), user});
+                                            "VALUES (?,?,'Teslimat','Cevaplandı',1)"),
+                             {dealerId(), user});
     }
     void clearAnswers(int count)
     {
@@ -108,15 +108,16 @@ TEST_F(MainWindowTest, CreationPreparesTheWindowAndTheCacheFolder)
     EXPECT_FALSE(main->answerTimer()->isActive());
     const QStringList captions = [&] {
         QStringList c;
-        for (auto tool : {TB2BMain::Tool::Search, TB2BMain::Tool::Campaign, TB2BMain::Tool::Basket,
-                          TB2BMain::Tool::Statement, TB2BMain::Tool::Orders, TB2BMain::Tool::Suggestions,
-                          TB2BMain::Tool::Settings, TB2BMain::Tool::Exit})
+        for (auto tool :
+             {TB2BMain::Tool::Search, TB2BMain::Tool::Campaign, TB2BMain::Tool::Basket, TB2BMain::Tool::Statement,
+              TB2BMain::Tool::Orders, TB2BMain::Tool::Suggestions, TB2BMain::Tool::Settings, TB2BMain::Tool::Exit})
             c << main->toolButton(tool)->text();
         return c;
     }();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Ürün Arama"), QStringLiteral("Kampanya"), QStringLiteral("Sepetim"),
-                                     QStringLiteral("Cari Hesap Ekstresi"), QStringLiteral("Siparişlerim"),
-                                     QStringLiteral("Öneri-Şikayet"), QStringLiteral("Ayarlar"), QStringLiteral("Çıkış")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Ürün Arama"), QStringLiteral("Kampanya"), QStringLiteral("Sepetim"),
+                           QStringLiteral("Cari Hesap Ekstresi"), QStringLiteral("Siparişlerim"),
+                           QStringLiteral("Öneri-Şikayet"), QStringLiteral("Ayarlar"), QStringLiteral("Çıkış")}));
     main->resize(1400, 900);
     main->show();
     QTest::qWait(0);
@@ -143,13 +144,13 @@ TEST_F(MainWindowTest, BasketCounterShowsTheCountAndCopiesItToAVisibleSearchWind
     main->BasketCounterTimer();
     EXPECT_EQ(main->toolButton(TB2BMain::Tool::Basket)->text(), QStringLiteral("Sepetim(0)"));
     EXPECT_FALSE(main->basketTimer()->isActive()); // one shot
-    EXPECT_TRUE(copied.isEmpty()); // no search window on screen
+    EXPECT_TRUE(copied.isEmpty());                 // no search window on screen
 
     main->embed(TB2BMain::Tool::Search);
     for (int id = 1; id <= 12; ++id)
         erp.db().execute(QStringLiteral("INSERT INTO KRV_BASKET (CARIID,STOKID,MIKTAR,FIYAT,TUTAR,ONAY) "
-                                            "VALUES (?,?,1,10,10,1)"),
-                             {dealerId(), id});
+                                        "VALUES (?,?,1,10,10,1)"),
+                         {dealerId(), id});
     main->BasketCounterTimer();
     EXPECT_EQ(main->toolButton(TB2BMain::Tool::Basket)->text(), QStringLiteral("Sepetim(12)"));
     EXPECT_EQ(copied, QStringList{QStringLiteral("Sepetim(12)")});
@@ -244,8 +245,8 @@ TEST_F(MainWindowTest, StripBuildCachesPicturesAndMakesTilesBelowTheStrip)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), cached);
     EXPECT_EQ(tiles[0]->findChild<QLabel*>(QStringLiteral("stok%1").arg(ids[0]))->pixmap().size(), QSize(10, 20));
-    const QByteArray stored = erp.scalar(QStringLiteral("SELECT PIC FROM KRV_PARAMETRE WHERE STOKID=?"), {ids[1]})
-                                  .toByteArray();
+    const QByteArray stored =
+        erp.scalar(QStringLiteral("SELECT PIC FROM KRV_PARAMETRE WHERE STOKID=?"), {ids[1]}).toByteArray();
     QFile second(tempFile(ids[1]));
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_EQ(second.readAll(), stored);
@@ -296,9 +297,9 @@ TEST(AdvertConveyor, MovesUpAndWrapsBehindThePreviousTile)
     };
     const Case cases[] = {
         {{400, 670}, {399, 669}},
-        {{-149, 121, 391}, {661, 120, 390}},  // the first goes behind the last, which has not moved yet
-        {{391, -149, 121}, {390, 660, 120}},  // any other behind the one created before it
-        {{-149}, {120}},                      // a single tile follows itself
+        {{-149, 121, 391}, {661, 120, 390}}, // the first goes behind the last, which has not moved yet
+        {{391, -149, 121}, {390, 660, 120}}, // any other behind the one created before it
+        {{-149}, {120}},                     // a single tile follows itself
         {{}, {}},
     };
     for (const Case& c : cases) {
@@ -319,7 +320,8 @@ TEST_F(MainWindowTest, TileClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
 {
     if (!erp::findProcedure(QStringLiteral("reklamsearch")))
         erp::registerProcedure(QStringLiteral("reklamsearch"), [](erp::ProcCall& call) {
-            return call.db().query(QStringLiteral("SELECT * FROM STOK WHERE ID=?"), {call.value(QStringLiteral("@SFIELD"))});
+            return call.db().query(QStringLiteral("SELECT * FROM STOK WHERE ID=?"),
+                                   {call.value(QStringLiteral("@SFIELD"))});
         });
     login(0);
     int opened = 0;

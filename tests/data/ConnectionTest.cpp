@@ -10,16 +10,18 @@ namespace {
 
 ConnectionSettings settings(const QString& server, const QString& password)
 {
-    return ConnectionSettings{server, QStringLiteral("TARVIK"), password, QStringLiteral("b2b"), QStringLiteral("BAYI-PC")};
+    return ConnectionSettings{server, QStringLiteral("TARVIK"), password, QStringLiteral("b2b"),
+                              QStringLiteral("BAYI-PC")};
 }
 
 TEST(Connection, AdoFormTextIsExact)
 {
-    EXPECT_EQ(Connection::adoConnectionString(settings(QStringLiteral("10.0.0.5\\SQL2019"), QStringLiteral("gizli"))),
-              QStringLiteral("Provider=SQLOLEDB.1;Password=gizli;Persist Security Info=True;User ID=b2b;"
-                             "Initial Catalog=TARVIK;Data Source=10.0.0.5\\SQL2019;Use Procedure for Prepare=1;"
-                             "Auto Translate=True;Packet Size=4096;Workstation ID=BAYI-PC;Use Encryption for Data=False;"
-                             "Tag with column collation when possible=False"));
+    EXPECT_EQ(
+        Connection::adoConnectionString(settings(QStringLiteral("10.0.0.5\\SQL2019"), QStringLiteral("gizli"))),
+        QStringLiteral("Provider=SQLOLEDB.1;Password=gizli;Persist Security Info=True;User ID=b2b;"
+                       "Initial Catalog=TARVIK;Data Source=10.0.0.5\\SQL2019;Use Procedure for Prepare=1;"
+                       "Auto Translate=True;Packet Size=4096;Workstation ID=BAYI-PC;Use Encryption for Data=False;"
+                       "Tag with column collation when possible=False"));
 }
 
 struct QuotingCase {
@@ -40,13 +42,14 @@ TEST(Connection, OdbcAttributesAreQuotedSoValuesCannotAddAttributes)
         {"srv\\INST", "x;SERVER=evil;{", // an opening brace is harmless inside the quotes
          "DRIVER={FreeTDS};SERVER={srv\\INST};DATABASE={TARVIK};UID={b2b};PWD={x;SERVER=evil;{};WSID={BAYI-PC};"
          "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
-        {"sql.example", "şifreĞ", 
+        {"sql.example", "şifreĞ",
          "DRIVER={FreeTDS};SERVER={sql.example};DATABASE={TARVIK};UID={b2b};PWD={şifreĞ};WSID={BAYI-PC};"
          "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
     };
     for (const QuotingCase& c : cases)
-        EXPECT_EQ(Connection::odbcConnectionString(settings(QString::fromUtf8(c.server), QString::fromUtf8(c.password))),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(
+            Connection::odbcConnectionString(settings(QString::fromUtf8(c.server), QString::fromUtf8(c.password))),
+            QString::fromUtf8(c.expected));
 }
 
 TEST(Connection, AClosingBraceIsRefusedWithoutShowingTheValue)
@@ -123,10 +126,11 @@ TEST(OdbcEngine, ProcedureCallReadsOutputsFromTheLastResult)
     params[2].name = QStringLiteral("@RETURNSTKHARID");
     params[2].type = FieldType::Integer;
     params[2].direction = ParamDirection::InputOutput;
-    EXPECT_EQ(OdbcEngine::procedureBatch(QStringLiteral("KRV_BASKET_INSERT"), params),
-              QStringLiteral("SET NOCOUNT ON; DECLARE @rv int; DECLARE @o1 int; SET @o1 = ?; EXEC @rv = KRV_BASKET_INSERT "
-                             "@INSUPD=?, @miktar=?, @RETURNSTKHARID=@o1 OUTPUT; SELECT @rv AS [RETURN_VALUE], @o1 AS "
-                             "[@RETURNSTKHARID];"));
+    EXPECT_EQ(
+        OdbcEngine::procedureBatch(QStringLiteral("KRV_BASKET_INSERT"), params),
+        QStringLiteral("SET NOCOUNT ON; DECLARE @rv int; DECLARE @o1 int; SET @o1 = ?; EXEC @rv = KRV_BASKET_INSERT "
+                       "@INSUPD=?, @miktar=?, @RETURNSTKHARID=@o1 OUTPUT; SELECT @rv AS [RETURN_VALUE], @o1 AS "
+                       "[@RETURNSTKHARID];"));
 }
 
 } // namespace

@@ -106,7 +106,8 @@ TEST_F(DataSetTest, EditAndPostWriteTheChangedColumnsBackByID)
     orders.beforePost = [&](DataSet& ds) {
         ++hookRuns;
         ds.fieldByName(QStringLiteral("TUTAR"))
-            .setValue(ds.fieldByName(QStringLiteral("FIYAT")).asFloat() * ds.fieldByName(QStringLiteral("MIKTAR")).asFloat());
+            .setValue(ds.fieldByName(QStringLiteral("FIYAT")).asFloat()
+                      * ds.fieldByName(QStringLiteral("MIKTAR")).asFloat());
     };
     orders.next();
     orders.edit();
@@ -117,7 +118,8 @@ TEST_F(DataSetTest, EditAndPostWriteTheChangedColumnsBackByID)
     EXPECT_EQ(hookRuns, 1);
     EXPECT_DOUBLE_EQ(orders.fieldByName(QStringLiteral("TUTAR")).asFloat(), 120.0);
 
-    const ResultSet stored = fx.reader().query(QStringLiteral("select ID, MIKTAR, TUTAR, ACIKLAMA from SIP_HAR order by ID"));
+    const ResultSet stored =
+        fx.reader().query(QStringLiteral("select ID, MIKTAR, TUTAR, ACIKLAMA from SIP_HAR order by ID"));
     EXPECT_DOUBLE_EQ(stored.at(1, 1).toDouble(), 3.0);
     EXPECT_DOUBLE_EQ(stored.at(1, 2).toDouble(), 120.0);
     EXPECT_EQ(stored.at(1, 3).toString(), QStringLiteral("Şubeye teslim"));
@@ -158,14 +160,16 @@ TEST_F(DataSetTest, PostIsRefusedWhereTheRowCannotBeFoundByItsKey)
     orders.close();
 
     // Changed columns from two tables.
-    orders.setSql(QStringLiteral("select SIP_HAR.ID, SIP_HAR.MIKTAR, STOK.ADI from SIP_HAR join STOK on STOK.ID=SIP_HAR.KARTID"));
+    orders.setSql(
+        QStringLiteral("select SIP_HAR.ID, SIP_HAR.MIKTAR, STOK.ADI from SIP_HAR join STOK on STOK.ID=SIP_HAR.KARTID"));
     orders.open();
     orders.edit();
     orders.fieldByName(QStringLiteral("MIKTAR")).setValue(9);
     orders.fieldByName(QStringLiteral("ADI")).setValue(QStringLiteral("x"));
     EXPECT_THROW(orders.post(), DatabaseError);
     orders.cancel();
-    EXPECT_DOUBLE_EQ(fx.reader().query(QStringLiteral("select MIKTAR from SIP_HAR where ID=100")).at(0, 0).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(fx.reader().query(QStringLiteral("select MIKTAR from SIP_HAR where ID=100")).at(0, 0).toDouble(),
+                     2.0);
 }
 
 TEST_F(DataSetTest, ClientSideFilterLeavesTheFetchedRowsAlone)
@@ -222,8 +226,9 @@ TEST_F(DataSetTest, GridModelFollowsTheDataset)
 TEST_F(DataSetTest, ProcedureWithRowsAndOutputParameters)
 {
     erp::registerProcedure(QStringLiteral("TEST_SIPARIS_SAY"), [](erp::ProcCall& call) {
-        const ResultSet rows = call.db().query(QStringLiteral("select ID, FISNO from SIPARIS where CARIID=? order by ID"),
-                                               {call.value(QStringLiteral("@cariid"))});
+        const ResultSet rows =
+            call.db().query(QStringLiteral("select ID, FISNO from SIPARIS where CARIID=? order by ID"),
+                            {call.value(QStringLiteral("@cariid"))});
         call.setOutput(QStringLiteral("@adet"), rows.rowCount());
         call.setOutput(QStringLiteral("@toplam"), call.value(QStringLiteral("@toplam")).toDouble() + rows.rowCount());
         return rows;

@@ -1,9 +1,9 @@
 // PVN_EKSTRE: the statement rows, their order and running balance, on hand-made movements; and on the
 // seeded demo history, the same rows as the ERP's own statement query run literally.
+#include "erp/Ekstre.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/StoredProc.h"
-#include "erp/Ekstre.h"
 #include "tests/support/ErpFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +29,11 @@ void arrange(ErpFixture& erpDb, const std::vector<Move>& moves)
     erpDb.db().execute(QStringLiteral("INSERT INTO CARI (ID, KOD, ADI) VALUES (501, 'D-501', 'BİR BAYİ'), "
                                       "(502, 'D-502', 'İKİ BAYİ')"));
     for (const Move& m : moves)
-        erpDb.db().execute(QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARIID, TARIH, ISLEMTIPI, OWN_BOLUMID, FISTIPI, "
-                                          "EVRAKNO, TUTAR, DOVIZKODU, SUBEID) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                           {m.id, m.cari, QString::fromLatin1(m.date) + QStringLiteral(" 00:00:00"), m.islemTipi, m.bolum,
-                            m.tip, QStringLiteral("E-%1").arg(m.id), m.amount, QString::fromLatin1(m.currency), m.sube});
+        erpDb.db().execute(
+            QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARIID, TARIH, ISLEMTIPI, OWN_BOLUMID, FISTIPI, "
+                           "EVRAKNO, TUTAR, DOVIZKODU, SUBEID) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+            {m.id, m.cari, QString::fromLatin1(m.date) + QStringLiteral(" 00:00:00"), m.islemTipi, m.bolum, m.tip,
+             QStringLiteral("E-%1").arg(m.id), m.amount, QString::fromLatin1(m.currency), m.sube});
 }
 
 const std::vector<Move> Moves = {
@@ -135,7 +136,8 @@ TEST_F(Ekstre, CarryForwardRowTotalsEarlierMovementsAndStaysOutOfTheBalance)
     EXPECT_DOUBLE_EQ(r[0].kumulatif, 0);
     p.first();
     EXPECT_EQ(p.fieldByName(QStringLiteral("HAR_EVRAK_NO")).asString(), QStringLiteral(" Nakli Yekün"));
-    EXPECT_EQ(p.fieldByName(QStringLiteral("HAR_ISLEM_TARIHI")).asDateTime(), QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(p.fieldByName(QStringLiteral("HAR_ISLEM_TARIHI")).asDateTime(),
+              QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
     EXPECT_DOUBLE_EQ(p.fieldByName(QStringLiteral("HAR_TUTAR_BORC_YEREL")).asFloat(), 1800);
     EXPECT_EQ(p.fieldByName(QStringLiteral("KODU")).asString(), QStringLiteral("D-501"));
     EXPECT_EQ(p.fieldByName(QStringLiteral("HAR_SUBEID")).asInteger(), 1);
@@ -194,8 +196,9 @@ TEST_F(Ekstre, IdenticalOpeningTransfersCollapseAsInAUnion)
 QString statementQuery()
 {
     const auto& columns = erp::ekstreColumns();
-    const QString from = QStringLiteral("FROM\r\n  VW_CARI_HAREKET  WITH (NOLOCK, FASTFIRSTROW)\r\nleft join VW_CARI_KART  "
-                                        "WITH (NOLOCK) on VW_CARI_KART.ID = VW_CARI_HAREKET.HAR_CARI_ID\r\n");
+    const QString from =
+        QStringLiteral("FROM\r\n  VW_CARI_HAREKET  WITH (NOLOCK, FASTFIRSTROW)\r\nleft join VW_CARI_KART  "
+                       "WITH (NOLOCK) on VW_CARI_KART.ID = VW_CARI_HAREKET.HAR_CARI_ID\r\n");
     const QString kinds = QStringLiteral(
         "((HAR_OWN_BOLUM_ID=12700 AND HAR_FIS_TIPI_INDEX IN (10,11,20,21,22,23,30,31,40,41,50,51,70,80,81)) OR "
         "(HAR_OWN_BOLUM_ID=13050 AND HAR_FIS_TIPI_INDEX IN (10,20,30,40,50,60,70,80,90,100,150,160,170,180,190,200,210,"
@@ -223,18 +226,22 @@ QString statementQuery()
             carry << QStringLiteral("MIN(HAR_SUBEID) AS HAR_SUBEID");
         else
             carry << QStringLiteral("NULL AS ") + name;
-        list << (name == u"HAR_ID" ? QStringLiteral("CASE WHEN HAR_FIS_TIPI='Cari Devir' THEN -2 ELSE HAR_ID END AS HAR_ID")
-                                   : name);
+        list << (name == u"HAR_ID"
+                     ? QStringLiteral("CASE WHEN HAR_FIS_TIPI='Cari Devir' THEN -2 ELSE HAR_ID END AS HAR_ID")
+                     : name);
     }
-    return QStringLiteral("WITH CTE AS (\r\nSELECT ") + carry.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n") + from
-        + QStringLiteral("WHERE ") + kinds
-        + QStringLiteral(" AND HAR_ISLEM_TARIHI < :T1 AND (KODU=:CK1) AND (ADI=:CA1)\r\nGROUP BY HAR_DOVIZ_KODU,\r\n    "
-                         "HAR_CARI_ID\r\nUNION\r\nSELECT ")
-        + list.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n") + from + QStringLiteral("WHERE ") + kinds
-        + QStringLiteral(" AND (KODU=:CK2) AND (ADI=:CA2) AND ((HAR_ISLEM_TARIHI>=:TT1) and (HAR_ISLEM_TARIHI<=:TT2))\r\n)\r\n")
-        + QStringLiteral("SELECT (SELECT COALESCE(SUM(X.HAR_BAKIYE_YEREL),0) FROM CTE X WHERE X.HAR_ID<=Y.HAR_ID AND "
-                         "HAR_ID<>-1 AND X.HAR_DOVIZ_KODU=:DK1) AS KUMULATIF,\r\n* \r\nFROM CTE Y \r\nWHERE "
-                         "\r\nHAR_DOVIZ_KODU=:DK2\r\nORDER BY Y.HAR_ID");
+    return QStringLiteral("WITH CTE AS (\r\nSELECT ") + carry.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n")
+           + from + QStringLiteral("WHERE ") + kinds
+           + QStringLiteral(
+               " AND HAR_ISLEM_TARIHI < :T1 AND (KODU=:CK1) AND (ADI=:CA1)\r\nGROUP BY HAR_DOVIZ_KODU,\r\n    "
+               "HAR_CARI_ID\r\nUNION\r\nSELECT ")
+           + list.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n") + from + QStringLiteral("WHERE ") + kinds
+           + QStringLiteral(
+               " AND (KODU=:CK2) AND (ADI=:CA2) AND ((HAR_ISLEM_TARIHI>=:TT1) and (HAR_ISLEM_TARIHI<=:TT2))\r\n)\r\n")
+           + QStringLiteral(
+               "SELECT (SELECT COALESCE(SUM(X.HAR_BAKIYE_YEREL),0) FROM CTE X WHERE X.HAR_ID<=Y.HAR_ID AND "
+               "HAR_ID<>-1 AND X.HAR_DOVIZ_KODU=:DK1) AS KUMULATIF,\r\n* \r\nFROM CTE Y \r\nWHERE "
+               "\r\nHAR_DOVIZ_KODU=:DK2\r\nORDER BY Y.HAR_ID");
 }
 
 QStringList rowTexts(DataSet& ds)
@@ -279,8 +286,8 @@ TEST(EkstreOnDemoHistory, MatchesTheStatementQueryRunLiterally)
         const QDateTime t1(w.start, QTime(0, 0)), t2(w.end, QTime(0, 0));
         const QString currency = QString::fromLatin1(w.currency);
         const std::pair<const char*, QVariant> values[] = {
-            {"T1", t1}, {"T2", t2}, {"CK1", code}, {"CA1", name}, {"CK2", code},
-            {"CA2", name}, {"DK1", currency}, {"TT1", t1}, {"TT2", t2}, {"DK2", currency},
+            {"T1", t1},    {"T2", t2},        {"CK1", code}, {"CA1", name}, {"CK2", code},
+            {"CA2", name}, {"DK1", currency}, {"TT1", t1},   {"TT2", t2},   {"DK2", currency},
         };
         for (const auto& [param, value] : values) {
             proc.addParam(QStringLiteral("@") + QString::fromLatin1(param),

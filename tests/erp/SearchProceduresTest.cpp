@@ -8,8 +8,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 class SearchProceduresTest : public ::testing::Test
 {
@@ -19,7 +18,7 @@ protected:
         DM = &dm;
         erp.open(*dm.VelmData);
         dealerId = erp.scalar(QStringLiteral("SELECT ID FROM CARI WHERE KOD=?"),
-                          { QString::fromUtf8(ErpFixture::dealer(0).code) })
+                              {QString::fromUtf8(ErpFixture::dealer(0).code)})
                        .toInt();
     }
     void TearDown() override { DM = nullptr; }
@@ -28,12 +27,12 @@ protected:
     void addProduct(int id, const QString& kod, const QString& adi, const QString& oem = QString())
     {
         erp.db().execute(QStringLiteral("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELALAN1) VALUES (?,?,?,1,?)"),
-            { id, kod, adi, oem.isNull() ? QVariant() : QVariant(oem) });
+                         {id, kod, adi, oem.isNull() ? QVariant() : QVariant(oem)});
         erp.db().execute(QStringLiteral("INSERT INTO STK_FIYAT (STOKID, TIP, DEFFIYAT, KDVDAHIL, DOVIZID, FIYAT) "
                                         "VALUES (?, 'S', 1, 1, 1, 100)"),
-            { id });
+                         {id});
         erp.db().execute(
-            QStringLiteral("INSERT INTO STK_AYLIK (KARTID, YIL, AY, DEPOID, MEVCUT) VALUES (?, 0, 0, -2, 50)"), { id });
+            QStringLiteral("INSERT INTO STK_AYLIK (KARTID, YIL, AY, DEPOID, MEVCUT) VALUES (?, 0, 0, -2, 50)"), {id});
     }
 
     StoredProc& search(const QString& text)
@@ -83,11 +82,11 @@ TEST_F(SearchProceduresTest, RowsCarryStatusCampaignPictureAndTheDealersPrice)
         int id;
         const char* miktar;
         bool campaign;
-    } cases[] = { { 3, "VAR", true }, { 4, "SINIRLI", false }, { 5, "YOK", false }, { 6, "TEDARİK", false },
-        { 7, "VAR", false }, { 13, "TEDARİK", true }, { 17, "VAR", false } };
+    } cases[] = {{3, "VAR", true},  {4, "SINIRLI", false}, {5, "YOK", false}, {6, "TEDARİK", false},
+                 {7, "VAR", false}, {13, "TEDARİK", true}, {17, "VAR", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        const QString kod = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), { c.id }).toString();
+        const QString kod = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {c.id}).toString();
         StoredProc& p = search(kod);
         ASSERT_GE(p.recordCount(), 1);
         p.first();
@@ -97,14 +96,14 @@ TEST_F(SearchProceduresTest, RowsCarryStatusCampaignPictureAndTheDealersPrice)
         const bool picture = c.id % 2 == 1;
         EXPECT_EQ(p.fieldByName(QStringLiteral("PROGRAM_ADI")).isNull(), !picture);
         EXPECT_EQ(p.fieldByName(QStringLiteral("RESIMDURUM")).asString(),
-            picture ? QStringLiteral("RESİM VAR") : QStringLiteral("RESİM YOK"));
+                  picture ? QStringLiteral("RESİM VAR") : QStringLiteral("RESİM YOK"));
 
         // The dealer's price follows from the ERP's own tables.
         const ResultSet price = erp.db().query(
             QStringLiteral("SELECT F.FIYAT, F.DOVIZID, (SELECT KURVALUE FROM KURGIRIS K WHERE K.DOVIZID=F.DOVIZID "
                            "ORDER BY TARIH DESC LIMIT 1), D.SEMBOL FROM STK_FIYAT F JOIN DOVIZ D ON D.ID=F.DOVIZID "
                            "WHERE F.STOKID=? AND F.TIP='S' AND F.DEFFIYAT=1"),
-            { c.id });
+            {c.id});
         const double rate = price.at(0, 1).toInt() == 1 ? 1.0 : price.at(0, 2).toDouble();
         const double tl = price.at(0, 0).toDouble() * rate;
         EXPECT_NEAR(p.fieldByName(QStringLiteral("FIYATI")).asFloat(), price.at(0, 0).toDouble(), 1e-9);
@@ -124,8 +123,8 @@ TEST_F(SearchProceduresTest, ExactCodeThenCodePrefixThenTheRest)
     addProduct(1003, QStringLiteral("AA-QX1"), QStringLiteral("PARÇA C"));
     addProduct(1004, QStringLiteral("ZZ9"), QStringLiteral("PARÇA QX1 İÇİN"));
     EXPECT_EQ(column(search(QStringLiteral("qx1")), QStringLiteral("KOD")),
-        (QStringList {
-            QStringLiteral("QX-1"), QStringLiteral("QX100"), QStringLiteral("AA-QX1"), QStringLiteral("ZZ9") }));
+              (QStringList{QStringLiteral("QX-1"), QStringLiteral("QX100"), QStringLiteral("AA-QX1"),
+                           QStringLiteral("ZZ9")}));
 }
 
 TEST_F(SearchProceduresTest, MatchesIgnoreTurkishCaseAndCodePunctuation)
@@ -137,15 +136,8 @@ TEST_F(SearchProceduresTest, MatchesIgnoreTurkishCaseAndCodePunctuation)
         const char* text;
         int id;
     } cases[] = {
-        { "ış", 1001 },
-        { "ışık", 1001 },
-        { "34-A.12/b5", 1001 },
-        { "oe7712", 1001 },
-        { "iç lastik", 1002 },
-        { "İÇLASTİK", 1002 },
-        { "zz1", 1002 },
-        { "YAĞ SÜZGECİ", 1003 },
-        { "ÇÖP KOVASI", 1003 },
+        {"ış", 1001},       {"ışık", 1001}, {"34-A.12/b5", 1001},  {"oe7712", 1001},     {"iç lastik", 1002},
+        {"İÇLASTİK", 1002}, {"zz1", 1002},  {"YAĞ SÜZGECİ", 1003}, {"ÇÖP KOVASI", 1003},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -160,11 +152,11 @@ TEST_F(SearchProceduresTest, QuotesPercentAndSqlInTheTextAreSearchedLiterally)
     addProduct(1001, QStringLiteral("OIL-1"), QStringLiteral("%100 SENTETİK YAĞ"));
     addProduct(1002, QStringLiteral("A_B"), QStringLiteral("O'RING"));
     const int before = erp.scalar(QStringLiteral("SELECT COUNT(*) FROM STOK")).toInt();
-    EXPECT_EQ(column(search(QStringLiteral("%")), QStringLiteral("ID")), QStringList { QStringLiteral("1001") });
-    EXPECT_EQ(column(search(QStringLiteral("_")), QStringLiteral("ID")), QStringList { QStringLiteral("1002") });
-    EXPECT_EQ(column(search(QStringLiteral("O'R")), QStringLiteral("ID")), QStringList { QStringLiteral("1002") });
+    EXPECT_EQ(column(search(QStringLiteral("%")), QStringLiteral("ID")), QStringList{QStringLiteral("1001")});
+    EXPECT_EQ(column(search(QStringLiteral("_")), QStringLiteral("ID")), QStringList{QStringLiteral("1002")});
+    EXPECT_EQ(column(search(QStringLiteral("O'R")), QStringLiteral("ID")), QStringList{QStringLiteral("1002")});
     EXPECT_EQ(search(QStringLiteral("x';DELETE FROM STOK;--")).recordCount(), 0);
-    EXPECT_EQ(words({ QStringLiteral("'"), QStringLiteral("OR"), QStringLiteral("1=1") }).recordCount(), 0);
+    EXPECT_EQ(words({QStringLiteral("'"), QStringLiteral("OR"), QStringLiteral("1=1")}).recordCount(), 0);
     EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM STOK")).toInt(), before);
 }
 
@@ -172,7 +164,7 @@ TEST_F(SearchProceduresTest, EmptyTextListsNothing)
 {
     EXPECT_EQ(search(QString()).recordCount(), 0);
     EXPECT_EQ(search(QStringLiteral(" - ")).recordCount(), 0);
-    EXPECT_EQ(words({ QString(), QString() }).recordCount(), 0);
+    EXPECT_EQ(words({QString(), QString()}).recordCount(), 0);
     EXPECT_EQ(category({}).recordCount(), 0);
     // The shape stays the same with no rows.
     for (const QString& f : TDM::productRowFields())
@@ -185,13 +177,13 @@ TEST_F(SearchProceduresTest, WordSearchNeedsEveryNonEmptyWord)
     addProduct(1001, QStringLiteral("FB-1"), QStringLiteral("QZ FREN BALATASI ÖN"));
     addProduct(1002, QStringLiteral("FB-2"), QStringLiteral("QZ FREN BALATASI ARKA"));
     addProduct(1003, QStringLiteral("FD-1"), QStringLiteral("QZ FREN DİSKİ ÖN"));
-    EXPECT_EQ(column(words({ QStringLiteral("FREN"), QString(), QStringLiteral("BALATA"), QStringLiteral("QZ") }),
-                  QStringLiteral("ID")),
-        (QStringList { QStringLiteral("1001"), QStringLiteral("1002") }));
+    EXPECT_EQ(column(words({QStringLiteral("FREN"), QString(), QStringLiteral("BALATA"), QStringLiteral("QZ")}),
+                     QStringLiteral("ID")),
+              (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
     EXPECT_EQ(
-        column(words({ QStringLiteral("qz"), QStringLiteral("ön"), QStringLiteral("fren"), QStringLiteral("balata") }),
-            QStringLiteral("ID")),
-        QStringList { QStringLiteral("1001") });
+        column(words({QStringLiteral("qz"), QStringLiteral("ön"), QStringLiteral("fren"), QStringLiteral("balata")}),
+               QStringLiteral("ID")),
+        QStringList{QStringLiteral("1001")});
 }
 
 TEST_F(SearchProceduresTest, CategorySearchAndsItsCriteria)
@@ -216,41 +208,41 @@ TEST_F(SearchProceduresTest, CategorySearchAndsItsCriteria)
         std::sort(out.begin(), out.end());
         return out;
     };
-    const QList<int> byBrand = expected(QStringLiteral("SHM_OZEL_GRUP_01=?"), { brand });
+    const QList<int> byBrand = expected(QStringLiteral("SHM_OZEL_GRUP_01=?"), {brand});
     ASSERT_FALSE(byBrand.isEmpty());
-    EXPECT_EQ(ids(category({ QStringLiteral("Marka:") + brand })), byBrand);
-    EXPECT_EQ(ids(category({ QStringLiteral("Marka:") + brand, QStringLiteral("Alan:") + model })),
-        expected(QStringLiteral("SHM_OZEL_GRUP_01=? AND SHM_OZEL_GRUP_02=?"), { brand, model }));
+    EXPECT_EQ(ids(category({QStringLiteral("Marka:") + brand})), byBrand);
+    EXPECT_EQ(ids(category({QStringLiteral("Marka:") + brand, QStringLiteral("Alan:") + model})),
+              expected(QStringLiteral("SHM_OZEL_GRUP_01=? AND SHM_OZEL_GRUP_02=?"), {brand, model}));
 
     // A name word narrows the brand's products; a code criterion looks at the code only.
     const int first = byBrand.first();
-    const QString adi = erp.scalar(QStringLiteral("SELECT ADI FROM STOK WHERE ID=?"), { first }).toString();
+    const QString adi = erp.scalar(QStringLiteral("SELECT ADI FROM STOK WHERE ID=?"), {first}).toString();
     const QString word = adi.split(u' ').last();
-    const QList<int> named = ids(category({ QStringLiteral("Marka:") + brand, QString(), QString(), QString(),
-        QString(), QString(), QString(), QString(), QStringLiteral("Ad:") + word }));
+    const QList<int> named = ids(category({QStringLiteral("Marka:") + brand, QString(), QString(), QString(), QString(),
+                                           QString(), QString(), QString(), QStringLiteral("Ad:") + word}));
     EXPECT_TRUE(named.contains(first));
     for (int id : named) {
         EXPECT_TRUE(byBrand.contains(id));
-        EXPECT_TRUE(erp::searchKey(erp.scalar(QStringLiteral("SELECT ADI FROM STOK WHERE ID=?"), { id }).toString())
+        EXPECT_TRUE(erp::searchKey(erp.scalar(QStringLiteral("SELECT ADI FROM STOK WHERE ID=?"), {id}).toString())
                         .contains(erp::searchKey(word)));
     }
-    const QString kod = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), { first }).toString();
+    const QString kod = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {first}).toString();
     StoredProc& byCode = category(
-        { QString(), QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("Kod:") + kod });
+        {QString(), QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("Kod:") + kod});
     ASSERT_EQ(byCode.recordCount(), 1);
     EXPECT_EQ(byCode.fieldByName(QStringLiteral("ID")).asInteger(), first);
     // OEM numbers: Oem1 is OZELALAN1, Oem2 OZELALAN6, Oem3 the maker's code OZELALAN2.
-    const ResultSet codes
-        = erp.db().query(QStringLiteral("SELECT OZELALAN1, OZELALAN6, OZELALAN2 FROM STOK WHERE ID=2"));
+    const ResultSet codes =
+        erp.db().query(QStringLiteral("SELECT OZELALAN1, OZELALAN6, OZELALAN2 FROM STOK WHERE ID=2"));
     EXPECT_EQ(ids(category(
-                  { QString(), QString(), QString(), QString(), QStringLiteral("Oem1:") + codes.at(0, 0).toString() })),
-        QList<int> { 2 });
-    EXPECT_EQ(ids(category({ QString(), QString(), QString(), QString(), QString(),
-                  QStringLiteral("Oem2:") + codes.at(0, 1).toString() })),
-        QList<int> { 2 });
-    EXPECT_EQ(ids(category({ QString(), QString(), QString(), QStringLiteral("Oem3:") + codes.at(0, 2).toString() })),
-        QList<int> { 2 });
-    EXPECT_EQ(category({ QStringLiteral("Marka:YOK BÖYLE MARKA") }).recordCount(), 0);
+                  {QString(), QString(), QString(), QString(), QStringLiteral("Oem1:") + codes.at(0, 0).toString()})),
+              QList<int>{2});
+    EXPECT_EQ(ids(category({QString(), QString(), QString(), QString(), QString(),
+                            QStringLiteral("Oem2:") + codes.at(0, 1).toString()})),
+              QList<int>{2});
+    EXPECT_EQ(ids(category({QString(), QString(), QString(), QStringLiteral("Oem3:") + codes.at(0, 2).toString()})),
+              QList<int>{2});
+    EXPECT_EQ(category({QStringLiteral("Marka:YOK BÖYLE MARKA")}).recordCount(), 0);
 }
 
 TEST_F(SearchProceduresTest, AdvertisedProductForADealerOrADiscountGroup)
@@ -266,7 +258,7 @@ TEST_F(SearchProceduresTest, AdvertisedProductForADealerOrADiscountGroup)
     ASSERT_EQ(run(dealerId, 8).recordCount(), 1);
     EXPECT_EQ(p.fieldByName(QStringLiteral("ID")).asInteger(), 8);
     const double dealerRate = p.fieldByName(QStringLiteral("ISKONTO")).asFloat();
-    const QVariant group = erp.scalar(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), { dealerId });
+    const QVariant group = erp.scalar(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), {dealerId});
     ASSERT_EQ(run(group, 8).recordCount(), 1);
     EXPECT_DOUBLE_EQ(p.fieldByName(QStringLiteral("ISKONTO")).asFloat(), dealerRate);
     EXPECT_EQ(run(dealerId, 99999).recordCount(), 0);
@@ -281,7 +273,7 @@ TEST_F(SearchProceduresTest, ProductsChangedAfterASearchAreFoundByTheNext)
     addProduct(1001, QStringLiteral("YENI-1"), QStringLiteral("YENİÜRÜN BİR"));
     EXPECT_EQ(search(QStringLiteral("YENİÜRÜN")).recordCount(), 1);
     // ... and through the client's own connection.
-    dm.VelmData->engine().execute(QStringLiteral("UPDATE STOK SET ADI=? WHERE ID=1001"), { QStringLiteral("ESKİ") });
+    dm.VelmData->engine().execute(QStringLiteral("UPDATE STOK SET ADI=? WHERE ID=1001"), {QStringLiteral("ESKİ")});
     EXPECT_EQ(search(QStringLiteral("YENİÜRÜN")).recordCount(), 0);
     EXPECT_EQ(search(QStringLiteral("eski")).recordCount(), 1);
 }

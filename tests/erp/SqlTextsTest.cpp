@@ -75,13 +75,13 @@ struct Value {
 };
 
 struct SqlCase {
-    const char* where;    // the client's place that sends the text
-    QString sql;          // exactly as the client sends it
+    const char* where; // the client's place that sends the text
+    QString sql;       // exactly as the client sends it
     QVector<Value> params;
-    const char* arrange;  // SQLite statements run first, or nullptr
-    QStringList columns;  // the columns the client reads
-    int rows;             // rows returned; for statements without rows, rows changed; -1: at least one
-    QVariant firstValue;  // expected first column of the first row, when given
+    const char* arrange; // SQLite statements run first, or nullptr
+    QStringList columns; // the columns the client reads
+    int rows;            // rows returned; for statements without rows, rows changed; -1: at least one
+    QVariant firstValue; // expected first column of the first row, when given
 };
 
 QString cols(const char* list)
@@ -95,121 +95,266 @@ std::vector<SqlCase> cases()
     const QString code = QStringLiteral("120.01.0201");
     const char* const newUser = "INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (201,1,1,'CPU-1')";
     return {
-        {"login: dealer", QStringLiteral("Select * from CARI where KOD=:CODE"), {{"CODE", code}}, nullptr,
-         cols("ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5").split(u','), 1, dealer},
-        {"login: user row", QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"),
-         {{"CAR", dealer}, {"P", QStringLiteral("CPU-1")}}, newUser,
-         cols("CARIID,SIRANO,DURUM,ADISOYADI,PASSWORD,LASTIMAGE").split(u','), 1, QVariant()},
-        {"login: register", QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (:CAR,1,1,:P)"),
-         {{"CAR", dealer}, {"P", QStringLiteral("CPU-2")}}, nullptr, {}, 1, QVariant()},
+        {"login: dealer",
+         QStringLiteral("Select * from CARI where KOD=:CODE"),
+         {{"CODE", code}},
+         nullptr,
+         cols("ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5").split(u','),
+         1,
+         dealer},
+        {"login: user row",
+         QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"),
+         {{"CAR", dealer}, {"P", QStringLiteral("CPU-1")}},
+         newUser,
+         cols("CARIID,SIRANO,DURUM,ADISOYADI,PASSWORD,LASTIMAGE").split(u','),
+         1,
+         QVariant()},
+        {"login: register",
+         QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (:CAR,1,1,:P)"),
+         {{"CAR", dealer}, {"P", QStringLiteral("CPU-2")}},
+         nullptr,
+         {},
+         1,
+         QVariant()},
         {"login: banner count", QStringLiteral("SELECT COUNT(*) FROM PVN_BANNER"), {}, nullptr, {}, 1, 1},
-        {"login: balance", QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:CARIID"),
-         {{"CARIID", dealer}}, nullptr, cols("BORC_TUTAR,ALACAK_TUTAR").split(u','), 1, QVariant()},
-        {"basket count", QStringLiteral("Select COUNT(ID) FROM KRV_BASKET WHERE CARIID=:PAR"), {{"PAR", 202}}, nullptr,
-         {}, 1, 2},
-        {"advertisements", QStringLiteral("select * from KRV_PARAMETRE WHERE START IS NULL AND FINISH IS NULL"), {},
-         nullptr, cols("ID,ISSTOK,STOKID,DETAIL,START,FINISH,TIMING,PIC,REMOVE").split(u','), -1, QVariant()},
-        {"announcement", QStringLiteral("SELECT REKLAMTEXT FROM REKLAM"), {}, nullptr, {QStringLiteral("REKLAMTEXT")}, 1,
+        {"login: balance",
+         QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:CARIID"),
+         {{"CARIID", dealer}},
+         nullptr,
+         cols("BORC_TUTAR,ALACAK_TUTAR").split(u','),
+         1,
+         QVariant()},
+        {"basket count",
+         QStringLiteral("Select COUNT(ID) FROM KRV_BASKET WHERE CARIID=:PAR"),
+         {{"PAR", 202}},
+         nullptr,
+         {},
+         1,
+         2},
+        {"advertisements",
+         QStringLiteral("select * from KRV_PARAMETRE WHERE START IS NULL AND FINISH IS NULL"),
+         {},
+         nullptr,
+         cols("ID,ISSTOK,STOKID,DETAIL,START,FINISH,TIMING,PIC,REMOVE").split(u','),
+         -1,
+         QVariant()},
+        {"announcement",
+         QStringLiteral("SELECT REKLAMTEXT FROM REKLAM"),
+         {},
+         nullptr,
+         {QStringLiteral("REKLAMTEXT")},
+         1,
          QVariant()},
         {"answer count",
          QStringLiteral("SELECT COUNT(ID) FROM B2B_ONERI_SIKAYET WHERE CARIID=:ID AND USERNAME=:NM AND ISNEW=1"),
          {{"ID", dealer}, {"NM", QStringLiteral("CPU-1")}},
          "INSERT INTO B2B_ONERI_SIKAYET (CARIID,USERNAME,BASLIK,KONU,ISNEW) VALUES (201,'CPU-1','a','b',1),"
          "(201,'CPU-1','c','d',0),(201,'CPU-2','e','f',1),(201,'CPU-1','g','h',1)",
-         {}, 1, 2},
+         {},
+         1,
+         2},
         {"connection check", QStringLiteral("SELECT 1"), {}, nullptr, {}, 1, 1},
         {"banner", QStringLiteral("SELECT * FROM PVN_BANNER"), {}, nullptr, {QStringLiteral("BANNER")}, 1, QVariant()},
-        {"vehicle brands", QStringLiteral("Select IZAH From Grup WHERE TIP=100 AND IZAH<>'' GROUP BY IZAH"), {}, nullptr,
-         {QStringLiteral("IZAH")}, 9, QStringLiteral("DACIA")},
+        {"vehicle brands",
+         QStringLiteral("Select IZAH From Grup WHERE TIP=100 AND IZAH<>'' GROUP BY IZAH"),
+         {},
+         nullptr,
+         {QStringLiteral("IZAH")},
+         9,
+         QStringLiteral("DACIA")},
         {"vehicle models",
          QStringLiteral("SELECT SHM_OZEL_GRUP_02 FROM VW_SHM_KART WHERE SHM_OZEL_GRUP_01=:MARKA GROUP BY "
                         "SHM_OZEL_GRUP_02 ORDER BY SHM_OZEL_GRUP_02"),
-         {{"MARKA", QStringLiteral("=SELECT SHM_OZEL_GRUP_01 FROM VW_SHM_KART ORDER BY SHM_ID LIMIT 1")}}, nullptr,
-         {QStringLiteral("SHM_OZEL_GRUP_02")}, -1, QVariant()},
-        {"advertising pictures", QStringLiteral("select * FROM REKLAM_MEDIA"), {}, nullptr,
-         cols("ID,STOKID,PICTURE").split(u','), -1, QVariant()},
-        {"basket: delete line", QStringLiteral("DELETE FROM KRV_BASKET WHERE ID=:ID"),
-         {{"ID", QStringLiteral("=SELECT MIN(ID) FROM KRV_BASKET")}}, nullptr, {}, 1, QVariant()},
-        {"basket: listing A", listing(KdvA),
-         {{"CID", 202}, {"CGI", QStringLiteral("=SELECT OZELGRUP1 FROM CARI WHERE ID=202")}}, nullptr,
+         {{"MARKA", QStringLiteral("=SELECT SHM_OZEL_GRUP_01 FROM VW_SHM_KART ORDER BY SHM_ID LIMIT 1")}},
+         nullptr,
+         {QStringLiteral("SHM_OZEL_GRUP_02")},
+         -1,
+         QVariant()},
+        {"advertising pictures",
+         QStringLiteral("select * FROM REKLAM_MEDIA"),
+         {},
+         nullptr,
+         cols("ID,STOKID,PICTURE").split(u','),
+         -1,
+         QVariant()},
+        {"basket: delete line",
+         QStringLiteral("DELETE FROM KRV_BASKET WHERE ID=:ID"),
+         {{"ID", QStringLiteral("=SELECT MIN(ID) FROM KRV_BASKET")}},
+         nullptr,
+         {},
+         1,
+         QVariant()},
+        {"basket: listing A",
+         listing(KdvA),
+         {{"CID", 202}, {"CGI", QStringLiteral("=SELECT OZELGRUP1 FROM CARI WHERE ID=202")}},
+         nullptr,
          cols("ID,STOKID,CARIID,MIKTAR,FIYAT,KDVSIZFIYAT,TARIH,SAAT,BEKLET,ONAY,TUTAR,ORAN,KODU,STOKADI,STOKTOPLAM,"
-              "ISKONTO1,ISKONTO2,ISK1TOPLAM,ISK2TOPLAM,KDVTOPLAM").split(u','),
-         2, QVariant()},
-        {"basket: listing B", listing(KdvB),
-         {{"CID", 202}, {"CGI", QStringLiteral("=SELECT OZELGRUP5 FROM CARI WHERE ID=202")}}, nullptr,
+              "ISKONTO1,ISKONTO2,ISK1TOPLAM,ISK2TOPLAM,KDVTOPLAM")
+             .split(u','),
+         2,
+         QVariant()},
+        {"basket: listing B",
+         listing(KdvB),
+         {{"CID", 202}, {"CGI", QStringLiteral("=SELECT OZELGRUP5 FROM CARI WHERE ID=202")}},
+         nullptr,
          cols("ID,STOKID,MIKTAR,FIYAT,KDVSIZFIYAT,ONAY,TUTAR,ORAN,KODU,STOKADI,STOKTOPLAM,ISKONTO1,ISKONTO2,ISK1TOPLAM,"
-              "ISK2TOPLAM,KDVTOPLAM").split(u','),
-         2, QVariant()},
-        {"order: marked lines", listing(KdvB) + QStringLiteral(" AND KRV_BASKET.ONAY=1"),
-         {{"CID", 202}, {"CGI", QStringLiteral("=SELECT OZELGRUP5 FROM CARI WHERE ID=202")}}, nullptr,
-         cols("ID,STOKID,MIKTAR,KDVSIZFIYAT,ORAN,ISKONTO1,ISKONTO2,ISK1TOPLAM,ISK2TOPLAM,KDVTOPLAM,STOKTOPLAM").split(u','),
-         1, QVariant()},
-        {"basket: existing line", QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"),
-         {{"STOKID", 1}, {"CARIID", 202}}, nullptr, cols("ID,MIKTAR,FIYAT,ONAY").split(u','), 1, QVariant()},
-        {"order: basket clean-up", QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=:CARIID AND ONAY=1"),
-         {{"CARIID", 202}}, nullptr, {}, 1, QVariant()},
-        {"picture record", QStringLiteral("SELECT * FROM USER_PROGRAM WHERE RECORDID=:RID AND PARAMETRE=:PAR"),
-         {{"RID", 1}, {"PAR", 1}}, nullptr, cols("RECORDID,PARAMETRE,PROGRAM_ADI").split(u','), 1, QVariant()},
-        {"picture slot", QStringLiteral("SELECT * FROM KRV_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN"),
-         {{"ID", dealer}, {"SN", 1}}, newUser, cols("CARIID,SIRANO,LASTIMAGE").split(u','), 1, QVariant()},
-        {"campaign products", QString::fromUtf8(Campaign), {}, nullptr,
-         cols("KOD,ID,ADI,PROGRAM_ADI,RESIMDURUM,SEMBOL,DOVIZID,DOVIZLITL,OZELALAN1,OZELALAN6,MIKTAR,MARKA,BIRIM,FIYATI,"
-              "KAMPANYADURUMU,ORAN").split(u','),
-         4, QVariant()},
-        {"delivery methods", QStringLiteral("select * from GRUP WHERE  TIP=1204"), {}, nullptr,
-         cols("ID,IZAH").split(u','), 4, QVariant()},
+              "ISK2TOPLAM,KDVTOPLAM")
+             .split(u','),
+         2,
+         QVariant()},
+        {"order: marked lines",
+         listing(KdvB) + QStringLiteral(" AND KRV_BASKET.ONAY=1"),
+         {{"CID", 202}, {"CGI", QStringLiteral("=SELECT OZELGRUP5 FROM CARI WHERE ID=202")}},
+         nullptr,
+         cols("ID,STOKID,MIKTAR,KDVSIZFIYAT,ORAN,ISKONTO1,ISKONTO2,ISK1TOPLAM,ISK2TOPLAM,KDVTOPLAM,STOKTOPLAM")
+             .split(u','),
+         1,
+         QVariant()},
+        {"basket: existing line",
+         QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"),
+         {{"STOKID", 1}, {"CARIID", 202}},
+         nullptr,
+         cols("ID,MIKTAR,FIYAT,ONAY").split(u','),
+         1,
+         QVariant()},
+        {"order: basket clean-up",
+         QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=:CARIID AND ONAY=1"),
+         {{"CARIID", 202}},
+         nullptr,
+         {},
+         1,
+         QVariant()},
+        {"picture record",
+         QStringLiteral("SELECT * FROM USER_PROGRAM WHERE RECORDID=:RID AND PARAMETRE=:PAR"),
+         {{"RID", 1}, {"PAR", 1}},
+         nullptr,
+         cols("RECORDID,PARAMETRE,PROGRAM_ADI").split(u','),
+         1,
+         QVariant()},
+        {"picture slot",
+         QStringLiteral("SELECT * FROM KRV_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN"),
+         {{"ID", dealer}, {"SN", 1}},
+         newUser,
+         cols("CARIID,SIRANO,LASTIMAGE").split(u','),
+         1,
+         QVariant()},
+        {"campaign products",
+         QString::fromUtf8(Campaign),
+         {},
+         nullptr,
+         cols(
+             "KOD,ID,ADI,PROGRAM_ADI,RESIMDURUM,SEMBOL,DOVIZID,DOVIZLITL,OZELALAN1,OZELALAN6,MIKTAR,MARKA,BIRIM,FIYATI,"
+             "KAMPANYADURUMU,ORAN")
+             .split(u','),
+         4,
+         QVariant()},
+        {"delivery methods",
+         QStringLiteral("select * from GRUP WHERE  TIP=1204"),
+         {},
+         nullptr,
+         cols("ID,IZAH").split(u','),
+         4,
+         QVariant()},
         {"order: last number",
          QStringLiteral("SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WHERE FISNO LIKE :PARAM)"),
-         {{"PARAM", QStringLiteral("B2B-201-%")}}, nullptr, {QStringLiteral("FISNO")}, 1, QStringLiteral("B2B-201-0007")},
+         {{"PARAM", QStringLiteral("B2B-201-%")}},
+         nullptr,
+         {QStringLiteral("FISNO")},
+         1,
+         QStringLiteral("B2B-201-0007")},
         {"order: address",
-         QStringLiteral("SELECT ADRES1,ADRES2,(SELECT IZAH FROM GRUP WHERE GRUP.ID=ADRES.ULKEID) AS ULKE,(SELECT IZAH "
-                        "FROM GRUP WHERE GRUP.ID=ADRES.SEHIRID) AS SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI FROM ADRES "
-                        "WHERE ADRES.BOLUMID=11200 AND ADRES.KARTID=:PARAM"),
-         {{"PARAM", dealer}}, nullptr, cols("ADRES1,ADRES2,ULKE,SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI").split(u','), 1,
+         QStringLiteral(
+             "SELECT ADRES1,ADRES2,(SELECT IZAH FROM GRUP WHERE GRUP.ID=ADRES.ULKEID) AS ULKE,(SELECT IZAH "
+             "FROM GRUP WHERE GRUP.ID=ADRES.SEHIRID) AS SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI FROM ADRES "
+             "WHERE ADRES.BOLUMID=11200 AND ADRES.KARTID=:PARAM"),
+         {{"PARAM", dealer}},
+         nullptr,
+         cols("ADRES1,ADRES2,ULKE,SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI").split(u','),
+         1,
          QVariant()},
-        {"order: note", QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=:P WHERE FISNO=:FN"),
-         {{"P", QStringLiteral("Not")}, {"FN", QStringLiteral("B2B-201-0005")}}, nullptr, {}, 1, QVariant()},
+        {"order: note",
+         QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=:P WHERE FISNO=:FN"),
+         {{"P", QStringLiteral("Not")}, {"FN", QStringLiteral("B2B-201-0005")}},
+         nullptr,
+         {},
+         1,
+         QVariant()},
         {"order: base unit",
          QStringLiteral("SELECT BIRIMID,KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.STOKID=:STKID AND STK_BIRIM.SIRANO=0"),
-         {{"STKID", 1}}, nullptr, cols("BIRIMID,KATSAYI").split(u','), 1, QVariant()},
-        {"statement: opening date", QStringLiteral("SELECT DEVIRTARIHI FROM FIRMA"), {}, nullptr,
-         {QStringLiteral("DEVIRTARIHI")}, 1, QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+         {{"STKID", 1}},
+         nullptr,
+         cols("BIRIMID,KATSAYI").split(u','),
+         1,
+         QVariant()},
+        {"statement: opening date",
+         QStringLiteral("SELECT DEVIRTARIHI FROM FIRMA"),
+         {},
+         nullptr,
+         {QStringLiteral("DEVIRTARIHI")},
+         1,
+         QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
         {"statement: invoice total",
          QStringLiteral("SELECT COALESCE(SUM(GENELTOPLAM),0) FROM FATURA WHERE CARIID=") + QString::number(201)
              + QStringLiteral(" AND IPTAL=0 AND TIP IN (20,22)"),
-         {}, nullptr, {}, 1, QVariant()},
+         {},
+         nullptr,
+         {},
+         1,
+         QVariant()},
         {"statement: invoice lines",
          QStringLiteral("select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S\r\nLEFT JOIN STOK T ON "
                         "T.ID=S.ORJINAL_STOK_ID\r\n WHERE \r\nS.HAR_BOLUM_ID IN (12600,12700) AND "
                         "S.HAR_FATURA_ID=:HAR_OWNER_ID"),
-         {{"HAR_OWNER_ID", QStringLiteral("=SELECT MIN(ID) FROM FATURA WHERE CARIID=201 AND IPTAL=0")}}, nullptr,
-         cols("URUNKOD,URUNADI,HAR_MIKTAR,HAR_MIKTAR_1,HAR_BIRIM_1,HAR_FIYAT,HAR_TUTAR,HAR_KDV_TUTARI,"
-              "HAR_ISKONTOLAR_TOPLAMI,SATIR_GENEL_TOPLAM,HAR_FATURA_ID,HAR_BOLUM_ID").split(u','),
-         -1, QVariant()},
-        {"open orders", QStringLiteral("select * from SIPARIS where CARIID=:CAR AND TIP=20 AND FATURAID=-1 AND IRSALIYEID=-1"),
-         {{"CAR", dealer}}, nullptr,
-         cols("ID,FISNO,FISTAR,FISSAAT,STOKTOPLAM,HIZMETTOPLAM,KALEMISKTOPLAM,KALEMKDVTOPLAM,ARATOPLAM,FISKDVTUTARI,"
-              "GENELTOPLAM,NOTLAR").split(u','),
-         3, QVariant()},
-        {"open order lines",
-         QStringLiteral("select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI FROM SIP_HAR where FISID=:ID"),
-         {{"ID", QStringLiteral("=SELECT ID FROM SIPARIS WHERE FISNO='B2B-201-0005'")}}, nullptr,
-         cols("ID,FISID,KARTID,STOKADI,MIKTAR,FIYAT,DFIYAT,KUR_YEREL,KUR_RAPOR,KDVORANI,TUTAR,DTUTAR,KDVMATRAHI,ACIKLAMA")
-             .split(u','),
-         -1, QVariant()},
-        {"order line note", QStringLiteral("UPDATE SIP_HAR SET ACIKLAMA=:AC WHERE ID=:ID"),
-         {{"AC", QStringLiteral("Not\r\nikinci satır")}, {"ID", QStringLiteral("=SELECT MIN(ID) FROM SIP_HAR")}}, nullptr,
-         {}, 1, QVariant()},
-        {"purchase history", QString::fromUtf8(History),
-         {{"CARIID", dealer}, {"KARTID", QStringLiteral("=SELECT KARTID FROM STK_FIS_HAR WHERE CARIID=201 ORDER BY ID LIMIT 1")}},
+         {{"HAR_OWNER_ID", QStringLiteral("=SELECT MIN(ID) FROM FATURA WHERE CARIID=201 AND IPTAL=0")}},
          nullptr,
-         cols("FISNO,FISTAR,KOD,ADI,MIKTAR,FIYAT,TUTAR,NETTUTAR,ISKONTO1,ISKONTO2,ISKONTO3,ISKONTO4,ISKONTO5").split(u','),
-         -1, QVariant()},
-        {"suggestions", QStringLiteral("SELECT * FROM B2B_ONERI_SIKAYET WHERE CARIID=:ID AND USERNAME=:NM"),
+         cols("URUNKOD,URUNADI,HAR_MIKTAR,HAR_MIKTAR_1,HAR_BIRIM_1,HAR_FIYAT,HAR_TUTAR,HAR_KDV_TUTARI,"
+              "HAR_ISKONTOLAR_TOPLAMI,SATIR_GENEL_TOPLAM,HAR_FATURA_ID,HAR_BOLUM_ID")
+             .split(u','),
+         -1,
+         QVariant()},
+        {"open orders",
+         QStringLiteral("select * from SIPARIS where CARIID=:CAR AND TIP=20 AND FATURAID=-1 AND IRSALIYEID=-1"),
+         {{"CAR", dealer}},
+         nullptr,
+         cols("ID,FISNO,FISTAR,FISSAAT,STOKTOPLAM,HIZMETTOPLAM,KALEMISKTOPLAM,KALEMKDVTOPLAM,ARATOPLAM,FISKDVTUTARI,"
+              "GENELTOPLAM,NOTLAR")
+             .split(u','),
+         3,
+         QVariant()},
+        {"open order lines",
+         QStringLiteral(
+             "select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI FROM SIP_HAR where FISID=:ID"),
+         {{"ID", QStringLiteral("=SELECT ID FROM SIPARIS WHERE FISNO='B2B-201-0005'")}},
+         nullptr,
+         cols(
+             "ID,FISID,KARTID,STOKADI,MIKTAR,FIYAT,DFIYAT,KUR_YEREL,KUR_RAPOR,KDVORANI,TUTAR,DTUTAR,KDVMATRAHI,ACIKLAMA")
+             .split(u','),
+         -1,
+         QVariant()},
+        {"order line note",
+         QStringLiteral("UPDATE SIP_HAR SET ACIKLAMA=:AC WHERE ID=:ID"),
+         {{"AC", QStringLiteral("Not\r\nikinci satır")}, {"ID", QStringLiteral("=SELECT MIN(ID) FROM SIP_HAR")}},
+         nullptr,
+         {},
+         1,
+         QVariant()},
+        {"purchase history",
+         QString::fromUtf8(History),
+         {{"CARIID", dealer},
+          {"KARTID", QStringLiteral("=SELECT KARTID FROM STK_FIS_HAR WHERE CARIID=201 ORDER BY ID LIMIT 1")}},
+         nullptr,
+         cols("FISNO,FISTAR,KOD,ADI,MIKTAR,FIYAT,TUTAR,NETTUTAR,ISKONTO1,ISKONTO2,ISKONTO3,ISKONTO4,ISKONTO5")
+             .split(u','),
+         -1,
+         QVariant()},
+        {"suggestions",
+         QStringLiteral("SELECT * FROM B2B_ONERI_SIKAYET WHERE CARIID=:ID AND USERNAME=:NM"),
          {{"ID", dealer}, {"NM", QStringLiteral("CPU-1")}},
          "INSERT INTO B2B_ONERI_SIKAYET (CARIID,USERNAME,TARIHSAAT,BASLIK,KONU,ISNEW) VALUES "
          "(201,'CPU-1','2026-06-01 10:00:00','Konu','Metin',0)",
-         cols("ID,CARIID,USERNAME,TARIHSAAT,BASLIK,KONU,CEVAP,ISNEW").split(u','), 1, QVariant()},
+         cols("ID,CARIID,USERNAME,TARIHSAAT,BASLIK,KONU,CEVAP,ISNEW").split(u','),
+         1,
+         QVariant()},
     };
 }
 
@@ -303,10 +448,17 @@ TEST(SqlTextValues, CampaignPriceOfAForeignProductUsesTheLatestRate)
     int checked = 0;
     for (ds.first(); !ds.eof(); ds.next()) {
         const int id = ds.fieldByName(QStringLiteral("ID")).asInteger();
-        const double campaign = erpDb.scalar(QStringLiteral("SELECT FIYAT FROM STK_FIYAT WHERE STOKID=? AND TIP='K'"), {id}).toDouble();
+        const double campaign =
+            erpDb.scalar(QStringLiteral("SELECT FIYAT FROM STK_FIYAT WHERE STOKID=? AND TIP='K'"), {id}).toDouble();
         const int currency = ds.fieldByName(QStringLiteral("DOVIZID")).asInteger();
-        const double rate = currency == 1 ? 1.0
-            : erpDb.scalar(QStringLiteral("SELECT KURVALUE FROM KURGIRIS WHERE DOVIZID=? ORDER BY TARIH DESC LIMIT 1"), {currency}).toDouble();
+        const double rate =
+            currency == 1
+                ? 1.0
+                : erpDb
+                      .scalar(
+                          QStringLiteral("SELECT KURVALUE FROM KURGIRIS WHERE DOVIZID=? ORDER BY TARIH DESC LIMIT 1"),
+                          {currency})
+                      .toDouble();
         EXPECT_NEAR(ds.fieldByName(QStringLiteral("DOVIZLITL")).asFloat(), campaign * rate, 1e-6) << id;
         ++checked;
     }

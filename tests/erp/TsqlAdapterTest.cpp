@@ -1,6 +1,6 @@
+#include "erp/TsqlAdapter.h"
 #include "engine/Engine.h"
 #include "erp/EmbeddedEngine.h"
-#include "erp/TsqlAdapter.h"
 #include "tests/support/ErpFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +22,25 @@ TEST(TsqlAdapter, RewritesOnlyWhatSqliteLacks)
     const Rewrite cases[] = {
         {"SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=? AND ADISOYADI=?",
          "SELECT * FROM KRV_B2BUSERS WHERE CARIID=? AND ADISOYADI=? LIMIT 1"},
-        {"select \ndistinct\nTOP 500 \nA,\n--B,\nC\nfrom T\nWHERE X IS NOT NULL", "select distinct A, --B,\nC from T WHERE X IS NOT NULL LIMIT 500"},
+        {"select \ndistinct\nTOP 500 \nA,\n--B,\nC\nfrom T\nWHERE X IS NOT NULL",
+         "select distinct A, --B,\nC from T WHERE X IS NOT NULL LIMIT 500"},
         {"SELECT TOP (3) A FROM T ORDER BY A", "SELECT A FROM T ORDER BY A LIMIT 3"},
-        {"SELECT A FROM (SELECT TOP 2 B FROM T ORDER BY B) X WHERE A>0", "SELECT A FROM (SELECT B FROM T ORDER BY B LIMIT 2) X WHERE A>0"},
+        {"SELECT A FROM (SELECT TOP 2 B FROM T ORDER BY B) X WHERE A>0",
+         "SELECT A FROM (SELECT B FROM T ORDER BY B LIMIT 2) X WHERE A>0"},
         {"SELECT TOP 1 A FROM T -- the first", "SELECT A FROM T LIMIT 1 -- the first"},
         {"FROM\r\n  VW_CARI_HAREKET  WITH (NOLOCK, FASTFIRSTROW)\r\nleft join VW_CARI_KART  WITH (NOLOCK) on VW_CARI_KART.ID = 1",
          "FROM VW_CARI_HAREKET left join VW_CARI_KART on VW_CARI_KART.ID = 1"},
         {"WITH CTE AS (SELECT 1 AS A) SELECT * FROM CTE", "WITH CTE AS (SELECT 1 AS A) SELECT * FROM CTE"},
         {"SELECT DBO.GET_ISKONTOLU_FIYAT(1,2,3,4,5,6)*2 AS X", "SELECT GET_ISKONTOLU_FIYAT(1,2,3,4,5,6)*2 AS X"},
-        {"SELECT 'TOP 5 WITH (NOLOCK) DBO.X' AS T, \"TOP\" FROM dbo.STOK", "SELECT 'TOP 5 WITH (NOLOCK) DBO.X' AS T, \"TOP\" FROM STOK"},
+        {"SELECT 'TOP 5 WITH (NOLOCK) DBO.X' AS T, \"TOP\" FROM dbo.STOK",
+         "SELECT 'TOP 5 WITH (NOLOCK) DBO.X' AS T, \"TOP\" FROM STOK"},
         {"SELECT N'Şikayet' AS K", "SELECT 'Şikayet' AS K"},
-        {"SELECT COALESCE(SUM(GENELTOPLAM),0) FROM FATURA WHERE CARIID=5", "SELECT COALESCE(SUM(GENELTOPLAM),0) FROM FATURA WHERE CARIID=5"},
+        {"SELECT COALESCE(SUM(GENELTOPLAM),0) FROM FATURA WHERE CARIID=5",
+         "SELECT COALESCE(SUM(GENELTOPLAM),0) FROM FATURA WHERE CARIID=5"},
     };
     for (const Rewrite& c : cases)
-        EXPECT_EQ(squeezed(erp::translateTsql(QString::fromUtf8(c.tsql))), squeezed(QString::fromUtf8(c.sqlite))) << c.tsql;
+        EXPECT_EQ(squeezed(erp::translateTsql(QString::fromUtf8(c.tsql))), squeezed(QString::fromUtf8(c.sqlite)))
+            << c.tsql;
 }
 
 TEST(TsqlAdapter, RefusesWhatItCannotRunTheSameWay)

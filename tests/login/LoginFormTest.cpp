@@ -1,6 +1,6 @@
+#include "app/AppState.h"
 #include "app/Application.h"
 #include "app/TB2BMain.h"
-#include "app/AppState.h"
 #include "data/TDM.h"
 #include "login/LoginIni.h"
 #include "login/TLoginForm.h"

@@ -1,5 +1,5 @@
-#include "data/TDM.h"
 #include "login/Login.h"
+#include "data/TDM.h"
 #include "login/LoginIni.h"
 #include "login/Radix64.h"
 #include "platform/DataProtection.h"
@@ -49,7 +49,8 @@ TEST_F(LoginTest, PasswordIsComparedExactly)
     for (const QString& wrong : {pw.toLower(), pw + u' ', QString()}) {
         dialogs.shown.clear();
         EXPECT_EQ(Login::checkDealer(code(0), wrong), Login::Check::WrongPassword);
-        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Şifrenizi yanlış girdiniz. Lütfen Tekrar Deneyiniz.")});
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Şifrenizi yanlış girdiniz. Lütfen Tekrar Deneyiniz.")});
     }
     EXPECT_EQ(Login::checkDealer(QString(), pw), Login::Check::Ignored);
     EXPECT_EQ(Login::checkDealer(code(0), pw), Login::Check::Accepted);
@@ -77,10 +78,11 @@ TEST_F(LoginTest, BasketBalanceAndStatusTextsAfterLogin)
     ASSERT_EQ(Login::checkDealer(code(1), password(1)), Login::Check::Accepted);
     Login::openBasketAndBalance();
     EXPECT_EQ(dm.BasketGet->recordCount(), 2);
-    const double total = erp.scalar(QStringLiteral("SELECT BORC_TUTAR - ALACAK_TUTAR FROM CARI_AYLIK WHERE AY=0 AND YIL=0 "
-                                                   "AND KARTID=?"),
-                                    {ErpFixture::dealer(1).id})
-                             .toDouble();
+    const double total =
+        erp.scalar(QStringLiteral("SELECT BORC_TUTAR - ALACAK_TUTAR FROM CARI_AYLIK WHERE AY=0 AND YIL=0 "
+                                  "AND KARTID=?"),
+                   {ErpFixture::dealer(1).id})
+            .toDouble();
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     const QStringList texts = Login::statusTexts(turkish);
     ASSERT_EQ(texts.size(), 3);

@@ -38,8 +38,8 @@ TEST(Radix64, MatchesBase64BitLayoutAndLengths)
         const char* text;
         int encodedLength;
     };
-    const Case cases[] = {{"", 0}, {"a", 2}, {"ab", 3}, {"abc", 4}, {"abcd", 6}, {"SQLSRV01\\ERP", 16},
-                          {"Pa$$w0rd;=<>", 16}};
+    const Case cases[] = {
+        {"", 0}, {"a", 2}, {"ab", 3}, {"abc", 4}, {"abcd", 6}, {"SQLSRV01\\ERP", 16}, {"Pa$$w0rd;=<>", 16}};
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);
         const QString encoded = EncodeText64(text);

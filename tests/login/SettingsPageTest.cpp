@@ -39,7 +39,8 @@ TEST(SettingsPage, RemovesBrAndSplitsAtEveryKindOfLineBreak)
 TEST(SettingsPage, AnUpperCaseTagStopsDecodingOfItsLine)
 {
     const QString line = EncodeText64(QStringLiteral("SQLSRV01"));
-    const QStringList lines = SettingsPage::parse((line + QStringLiteral("<BR>\r\n") + line + QStringLiteral("<br>")).toUtf8());
+    const QStringList lines =
+        SettingsPage::parse((line + QStringLiteral("<BR>\r\n") + line + QStringLiteral("<br>")).toUtf8());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(DecodeText64(lines.at(0)), QStringLiteral("SQLSRV01"));
     EXPECT_EQ(lines.at(1), line);
@@ -104,15 +105,17 @@ TEST(LoginWindowStartup, AnUnreachablePageIsReportedAndTheWindowStillOpens)
         ASSERT_EQ(env.dialogs.errors().size(), 1);
         EXPECT_NE(env.dialogs.errors().front().indexOf(QStringLiteral("setup.ini dosyası bulunamadı")), -1);
     }
-    env.writeFile(QStringLiteral("setup.ini"),
-                  QStringLiteral("[Updater]\nUpdaterBaseUrl=http://127.0.0.1:%1\nSettingsPageName=x\nUpdaterPublisher=y\n")
-                      .arg(refusedPort())
-                      .toUtf8());
+    env.writeFile(
+        QStringLiteral("setup.ini"),
+        QStringLiteral("[Updater]\nUpdaterBaseUrl=http://127.0.0.1:%1\nSettingsPageName=x\nUpdaterPublisher=y\n")
+            .arg(refusedPort())
+            .toUtf8());
     {
         TLoginForm form;
         EXPECT_TRUE(form.SettingsLines.isEmpty());
         ASSERT_EQ(env.dialogs.errors().size(), 2);
-        EXPECT_NE(env.dialogs.errors().back().indexOf(QStringLiteral("refused")), -1) << env.dialogs.errors().back().toStdString();
+        EXPECT_NE(env.dialogs.errors().back().indexOf(QStringLiteral("refused")), -1)
+            << env.dialogs.errors().back().toStdString();
     }
 }
 

@@ -22,9 +22,15 @@ protected:
     {
         StartupCheck::Ui ui;
         ui.setCaptions = [this](const QString& caption) { captions << caption; };
-        ui.runtime.showNotice = [this] { events << QStringLiteral("show"); noticeVisible = true; };
+        ui.runtime.showNotice = [this] {
+            events << QStringLiteral("show");
+            noticeVisible = true;
+        };
         ui.runtime.setProgress = [this](int p) { positions.push_back(p); };
-        ui.runtime.hideNotice = [this] { events << QStringLiteral("hide"); noticeVisible = false; };
+        ui.runtime.hideNotice = [this] {
+            events << QStringLiteral("hide");
+            noticeVisible = false;
+        };
         const QStringList lines = SettingsPage_lines();
         try {
             StartupCheck(lines, connection, ui).run();
@@ -38,7 +44,8 @@ protected:
     QStringList SettingsPage_lines()
     {
         std::lock_guard lock(env.mutex);
-        QStringList lines = QString::fromStdString(env.page).remove(QStringLiteral("<br>")).split(QStringLiteral("\r\n"));
+        QStringList lines =
+            QString::fromStdString(env.page).remove(QStringLiteral("<br>")).split(QStringLiteral("\r\n"));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
@@ -46,7 +53,7 @@ protected:
     QString expectedParameters(const QString& argument) const
     {
         return QStringLiteral("Tarvik Oto ") + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-            + QStringLiteral(" ") + argument;
+               + QStringLiteral(" ") + argument;
     }
 
     StartupFixture env;
@@ -64,7 +71,9 @@ TEST_F(StartupCheckTest, FirstRunOpensTheConnectionAndFetchesTheFilesSecondRunFe
     QLocale::setDefault(QLocale::c());
 
     EXPECT_TRUE(connection.isOpen());
-    EXPECT_NE(connection.connectionString().indexOf(QStringLiteral(";User ID=b2b;Initial Catalog=ERP;Data Source=sqlite:erp.db;")), -1);
+    EXPECT_NE(connection.connectionString().indexOf(
+                  QStringLiteral(";User ID=b2b;Initial Catalog=ERP;Data Source=sqlite:erp.db;")),
+              -1);
     EXPECT_EQ(captions, QStringList{QStringLiteral("Tarvik Oto B2B v2,74")});
     EXPECT_FALSE(Application::isTerminating());
     EXPECT_TRUE(env.launched.isEmpty());
@@ -93,8 +102,9 @@ TEST_F(StartupCheckTest, ANewerVersionStartsTheVerifiedUpdaterAndEnds)
         const char* argument;
         bool update;
     };
-    const Case cases[] = {{"2.74", "x", false}, {"2,74", "x", false}, {"2.740", "x", false}, {"1.9", "x", false},
-                          {"2.741", "/silent", true}, {"2,80", "kanal=2", true}, {"3", "", true}};
+    const Case cases[] = {{"2.74", "x", false}, {"2,74", "x", false},       {"2.740", "x", false},
+                          {"1.9", "x", false},  {"2.741", "/silent", true}, {"2,80", "kanal=2", true},
+                          {"3", "", true}};
     env.writeFile(QStringLiteral("Update.exe"), env.signing.signedProgram(SigningFixtures::Signer::Publisher));
     for (const Case& c : cases) {
         Application::resetTermination();
@@ -154,7 +164,8 @@ TEST_F(StartupCheckTest, ABrokenVersionLineEndsWithAMessageAfterTheRestOfTheChec
     };
     const Case cases[] = {
         {StartupFixture::pageOf(StartupFixture::connectionLines()), false, "sürüm bilgisi yok"},
-        {StartupFixture::pageOf(StartupFixture::connectionLines() << QStringLiteral("iki")), false, "\"iki\") bir sayı değil"},
+        {StartupFixture::pageOf(StartupFixture::connectionLines() << QStringLiteral("iki")), false,
+         "\"iki\") bir sayı değil"},
         {StartupFixture::pageOf(StartupFixture::connectionLines() << QStringLiteral("2.9")), true, "parametresi yok"},
     };
     for (const Case& c : cases) {
@@ -234,8 +245,12 @@ TEST_F(StartupCheckTest, ProgressPositionUses64BitArithmetic)
         bool chunked;
         std::optional<int> position;
     };
-    const Case cases[] = {{0, 200, false, 0},          {199, 200, false, 99},    {200, 200, false, 100},
-                          {50, 0, false, std::nullopt}, {50, -1, false, std::nullopt}, {50, 200, true, std::nullopt},
+    const Case cases[] = {{0, 200, false, 0},
+                          {199, 200, false, 99},
+                          {200, 200, false, 100},
+                          {50, 0, false, std::nullopt},
+                          {50, -1, false, std::nullopt},
+                          {50, 200, true, std::nullopt},
                           {3000000000LL, 4000000000LL, false, 75}};
     for (const Case& c : cases) {
         Http::Progress p;

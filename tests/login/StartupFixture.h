@@ -30,10 +30,11 @@ public:
             launched << target << parameters;
             return launchSucceeds;
         });
-        loopback.server.Get("/cnn/" + pageName().toStdString() + ".html", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            res.set_content(page, "text/html");
-        });
+        loopback.server.Get("/cnn/" + pageName().toStdString() + ".html",
+                            [this](const httplib::Request&, httplib::Response& res) {
+                                std::lock_guard lock(mutex);
+                                res.set_content(page, "text/html");
+                            });
         loopback.server.Get("/Update.exe", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(mutex);
             ++updaterRequests;
@@ -61,11 +62,14 @@ public:
         });
         loopback.start();
 
-        writeFile(QStringLiteral("setup.ini"),
-                  QStringLiteral("[Updater]\nUpdaterBaseUrl=%1\nSettingsPageName=%2\nUpdaterPublisher=%3\nTrustStore=%4\n")
-                      .arg(loopback.baseUrl(), pageName(), SigningFixtures::publisher(), signing.trustStore())
-                      .toUtf8());
-        { SqliteDb db(folder.file(QStringLiteral("erp.db")), SqliteDb::Mode::Create); }
+        writeFile(
+            QStringLiteral("setup.ini"),
+            QStringLiteral("[Updater]\nUpdaterBaseUrl=%1\nSettingsPageName=%2\nUpdaterPublisher=%3\nTrustStore=%4\n")
+                .arg(loopback.baseUrl(), pageName(), SigningFixtures::publisher(), signing.trustStore())
+                .toUtf8());
+        {
+            SqliteDb db(folder.file(QStringLiteral("erp.db")), SqliteDb::Mode::Create);
+        }
 
         const QByteArray signedUpdater = signing.signedProgram(SigningFixtures::Signer::Publisher);
         updater.assign(signedUpdater.constData(), size_t(signedUpdater.size()));

@@ -17,20 +17,20 @@ protected:
         loopback.server.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("line0<br>\r\nline1", "text/html");
         });
-        loopback.server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/page.html", 302);
-        });
+        loopback.server.Get(
+            "/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/page.html", 302); });
         loopback.server.Get("/fixed", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(big, "application/octet-stream");
         });
         loopback.server.Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
-                const size_t n = std::min<size_t>(64 * 1024, big.size() - offset);
-                sink.write(big.data() + offset, n);
-                if (offset + n == big.size())
-                    sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 const size_t n = std::min<size_t>(64 * 1024, big.size() - offset);
+                                                 sink.write(big.data() + offset, n);
+                                                 if (offset + n == big.size())
+                                                     sink.done();
+                                                 return true;
+                                             });
         });
         loopback.server.Get("/error", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
@@ -74,7 +74,8 @@ TEST_F(HttpTest, FailuresCarryTheClientsText)
 TEST_F(HttpTest, ProgressKnowsTheLengthOnlyWithoutChunking)
 {
     std::vector<Http::Progress> fixed;
-    const QByteArray body = Http::get(loopback.url(QStringLiteral("/fixed")), [&](const Http::Progress& p) { fixed.push_back(p); });
+    const QByteArray body =
+        Http::get(loopback.url(QStringLiteral("/fixed")), [&](const Http::Progress& p) { fixed.push_back(p); });
     EXPECT_EQ(body.size(), qsizetype(big.size()));
     ASSERT_FALSE(fixed.empty());
     for (const Http::Progress& p : fixed) {
@@ -84,8 +85,10 @@ TEST_F(HttpTest, ProgressKnowsTheLengthOnlyWithoutChunking)
     EXPECT_EQ(fixed.back().received, qint64(big.size()));
 
     std::vector<Http::Progress> chunked;
-    EXPECT_EQ(Http::get(loopback.url(QStringLiteral("/chunked")), [&](const Http::Progress& p) { chunked.push_back(p); }).size(),
-              qsizetype(big.size()));
+    EXPECT_EQ(
+        Http::get(loopback.url(QStringLiteral("/chunked")), [&](const Http::Progress& p) { chunked.push_back(p); })
+            .size(),
+        qsizetype(big.size()));
     ASSERT_FALSE(chunked.empty());
     for (const Http::Progress& p : chunked)
         EXPECT_TRUE(p.chunked);
@@ -106,13 +109,14 @@ TEST(HttpsTest, VerifiesTheServerCertificate)
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
     ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
 
     httplib::SSLServer server(QFile::encodeName(cert).constData(), QFile::encodeName(key).constData());
-    server.Get("/cnn/page.html", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/html"); });
+    server.Get("/cnn/page.html",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/html"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     waitUntilRunning(server);

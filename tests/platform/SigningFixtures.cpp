@@ -37,12 +37,12 @@ const QStringList EcKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStr
 
 void makeCa(const QString& key, const QString& cert, const QString& name)
 {
-    run(QStringLiteral("openssl"), QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + EcKey
-                                       + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
-                                                     QStringLiteral("-days"), QStringLiteral("30"),
-                                                     QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
-                                                     QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                                     QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+    run(QStringLiteral("openssl"),
+        QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + EcKey
+            + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                          QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
+                          QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                          QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
 }
 
 void makeLeaf(const QString& dir, const QString& base, const QString& caBase, const QString& name, const QString& usage)
@@ -51,15 +51,17 @@ void makeLeaf(const QString& dir, const QString& base, const QString& caBase, co
     const QString csr = dir + QLatin1Char('/') + base + QStringLiteral(".csr");
     const QString cert = dir + QLatin1Char('/') + base + QStringLiteral(".pem");
     const QString ext = dir + QLatin1Char('/') + base + QStringLiteral(".ext");
-    write(ext, QStringLiteral("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%1\n").arg(usage).toUtf8());
+    write(ext, QStringLiteral("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%1\n")
+                   .arg(usage)
+                   .toUtf8());
     run(QStringLiteral("openssl"), QStringList{QStringLiteral("req"), QStringLiteral("-utf8")} + EcKey
                                        + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), csr,
                                                      QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
     run(QStringLiteral("openssl"),
         {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"),
          dir + QLatin1Char('/') + caBase + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
-         dir + QLatin1Char('/') + caBase + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
-         cert, QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-extfile"), ext});
+         dir + QLatin1Char('/') + caBase + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
+         QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-extfile"), ext});
 }
 
 QString leafBase(SigningFixtures::Signer signer)
@@ -85,18 +87,21 @@ SigningFixtures::SigningFixtures()
 {
     const QString dir = m_dir.path();
     makeCa(path(QStringLiteral("ca.key")), path(QStringLiteral("ca.pem")), QStringLiteral("Tarvik Test Root"));
-    makeCa(path(QStringLiteral("foreignca.key")), path(QStringLiteral("foreignca.pem")), QStringLiteral("Foreign Root"));
+    makeCa(path(QStringLiteral("foreignca.key")), path(QStringLiteral("foreignca.pem")),
+           QStringLiteral("Foreign Root"));
     makeLeaf(dir, QStringLiteral("publisher"), QStringLiteral("ca"), publisher(), QStringLiteral("codeSigning"));
-    makeLeaf(dir, QStringLiteral("other"), QStringLiteral("ca"), QStringLiteral("Baska Yayinci Ltd."), QStringLiteral("codeSigning"));
+    makeLeaf(dir, QStringLiteral("other"), QStringLiteral("ca"), QStringLiteral("Baska Yayinci Ltd."),
+             QStringLiteral("codeSigning"));
     makeLeaf(dir, QStringLiteral("foreign"), QStringLiteral("foreignca"), publisher(), QStringLiteral("codeSigning"));
     makeLeaf(dir, QStringLiteral("mail"), QStringLiteral("ca"), publisher(), QStringLiteral("emailProtection"));
     write(path(QStringLiteral("unsigned.exe")), unsignedProgram());
     for (Signer s : {Signer::Publisher, Signer::OtherName, Signer::Untrusted, Signer::NotCodeSigning}) {
         const QString base = leafBase(s);
         run(QStringLiteral("osslsigncode"),
-            {QStringLiteral("sign"), QStringLiteral("-certs"), path(base + QStringLiteral(".pem")), QStringLiteral("-key"),
-             path(base + QStringLiteral(".key")), QStringLiteral("-h"), QStringLiteral("sha256"), QStringLiteral("-in"),
-             path(QStringLiteral("unsigned.exe")), QStringLiteral("-out"), path(base + QStringLiteral(".exe"))});
+            {QStringLiteral("sign"), QStringLiteral("-certs"), path(base + QStringLiteral(".pem")),
+             QStringLiteral("-key"), path(base + QStringLiteral(".key")), QStringLiteral("-h"),
+             QStringLiteral("sha256"), QStringLiteral("-in"), path(QStringLiteral("unsigned.exe")),
+             QStringLiteral("-out"), path(base + QStringLiteral(".exe"))});
     }
 }
 
@@ -127,30 +132,30 @@ QByteArray SigningFixtures::unsignedProgram()
     put16(coff + 18, 0x0102); // executable, 32-bit
     const int opt = coff + 20;
     put16(opt + 0, 0x010B);
-    put32(opt + 4, 0x200);       // size of code
-    put32(opt + 16, 0x1000);     // entry point
-    put32(opt + 20, 0x1000);     // base of code
-    put32(opt + 28, 0x400000);   // image base
-    put32(opt + 32, 0x1000);     // section alignment
-    put32(opt + 36, 0x200);      // file alignment
-    put16(opt + 40, 4);          // OS version
-    put16(opt + 48, 4);          // subsystem version
-    put32(opt + 56, 0x2000);     // size of image
-    put32(opt + 60, 0x200);      // size of headers
-    put16(opt + 68, 2);          // GUI subsystem
-    put32(opt + 72, 0x100000);   // stack reserve
-    put32(opt + 76, 0x1000);     // stack commit
-    put32(opt + 80, 0x100000);   // heap reserve
-    put32(opt + 84, 0x1000);     // heap commit
-    put32(opt + 92, 16);         // directories
+    put32(opt + 4, 0x200);     // size of code
+    put32(opt + 16, 0x1000);   // entry point
+    put32(opt + 20, 0x1000);   // base of code
+    put32(opt + 28, 0x400000); // image base
+    put32(opt + 32, 0x1000);   // section alignment
+    put32(opt + 36, 0x200);    // file alignment
+    put16(opt + 40, 4);        // OS version
+    put16(opt + 48, 4);        // subsystem version
+    put32(opt + 56, 0x2000);   // size of image
+    put32(opt + 60, 0x200);    // size of headers
+    put16(opt + 68, 2);        // GUI subsystem
+    put32(opt + 72, 0x100000); // stack reserve
+    put32(opt + 76, 0x1000);   // stack commit
+    put32(opt + 80, 0x100000); // heap reserve
+    put32(opt + 84, 0x1000);   // heap commit
+    put32(opt + 92, 16);       // directories
     const int section = opt + 0xE0;
     image.replace(section, 5, QByteArray(".text"));
-    put32(section + 8, 0x200);         // virtual size
-    put32(section + 12, 0x1000);       // virtual address
-    put32(section + 16, 0x200);        // raw size
-    put32(section + 20, 0x200);        // raw pointer
-    put32(section + 36, 0x60000020);   // code, execute, read
-    image[0x200] = char(0xC3);         // ret
+    put32(section + 8, 0x200);       // virtual size
+    put32(section + 12, 0x1000);     // virtual address
+    put32(section + 16, 0x200);      // raw size
+    put32(section + 20, 0x200);      // raw pointer
+    put32(section + 36, 0x60000020); // code, execute, read
+    image[0x200] = char(0xC3);       // ret
     image.replace(0x210, 20, QByteArray("Tarvik Oto updater  "));
     return image;
 }

@@ -38,7 +38,8 @@ inline bool writeZip(const QString& path, const std::vector<ZipEntry>& entries)
             return false;
         }
         if (e.link)
-            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
     }
     return zip_close(archive) == 0;
 }

@@ -63,7 +63,8 @@ TEST_F(ZipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
         } catch (const Zip::Error& e) {
             EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("arşiv açılmadı")), -1) << e.what();
         }
-        EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)) << bad.front().name.toStdString();
+        EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+            << bad.front().name.toStdString();
         EXPECT_FALSE(QFile::exists(outside));
     }
 }

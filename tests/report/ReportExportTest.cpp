@@ -8,11 +8,11 @@
 #include "report/ReportPrinter.h"
 #include "report/WorkbookExport.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <zip.h>

@@ -34,24 +34,24 @@ inline void createDatabase(const QString& path, int rows, int linesPerInvoice)
         " HAR_KDV_TUTARI DECIMAL(18,2), HAR_ISKONTOLAR_TOPLAMI DECIMAL(18,4), SATIR_GENEL_TOPLAM DECIMAL(18,2));"
         "CREATE INDEX RPT_LINES_F ON RPT_LINES(HAR_FATURA_ID);"));
     if (rows > 0)
-        db.execute(QStringLiteral(
-                   "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?)"
-                   " INSERT INTO RPT_EKSTRE SELECT x,"
-                   " CASE x % 3 WHEN 1 THEN 'Yurt İçi Satış Faturası' WHEN 2 THEN 'Tahsilat Makbuzu'"
-                   " ELSE 'Çek Girişi' END,"
-                   " 'EVR' || printf('%06d', x), '2026-03-' || printf('%02d', 1 + x % 28) || ' 00:00:00',"
-                   " 'Açıklama ğüşıöç ' || x,"
-                   " CASE x % 3 WHEN 1 THEN 1000 + x ELSE 0 END, CASE x % 3 WHEN 1 THEN 0 ELSE 250.5 END,"
-                   " 0, x * 10.25, x FROM n"),
-               {rows});
+        db.execute(
+            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?)"
+                           " INSERT INTO RPT_EKSTRE SELECT x,"
+                           " CASE x % 3 WHEN 1 THEN 'Yurt İçi Satış Faturası' WHEN 2 THEN 'Tahsilat Makbuzu'"
+                           " ELSE 'Çek Girişi' END,"
+                           " 'EVR' || printf('%06d', x), '2026-03-' || printf('%02d', 1 + x % 28) || ' 00:00:00',"
+                           " 'Açıklama ğüşıöç ' || x,"
+                           " CASE x % 3 WHEN 1 THEN 1000 + x ELSE 0 END, CASE x % 3 WHEN 1 THEN 0 ELSE 250.5 END,"
+                           " 0, x * 10.25, x FROM n"),
+            {rows});
     if (linesPerInvoice > 0)
-        db.execute(QStringLiteral(
-                       "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ? - 1)"
-                       " INSERT INTO RPT_LINES (HAR_FATURA_ID, URUNKOD, URUNADI, HAR_MIKTAR, HAR_FIYAT, HAR_TUTAR,"
-                       " HAR_KDV_TUTARI, HAR_ISKONTOLAR_TOPLAMI, SATIR_GENEL_TOPLAM)"
-                       " SELECT E.ID, 'ÜRN-' || E.ID || '-' || n.x, 'Fren Balatası Ön ' || n.x, 2, 125.5, 251,"
-                       " 50.2, 10, 291.2 FROM RPT_EKSTRE E, n WHERE E.ID % 3 = 1"),
-                   {linesPerInvoice});
+        db.execute(
+            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ? - 1)"
+                           " INSERT INTO RPT_LINES (HAR_FATURA_ID, URUNKOD, URUNADI, HAR_MIKTAR, HAR_FIYAT, HAR_TUTAR,"
+                           " HAR_KDV_TUTARI, HAR_ISKONTOLAR_TOPLAMI, SATIR_GENEL_TOPLAM)"
+                           " SELECT E.ID, 'ÜRN-' || E.ID || '-' || n.x, 'Fren Balatası Ön ' || n.x, 2, 125.5, 251,"
+                           " 50.2, 10, 291.2 FROM RPT_EKSTRE E, n WHERE E.ID % 3 = 1"),
+            {linesPerInvoice});
 }
 
 // The embedded ERP file, its connection and the two datasets, linked as the statement links them.
@@ -110,10 +110,13 @@ inline void buildStatement(report::Report& r, ReportSource* master, ReportSource
         double x, w;
         Qt::Alignment align;
     };
-    for (const Caption& c : {Caption{u"Evrak Tipi", 1, 35, Qt::AlignHCenter}, {u"Evrak No", 37, 23, Qt::AlignHCenter},
+    for (const Caption& c : {Caption{u"Evrak Tipi", 1, 35, Qt::AlignHCenter},
+                             {u"Evrak No", 37, 23, Qt::AlignHCenter},
                              {u"Evrak Tarihi", 60, 23, Qt::AlignHCenter},
-                             {u"Evrak Açıklaması", 83, 39, Qt::AlignHCenter}, {u"Borç", 190, 26, Qt::AlignRight},
-                             {u"Alacak", 216, 21, Qt::AlignRight}, {u"Bakiye", 256, 21, Qt::AlignRight}})
+                             {u"Evrak Açıklaması", 83, 39, Qt::AlignHCenter},
+                             {u"Borç", 190, 26, Qt::AlignRight},
+                             {u"Alacak", 216, 21, Qt::AlignRight},
+                             {u"Bakiye", 256, 21, Qt::AlignRight}})
         header.add(ReportObject::text({}, {c.x, 0, c.w, 6}, Expr::text(QString::fromUtf16(c.text)), bold12, c.align));
 
     Band& row = r.addBand(BandType::MasterData, 6);
@@ -123,8 +126,10 @@ inline void buildStatement(report::Report& r, ReportSource* master, ReportSource
         double x0, x1;
         Qt::Alignment align;
     };
-    for (const Column& c : {Column{"HAR_FIS_TIPI", 0, 36, Qt::AlignLeft}, {"HAR_EVRAK_NO", 36, 60, Qt::AlignLeft},
-                            {"HAR_ISLEM_TARIHI", 60, 83, Qt::AlignLeft}, {"HAR_IZAH", 83, 190, Qt::AlignLeft},
+    for (const Column& c : {Column{"HAR_FIS_TIPI", 0, 36, Qt::AlignLeft},
+                            {"HAR_EVRAK_NO", 36, 60, Qt::AlignLeft},
+                            {"HAR_ISLEM_TARIHI", 60, 83, Qt::AlignLeft},
+                            {"HAR_IZAH", 83, 190, Qt::AlignLeft},
                             {"HAR_TUTAR_BORC_YEREL", 190, 216, Qt::AlignRight},
                             {"HAR_TUTAR_ALACAK_YEREL", 216, 236, Qt::AlignRight},
                             {"KUMULATIF", 256, 277, Qt::AlignRight}}) {
@@ -144,12 +149,12 @@ inline void buildStatement(report::Report& r, ReportSource* master, ReportSource
                                    {QStringLiteral("Arial"), 13, true}));
     summary.add(ReportObject::box({}, {190, 1, 87, 14}, {}, FrameStyle::Solid));
     const TextStyle caption{QStringLiteral("Arial"), 12, true, true};
-    summary.add(ReportObject::text({}, {190, 1, 29, 6}, Expr::text(QStringLiteral("Toplam Borç")), caption,
-                                   Qt::AlignHCenter));
+    summary.add(
+        ReportObject::text({}, {190, 1, 29, 6}, Expr::text(QStringLiteral("Toplam Borç")), caption, Qt::AlignHCenter));
     summary.add(ReportObject::text({}, {219, 1, 29, 6}, Expr::text(QStringLiteral("Toplam Alacak")), caption,
                                    Qt::AlignHCenter));
-    summary.add(ReportObject::text({}, {248, 1, 29, 6}, Expr::text(QStringLiteral("Bakiye")), caption,
-                                   Qt::AlignHCenter));
+    summary.add(
+        ReportObject::text({}, {248, 1, 29, 6}, Expr::text(QStringLiteral("Bakiye")), caption, Qt::AlignHCenter));
     const QString borc = QStringLiteral("HAR_TUTAR_BORC_YEREL"), alacak = QStringLiteral("HAR_TUTAR_ALACAK_YEREL");
     for (auto [name, expr, x] : {std::tuple{QStringLiteral("TotalDebit"), Expr::sum(borc), 190.0},
                                  std::tuple{QStringLiteral("TotalCredit"), Expr::sum(alacak), 219.0},
@@ -161,33 +166,37 @@ inline void buildStatement(report::Report& r, ReportSource* master, ReportSource
     Band& footer = r.addBand(BandType::PageFooter, 7);
     footer.add(ReportObject::hline(0, 0, 277, 2));
     footer.add(ReportObject::text({}, {0, 1, 80, 6}, Expr::text(QStringLiteral("[Date] [Time]")), plain12));
-    footer.add(ReportObject::text(QStringLiteral("PageNo"), {197, 1, 80, 6}, Expr::text(QStringLiteral("Sayfa [Page#]")),
-                                  plain12, Qt::AlignRight));
+    footer.add(ReportObject::text(QStringLiteral("PageNo"), {197, 1, 80, 6},
+                                  Expr::text(QStringLiteral("Sayfa [Page#]")), plain12, Qt::AlignRight));
 
     if (!detailed)
         return;
     const TextStyle maroon13{QStringLiteral("Arial"), 13, true, false, QColor(128, 0, 0)};
     Band& child = r.addBand(BandType::Child, 6.4);
     child.add(ReportObject::box({}, {0, 0, 277, 6.4}, LightOrange, FrameStyle::Dash));
-    for (const Caption& c : {Caption{u"Ürün Kodu", 1, 40, Qt::AlignHCenter}, {u"Ürün Adı", 42, 88, Qt::AlignHCenter},
-                             {u"Miktar", 130, 29, Qt::AlignHCenter}, {u"Fiyat", 159, 35, Qt::AlignRight},
-                             {u"Tutar", 194, 25, Qt::AlignRight}, {u"İskonto", 222, 25, Qt::AlignRight},
+    for (const Caption& c : {Caption{u"Ürün Kodu", 1, 40, Qt::AlignHCenter},
+                             {u"Ürün Adı", 42, 88, Qt::AlignHCenter},
+                             {u"Miktar", 130, 29, Qt::AlignHCenter},
+                             {u"Fiyat", 159, 35, Qt::AlignRight},
+                             {u"Tutar", 194, 25, Qt::AlignRight},
+                             {u"İskonto", 222, 25, Qt::AlignRight},
                              {u"Net Tutar", 249, 25, Qt::AlignRight}})
-        child.add(ReportObject::text({}, {c.x, 0, c.w, 6.4}, Expr::text(QString::fromUtf16(c.text)), maroon13, c.align));
+        child.add(
+            ReportObject::text({}, {c.x, 0, c.w, 6.4}, Expr::text(QString::fromUtf16(c.text)), maroon13, c.align));
 
     Band& lines = r.addBand(BandType::DetailData, 6);
     lines.add(ReportObject::box({}, {0, 0, 277, 6}, LightOrange, FrameStyle::Dash));
     lines.add(ReportObject::text({}, {1, 0, 40, 6}, Expr::field(QStringLiteral("URUNKOD")), bold12, Qt::AlignHCenter));
     lines.add(ReportObject::text({}, {43, 0, 87, 6}, Expr::field(QStringLiteral("URUNADI")), bold12, Qt::AlignHCenter));
-    lines.add(ReportObject::text({}, {130, 0, 29, 6}, Expr::field(QStringLiteral("HAR_MIKTAR")), bold12,
-                                 Qt::AlignHCenter));
-    ReportObject& price = lines.add(ReportObject::text({}, {162, 0, 32, 6}, Expr::field(QStringLiteral("HAR_FIYAT")),
-                                                       bold12, Qt::AlignRight));
+    lines.add(
+        ReportObject::text({}, {130, 0, 29, 6}, Expr::field(QStringLiteral("HAR_MIKTAR")), bold12, Qt::AlignHCenter));
+    ReportObject& price = lines.add(
+        ReportObject::text({}, {162, 0, 32, 6}, Expr::field(QStringLiteral("HAR_FIYAT")), bold12, Qt::AlignRight));
     price.numberFormat = money;
-    ReportObject& gross = lines.add(ReportObject::text(
-        QStringLiteral("Gross"), {194, 0, 25, 6},
-        Expr::fields({{QStringLiteral("HAR_TUTAR"), 1}, {QStringLiteral("HAR_KDV_TUTARI"), 1}}),
-        {QStringLiteral("Arial"), 13, true}, Qt::AlignRight));
+    ReportObject& gross = lines.add(
+        ReportObject::text(QStringLiteral("Gross"), {194, 0, 25, 6},
+                           Expr::fields({{QStringLiteral("HAR_TUTAR"), 1}, {QStringLiteral("HAR_KDV_TUTARI"), 1}}),
+                           {QStringLiteral("Arial"), 13, true}, Qt::AlignRight));
     gross.numberFormat = money;
     ReportObject& discount = lines.add(ReportObject::text(
         {}, {223, 0, 24, 6}, Expr::field(QStringLiteral("HAR_ISKONTOLAR_TOPLAMI")), bold12, Qt::AlignRight));

@@ -55,16 +55,18 @@ TEST_F(ReportLayoutTest, TwoPagesBreakWhereBandHeightsSayAndRepeatThePageHeader)
     Report r; // A4 portrait, 10 mm margins: 297 - 10 - 10 - 7 (footer) leaves 270 mm of body
     r.master = &source;
     const TextStyle style;
-    r.addBand(BandType::ReportTitle, 7).add(ReportObject::text(QStringLiteral("T"), {0, 0, 190, 7},
-                                                                Expr::text(QStringLiteral("Sipariş Raporu")), style));
-    r.addBand(BandType::PageHeader, 10).add(ReportObject::text(QStringLiteral("H"), {0, 0, 40, 6},
-                                                                Expr::text(QStringLiteral("Sipariş No :")), style));
-    r.addBand(BandType::MasterData, 6).add(ReportObject::text(QStringLiteral("No"), {0, 0, 40, 6},
-                                                               Expr::field(QStringLiteral("HAR_EVRAK_NO")), style));
-    r.addBand(BandType::ReportSummary, 10).add(ReportObject::text(QStringLiteral("S"), {0, 0, 40, 6},
-                                                                   Expr::rowCount(), style));
-    r.addBand(BandType::PageFooter, 7).add(ReportObject::text(QStringLiteral("P"), {0, 0, 40, 6},
-                                                               Expr::text(QStringLiteral("Page [Page#]")), style));
+    r.addBand(BandType::ReportTitle, 7)
+        .add(ReportObject::text(QStringLiteral("T"), {0, 0, 190, 7}, Expr::text(QStringLiteral("Sipariş Raporu")),
+                                style));
+    r.addBand(BandType::PageHeader, 10)
+        .add(ReportObject::text(QStringLiteral("H"), {0, 0, 40, 6}, Expr::text(QStringLiteral("Sipariş No :")), style));
+    r.addBand(BandType::MasterData, 6)
+        .add(ReportObject::text(QStringLiteral("No"), {0, 0, 40, 6}, Expr::field(QStringLiteral("HAR_EVRAK_NO")),
+                                style));
+    r.addBand(BandType::ReportSummary, 10)
+        .add(ReportObject::text(QStringLiteral("S"), {0, 0, 40, 6}, Expr::rowCount(), style));
+    r.addBand(BandType::PageFooter, 7)
+        .add(ReportObject::text(QStringLiteral("P"), {0, 0, 40, 6}, Expr::text(QStringLiteral("Page [Page#]")), style));
 
     const std::vector<Page> pages = layOut(r);
     ASSERT_EQ(pages.size(), 2u);
@@ -85,8 +87,7 @@ TEST_F(ReportLayoutTest, TwoPagesBreakWhereBandHeightsSayAndRepeatThePageHeader)
         ASSERT_EQ(header.size(), 1u);
         EXPECT_EQ(header.front()->text, QStringLiteral("Sipariş No :"));
         EXPECT_DOUBLE_EQ(itemsOf(page, BandType::PageFooter).front()->rect.top(), 280);
-        EXPECT_EQ(textOf(page, BandType::PageFooter, QStringLiteral("P")),
-                  QStringLiteral("Page %1").arg(page.number));
+        EXPECT_EQ(textOf(page, BandType::PageFooter, QStringLiteral("P")), QStringLiteral("Page %1").arg(page.number));
     }
     EXPECT_TRUE(itemsOf(pages[0], BandType::ReportSummary).empty());
     EXPECT_EQ(textOf(pages[1], BandType::ReportSummary, QStringLiteral("S")), QStringLiteral("50"));
@@ -119,7 +120,7 @@ TEST_F(ReportLayoutTest, KeepTogetherMovesARowWithItsLinesToTheNextPage)
         if (item->object->expr.pattern == QStringLiteral("[URUNKOD]"))
             codes.push_back(item->text);
     EXPECT_EQ(codes, (std::vector<QString>{QStringLiteral("ÜRN-10-0"), QStringLiteral("ÜRN-10-1"),
-                                          QStringLiteral("ÜRN-10-2"), QStringLiteral("ÜRN-10-3")}));
+                                           QStringLiteral("ÜRN-10-2"), QStringLiteral("ÜRN-10-3")}));
 }
 
 TEST_F(ReportLayoutTest, ARowLongerThanAPageContinuesOnTheNextPage)
@@ -244,8 +245,8 @@ TEST_F(ReportLayoutTest, AFieldTheDataLacksIsAClearError)
     DataSetSource rows(data.rows.get());
     Report r;
     r.master = &rows;
-    r.addBand(BandType::MasterData, 6).add(
-        ReportObject::text({}, {0, 0, 40, 6}, Expr::field(QStringLiteral("YOK_BOYLE")), TextStyle()));
+    r.addBand(BandType::MasterData, 6)
+        .add(ReportObject::text({}, {0, 0, 40, 6}, Expr::field(QStringLiteral("YOK_BOYLE")), TextStyle()));
     Paginator paginator(r);
     Page page;
     try {
@@ -293,12 +294,13 @@ TEST_F(ReportLayoutTest, LineHeaderPrintsBeforeTheFirstLineOfRowsThatHaveLines)
     r.master = &rows;
     r.detail = &lines;
     const TextStyle style;
-    r.addBand(BandType::MasterData, 5).add(
-        ReportObject::text(QStringLiteral("No"), {0, 0, 40, 5}, Expr::field(QStringLiteral("HAR_EVRAK_NO")), style));
-    r.addBand(BandType::DetailHeader, 6).add(
-        ReportObject::text(QStringLiteral("H"), {1, 0, 60, 6}, Expr::text(QStringLiteral("Ürün Adı :")), style));
-    r.addBand(BandType::DetailData, 6).add(
-        ReportObject::text(QStringLiteral("Ad"), {1, 0, 59, 6}, Expr::field(QStringLiteral("URUNADI")), style));
+    r.addBand(BandType::MasterData, 5)
+        .add(ReportObject::text(QStringLiteral("No"), {0, 0, 40, 5}, Expr::field(QStringLiteral("HAR_EVRAK_NO")),
+                                style));
+    r.addBand(BandType::DetailHeader, 6)
+        .add(ReportObject::text(QStringLiteral("H"), {1, 0, 60, 6}, Expr::text(QStringLiteral("Ürün Adı :")), style));
+    r.addBand(BandType::DetailData, 6)
+        .add(ReportObject::text(QStringLiteral("Ad"), {1, 0, 59, 6}, Expr::field(QStringLiteral("URUNADI")), style));
 
     const std::vector<Page> pages = layOut(r);
     ASSERT_EQ(pages.size(), 1u);
@@ -306,8 +308,8 @@ TEST_F(ReportLayoutTest, LineHeaderPrintsBeforeTheFirstLineOfRowsThatHaveLines)
     for (const PageItem& item : pages[0].items)
         printed.emplace_back(item.text, item.rect.top());
     const std::vector<std::pair<QString, double>> expected{
-        {QStringLiteral("EVR000001"), 10},        {QStringLiteral("Ürün Adı :"), 15},
+        {QStringLiteral("EVR000001"), 10},          {QStringLiteral("Ürün Adı :"), 15},
         {QStringLiteral("Fren Balatası Ön 0"), 21}, {QStringLiteral("Fren Balatası Ön 1"), 27},
-        {QStringLiteral("EVR000002"), 33},        {QStringLiteral("EVR000003"), 38}};
+        {QStringLiteral("EVR000002"), 33},          {QStringLiteral("EVR000003"), 38}};
     EXPECT_EQ(printed, expected);
 }

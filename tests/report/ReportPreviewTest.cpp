@@ -1,7 +1,7 @@
 #include "ReportFixture.h"
 
-#include "tests/support/ScriptedDialogs.h"
 #include "report/ReportPreview.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -79,10 +79,10 @@ TEST(ReportPreviewTest, ExportsAddTheExtensionAndConfirmThePath)
     preview.exportXlsx();
     preview.exportPdf(); // cancelled: nothing written, nothing said
 
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{QStringLiteral("rapor.pdf"), QStringLiteral("tablo.xlsx")}));
-    EXPECT_EQ(dialogs.messages(),
-              (QStringList{QStringLiteral("Dosyanız ") + out.filePath(QStringLiteral("rapor.pdf")) +
-                               QStringLiteral(" yoluna kaydedildi"),
-                           QStringLiteral("Dosyanız ") + out.filePath(QStringLiteral("tablo.xlsx")) +
-                               QStringLiteral(" yoluna kaydedildi")}));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("rapor.pdf"), QStringLiteral("tablo.xlsx")}));
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("Dosyanız ") + out.filePath(QStringLiteral("rapor.pdf"))
+                                                   + QStringLiteral(" yoluna kaydedildi"),
+                                               QStringLiteral("Dosyanız ") + out.filePath(QStringLiteral("tablo.xlsx"))
+                                                   + QStringLiteral(" yoluna kaydedildi")}));
 }

@@ -19,9 +19,9 @@ TEST(Startup, WindowsAreCreatedOnceInTheirFixedOrder)
               (QStringList{QStringLiteral("B2BMain"), QStringLiteral("DM"), QStringLiteral("SearchForm"),
                            QStringLiteral("BasketForm"), QStringLiteral("ExtreForm"), QStringLiteral("StokIncele"),
                            QStringLiteral("FirsatForm"), QStringLiteral("LoginForm"), QStringLiteral("ThemeForm"),
-                           QStringLiteral("MyOrdersForm"), QStringLiteral("OrderDetailForm"), QStringLiteral("StokAnaliz"),
-                           QStringLiteral("SifreDegistir"), QStringLiteral("Gorsel"), QStringLiteral("OneriSikayet"),
-                           QStringLiteral("SO_Yaz"), QStringLiteral("FBanner")}));
+                           QStringLiteral("MyOrdersForm"), QStringLiteral("OrderDetailForm"),
+                           QStringLiteral("StokAnaliz"), QStringLiteral("SifreDegistir"), QStringLiteral("Gorsel"),
+                           QStringLiteral("OneriSikayet"), QStringLiteral("SO_Yaz"), QStringLiteral("FBanner")}));
     ASSERT_NE(B2BMain, nullptr);
     ASSERT_NE(DM, nullptr);
     ASSERT_NE(LoginForm, nullptr);

@@ -12,8 +12,8 @@
 //
 // Seeded (the default) is a small copy of the demo database, the same in every run:
 // - the three demo dealers of erp::demo::dealers(): ids 201, 202, 203, codes "120.01.0201" ...,
-//   passwords (CARI.OZELALAN5) "OZ201", "KD202", "EGE203" (upper case: the main window switches Caps Lock on); each has an address (BOLUMID 11200) and
-//   discount groups (GRUP TIP 1300) in OZELGRUP1 and OZELGRUP5, 202's two differ;
+//   passwords (CARI.OZELALAN5) "OZ201", "KD202", "EGE203" (upper case: the main window switches Caps Lock on); each has
+//   an address (BOLUMID 11200) and discount groups (GRUP TIP 1300) in OZELGRUP1 and OZELGRUP5, 202's two differ;
 // - 40 products, ids 1..40, with properties by id: odd ids have a picture (USER_PROGRAM PARAMETRE=1),
 //   id % 10 == 3 a campaign price ("KAMPANYA FİYATI"), id % 5 == 3 priced in USD and id % 5 == 4 in EUR
 //   (others TL), id % 20 == 9 VAT 10 and id % 20 == 19 VAT 0 (others 20), id % 7: 0-3 in stock (MEVCUT > 10),

@@ -13,7 +13,7 @@ public:
     enum class Kind { Message, Question, Input, OpenFile, SaveFile };
     struct Shown {
         Kind kind;
-        QString text;    // message text, question text or input prompt
+        QString text; // message text, question text or input prompt
         QString caption;
         Dialogs::Icon icon = Dialogs::Icon::None;
         QString suggested; // save dialogs: the name proposed

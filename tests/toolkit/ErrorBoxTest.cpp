@@ -1,6 +1,6 @@
+#include "toolkit/ErrorBox.h"
 #include "platform/Http.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "toolkit/ErrorBox.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -85,7 +85,8 @@ TEST(Skins, ALibraryOfNamedLooksAppliedToEveryOpenWindow)
     // Every look is distinct.
     QSet<QRgb> windows;
     for (const QString& name : Skins::names())
-        windows.insert(Skins::palette(name).color(QPalette::Window).rgb() ^ Skins::palette(name).color(QPalette::Highlight).rgb());
+        windows.insert(Skins::palette(name).color(QPalette::Window).rgb()
+                       ^ Skins::palette(name).color(QPalette::Highlight).rgb());
     EXPECT_EQ(windows.size(), Skins::names().size());
     Skins::apply(Skins::DesignSkin);
 }

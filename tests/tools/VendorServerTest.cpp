@@ -47,7 +47,8 @@ TEST(VendorServer, ServesTheFilesBelowItsFolderOnLoopback)
     secret.close();
 
     QProcess server;
-    server.start(QStringLiteral(VENDOR_SERVER), {QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")});
+    server.start(QStringLiteral(VENDOR_SERVER),
+                 {QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")});
     ASSERT_TRUE(server.waitForStarted(5000));
     ASSERT_TRUE(server.waitForReadyRead(5000));
     const QString base = QString::fromLatin1(server.readLine()).trimmed();
