@@ -1,5 +1,7 @@
 #include "catalogue/SearchQuery.h"
 
+#include <QLocale>
+
 #include <stdexcept>
 
 namespace SearchQuery {
@@ -7,6 +9,15 @@ namespace SearchQuery {
 QStringList pieces(const QString& text)
 {
     return text.split(u' ', Qt::KeepEmptyParts);
+}
+
+QString cutNotice(int rows)
+{
+    if (rows < ResultCap)
+        return QString();
+    return QStringLiteral("En iyi eşleşen ilk %1 ürün gösteriliyor; aradığınız ürün listede yoksa lütfen aramanızı "
+                          "daraltınız.")
+        .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(ResultCap));
 }
 
 QStringList wordParams(const QString& text)

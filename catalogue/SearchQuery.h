@@ -9,6 +9,12 @@ namespace SearchQuery {
 // stoksearchALL takes ten words at most.
 constexpr int MaxWords = 10;
 
+// The search procedures return the best matches only, this many at most.
+constexpr int ResultCap = 1000;
+
+// What the window says next to the row count when a result may have been cut at the cap; empty below it.
+QString cutNotice(int rows);
+
 // The text split at every blank: blank count + 1 pieces, consecutive blanks giving empty pieces. A text
 // without blanks gives one piece (the one-box search).
 QStringList pieces(const QString& text);

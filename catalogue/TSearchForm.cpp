@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -158,6 +159,14 @@ void TSearchForm::buildLayout()
     auto* resultsLayout = new QVBoxLayout(results);
     m_grid = new DataGrid;
     resultsLayout->addWidget(m_grid, 1);
+    // Under the footer's row count: said when the result may have been cut at the procedures' cap.
+    m_cutNotice = new QLabel;
+    m_cutNotice->setObjectName(QStringLiteral("cutNotice"));
+    m_cutNotice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_cutNotice->setStyleSheet(QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
+    m_cutNotice->setWordWrap(true);
+    m_cutNotice->hide();
+    resultsLayout->addWidget(m_cutNotice);
     auto* legend = new QWidget;
     legend->setObjectName(QStringLiteral("legend"));
     auto* legendLayout = new QHBoxLayout(legend);
@@ -267,6 +276,14 @@ void TSearchForm::bindResults(DataSource* source)
     SearchColumns::applyLook(*m_grid);
 }
 
+void TSearchForm::updateCutNotice()
+{
+    DataSet* ds = shownDataSet();
+    const QString notice = SearchQuery::cutNotice(ds && ds->isOpen() ? ds->recordCount() : 0);
+    m_cutNotice->setText(notice);
+    m_cutNotice->setVisible(!notice.isEmpty());
+}
+
 void TSearchForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -308,6 +325,7 @@ void TSearchForm::textSearch()
         proc->open();
     }
     SearchColumns::applyLook(*m_grid);
+    updateCutNotice();
 }
 
 void TSearchForm::detailedSearch()
@@ -320,6 +338,7 @@ void TSearchForm::detailedSearch()
         proc->setParam(QStringLiteral("@SFIELD%1").arg(i + 1), params[i]);
     proc->open();
     bindResults(DM->CategorySearchDS);
+    updateCutNotice();
 }
 
 void TSearchForm::clearScreen()
@@ -328,6 +347,7 @@ void TSearchForm::clearScreen()
         ds->close();
     m_criteria->clear();
     m_searchBox->clear();
+    updateCutNotice();
 }
 
 void TSearchForm::showBasket()

@@ -11,6 +11,7 @@ class DataSource;
 class PictureShow;
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
@@ -61,6 +62,7 @@ public:
     QMenu* basketMenu() const;
     AdvertPictures* adverts() const { return m_adverts; }
     PictureShow* advertPicture() const { return m_picture; }
+    QLabel* cutNotice() const { return m_cutNotice; }
     DataSet* shownDataSet() const; // the dataset the results grid shows, if any
 
 protected:
@@ -70,6 +72,7 @@ private:
     void buildLayout();
     void buildGrid();
     void bindResults(DataSource* source);
+    void updateCutNotice();
     void showAdvertPicture();
     void gridButtonClicked(int column);
     QString listPriceHint(int dataRow, int column) const;
@@ -80,6 +83,7 @@ private:
     CriteriaPanel* m_criteria = nullptr;
     QPushButton* m_basketButton = nullptr;
     DataGrid* m_grid = nullptr;
+    QLabel* m_cutNotice = nullptr;
     BasketPanel* m_basket = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_pictureAction = nullptr;

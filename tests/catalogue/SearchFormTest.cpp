@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -143,6 +144,40 @@ TEST_F(SearchFormTest, SearchPiecesKeepEmptyOnes)
     EXPECT_EQ(SearchQuery::pieces(QStringLiteral("FREN ")), QStringList({QStringLiteral("FREN"), QString()}));
     EXPECT_EQ(SearchQuery::pieces(QString()), QStringList{QString()});
     EXPECT_THROW(SearchQuery::wordParams(QStringLiteral("          ")), std::runtime_error); // 11 empty pieces
+}
+
+TEST_F(SearchFormTest, ACutResultIsSaidNextToTheRowCountAndANarrowerSearchClearsIt)
+{
+    EXPECT_TRUE(SearchQuery::cutNotice(SearchQuery::ResultCap - 1).isEmpty());
+    EXPECT_EQ(SearchQuery::cutNotice(SearchQuery::ResultCap),
+              QStringLiteral("En iyi eşleşen ilk 1.000 ürün gösteriliyor; aradığınız ürün listede yoksa lütfen "
+                             "aramanızı daraltınız."));
+
+    erp.db().script(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 1100; ++i) {
+        const int id = 2000 + i;
+        erp.db().execute(QStringLiteral("INSERT INTO STOK (ID, KOD, ADI, KDVID) VALUES (?,?,'TOPLU',1)"),
+                         {id, QStringLiteral("MASS%1").arg(i, 5, 10, QChar(u'0'))});
+        erp.db().execute(QStringLiteral("INSERT INTO STK_FIYAT (STOKID, TIP, DEFFIYAT, KDVDAHIL, DOVIZID, FIYAT) "
+                                        "VALUES (?, 'S', 1, 1, 1, 100)"),
+                         {id});
+    }
+    erp.db().script(QStringLiteral("COMMIT"));
+
+    type(QStringLiteral("MASS"));
+    EXPECT_EQ(form->shownDataSet()->recordCount(), SearchQuery::ResultCap);
+    EXPECT_TRUE(form->cutNotice()->isVisible());
+    EXPECT_EQ(form->cutNotice()->text(), SearchQuery::cutNotice(SearchQuery::ResultCap));
+    EXPECT_EQ(form->shownDataSet()->fieldByName(QStringLiteral("KOD")).asString(), QStringLiteral("MASS00000"))
+        << "the rows kept are the best matches";
+
+    type(QStringLiteral("MASS0001"));
+    EXPECT_EQ(form->shownDataSet()->recordCount(), 10);
+    EXPECT_FALSE(form->cutNotice()->isVisible());
+
+    type(QStringLiteral("MASS"));
+    form->clearScreen();
+    EXPECT_FALSE(form->cutNotice()->isVisible());
 }
 
 TEST_F(SearchFormTest, TypedLettersTurnTurkishUpperCaseAndEnterSearches)
