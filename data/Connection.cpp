@@ -88,7 +88,7 @@ void Connection::open()
             throw DatabaseError(QStringLiteral("Gömülü ERP veritabanı bu kurulumda kullanılamıyor: ") + path);
         engine = embeddedFactory()(path);
     } else {
-        engine = std::make_unique<OdbcEngine>(odbcConnectionString(m_settings));
+        engine = std::make_unique<OdbcEngine>(odbcConnectionString(m_settings), ConnectionTimeoutSeconds);
     }
     openWith(std::move(engine));
 }

@@ -21,8 +21,8 @@ class Connection : public QObject
 {
     Q_OBJECT
 public:
+    // How long opening may wait for the server to accept the login (the ODBC login time-out).
     static constexpr int ConnectionTimeoutSeconds = 50000;
-    static constexpr bool LoginPrompt = false;
 
     explicit Connection(const QString& objectName, QObject* parent = nullptr);
     ~Connection() override;

@@ -96,6 +96,16 @@ void Field::setValue(const QVariant& value)
     m_ds->setValue(m_index, value);
 }
 
+QString Field::displayFormat() const
+{
+    return m_ds->displayFormat(name());
+}
+
+void Field::setDisplayFormat(const QString& pattern)
+{
+    m_ds->setDisplayFormat(name(), pattern);
+}
+
 QVariant RowRef::value(const QString& fieldName) const
 {
     const int index = m_ds.fieldIndex(fieldName);
@@ -119,6 +129,15 @@ DataSet::~DataSet() = default;
 void DataSet::fail(const QString& text) const
 {
     throw DatabaseError(name() + QStringLiteral(": ") + text);
+}
+
+Engine& DataSet::engine()
+{
+    if (!m_connection)
+        fail(QStringLiteral("bağlantı tanımlı değil"));
+    Engine& engine = m_connection->engine();
+    engine.setCommandTimeout(m_commandTimeout);
+    return engine;
 }
 
 void DataSet::setSql(const QString& text)
@@ -181,8 +200,6 @@ void DataSet::open()
 {
     if (m_open)
         return;
-    if (!m_connection)
-        fail(QStringLiteral("bağlantı tanımlı değil"));
     if (m_sql.trimmed().isEmpty())
         fail(QStringLiteral("SQL metni boş"));
     const ParsedSql parsed = parseSqlParameters(m_sql);
@@ -190,18 +207,16 @@ void DataSet::open()
     binds.reserve(parsed.names.size());
     for (const QString& n : parsed.names)
         binds << param(n);
-    setResult(m_connection->engine().query(parsed.positional, binds));
+    setResult(engine().query(parsed.positional, binds));
 }
 
 int DataSet::execSql()
 {
-    if (!m_connection)
-        fail(QStringLiteral("bağlantı tanımlı değil"));
     const ParsedSql parsed = parseSqlParameters(m_sql);
     QVector<QVariant> binds;
     for (const QString& n : parsed.names)
         binds << param(n);
-    return m_connection->engine().execute(parsed.positional, binds);
+    return engine().execute(parsed.positional, binds);
 }
 
 void DataSet::setResult(ResultSet&& result)
@@ -363,7 +378,19 @@ void DataSet::moveTo(int row)
 
 bool DataSet::isFieldEditable(int field) const
 {
-    return field >= 0 && field < m_fetchedColumns && !m_columns[field].table.isEmpty();
+    if (field < 0 || field >= m_fetchedColumns)
+        return false;
+    const QString& table = m_columns[field].table;
+    if (m_updateTable.isEmpty())
+        return !table.isEmpty();
+    return m_columns[field].name.compare(m_keyField, Qt::CaseInsensitive) != 0
+           && (table.isEmpty() || table.compare(m_updateTable, Qt::CaseInsensitive) == 0);
+}
+
+void DataSet::setUpdateTable(const QString& table, const QString& keyField)
+{
+    m_updateTable = table;
+    m_keyField = keyField;
 }
 
 void DataSet::edit()
@@ -396,20 +423,36 @@ void DataSet::cancel()
     m_editing = false;
 }
 
-QString DataSet::updateTable() const
+DataSet::UpdateTarget DataSet::updateTarget() const
 {
-    QString table;
+    UpdateTarget target{m_updateTable, -1};
+    const QString key = m_updateTable.isEmpty() ? QStringLiteral("ID") : m_keyField;
     for (int i = 0; i < m_fetchedColumns; ++i) {
-        if (!m_changed[size_t(i)])
-            continue;
-        const QString t = m_columns[i].table;
-        if (t.isEmpty())
-            fail(QStringLiteral("'%1' alanı bir tablo sütunu değil; güncellenemez").arg(m_columns[i].name));
-        if (!table.isEmpty() && table.compare(t, Qt::CaseInsensitive) != 0)
-            fail(QStringLiteral("değişen alanlar birden çok tabloya ait; kayıt güncellenemez"));
-        table = t;
+        const QString& table = m_columns[i].table;
+        const bool isKey = m_columns[i].name.compare(key, Qt::CaseInsensitive) == 0;
+        if (m_changed[size_t(i)]) {
+            if (!m_updateTable.isEmpty() && isKey)
+                fail(QStringLiteral("'%1' anahtar alanı değiştirilemez").arg(m_columns[i].name));
+            if (m_updateTable.isEmpty() && table.isEmpty())
+                fail(QStringLiteral("'%1' alanının hangi tabloya yazılacağı belli değil; kayıt güncellenemez")
+                         .arg(m_columns[i].name));
+            if (!table.isEmpty() && !target.table.isEmpty() && table.compare(target.table, Qt::CaseInsensitive) != 0)
+                fail(m_updateTable.isEmpty()
+                         ? QStringLiteral("değişen alanlar birden çok tabloya ait; kayıt güncellenemez")
+                         : QStringLiteral("'%1' alanı %2 tablosuna ait değil; güncellenemez")
+                               .arg(m_columns[i].name, m_updateTable));
+            if (target.table.isEmpty())
+                target.table = table;
+        }
     }
-    return table;
+    // The key is the column of that name; a driver that names tables must name the update table for it.
+    for (int i = 0; i < m_fetchedColumns && target.keyColumn < 0; ++i)
+        if (m_columns[i].name.compare(key, Qt::CaseInsensitive) == 0
+            && (m_columns[i].table.isEmpty() || m_columns[i].table.compare(target.table, Qt::CaseInsensitive) == 0))
+            target.keyColumn = i;
+    if (target.keyColumn < 0)
+        fail(QStringLiteral("sonuçta %1 tablosunun %2 alanı yok; kayıt güncellenemez").arg(target.table, key));
+    return target;
 }
 
 void DataSet::post()
@@ -419,17 +462,10 @@ void DataSet::post()
     if (beforePost)
         beforePost(*this);
     const bool anyChange = std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end();
+    const int srow = sourceRow(m_current);
+    const size_t base = size_t(srow) * size_t(m_fetchedColumns);
     if (anyChange) {
-        // The row goes back to its table by its key: the changed columns must come from one table whose
-        // `ID` is in the result.
-        const QString table = updateTable();
-        int idColumn = -1;
-        for (int i = 0; i < m_fetchedColumns && idColumn < 0; ++i)
-            if (m_columns[i].name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0
-                && m_columns[i].table.compare(table, Qt::CaseInsensitive) == 0)
-                idColumn = i;
-        if (idColumn < 0)
-            fail(QStringLiteral("sonuçta %1 tablosunun ID alanı yok; kayıt güncellenemez").arg(table));
+        const UpdateTarget target = updateTarget();
         QStringList sets;
         QVector<QVariant> binds;
         for (int i = 0; i < m_fetchedColumns; ++i) {
@@ -438,16 +474,14 @@ void DataSet::post()
             sets << u'[' + m_columns[i].name + QStringLiteral("]=?");
             binds << m_editBuffer[size_t(i)];
         }
-        const size_t base = size_t(sourceRow(m_current)) * size_t(m_fetchedColumns);
-        binds << m_cells.at(base + size_t(idColumn));
-        const QString sql = QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ") + sets.join(u',')
-                            + QStringLiteral(" WHERE [ID]=?");
-        if (m_connection->engine().execute(sql, binds) == 0)
-            fail(QStringLiteral("güncellenecek kayıt bulunamadı (ID=%1)")
-                     .arg(m_cells.at(base + size_t(idColumn)).toString()));
+        const QVariant key = m_cells.at(base + size_t(target.keyColumn));
+        binds << key;
+        const QString sql = QStringLiteral("UPDATE [") + target.table + QStringLiteral("] SET ") + sets.join(u',')
+                            + QStringLiteral(" WHERE [") + m_columns[target.keyColumn].name + QStringLiteral("]=?");
+        if (engine().execute(sql, binds) == 0)
+            fail(QStringLiteral("güncellenecek kayıt bulunamadı (%1=%2)")
+                     .arg(m_columns[target.keyColumn].name, key.toString()));
     }
-    const int srow = sourceRow(m_current);
-    const size_t base = size_t(srow) * size_t(m_fetchedColumns);
     for (int i = 0; i < m_fetchedColumns; ++i)
         if (m_changed[size_t(i)])
             m_cells.set(base + size_t(i), m_editBuffer[size_t(i)]);
@@ -455,6 +489,19 @@ void DataSet::post()
     if (!m_calculated.isEmpty())
         computeCalculated(srow);
     Q_EMIT rowChanged(m_current);
+}
+
+void DataSet::setDisplayFormat(const QString& fieldName, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        m_displayFormats.remove(fieldName.toUpper());
+    else
+        m_displayFormats.insert(fieldName.toUpper(), pattern);
+}
+
+QString DataSet::displayFormat(const QString& fieldName) const
+{
+    return m_displayFormats.value(fieldName.toUpper());
 }
 
 void DataSet::setFilter(std::function<bool(const RowRef&)> predicate)

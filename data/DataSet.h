@@ -33,6 +33,10 @@ public:
     QDateTime asDateTime() const;
     void setValue(const QVariant& value); // the dataset must be in edit
 
+    // The field's display pattern ("#,##0.00 TL"); see DataSet::setDisplayFormat.
+    QString displayFormat() const;
+    void setDisplayFormat(const QString& pattern);
+
 private:
     DataSet* m_ds;
     int m_index;
@@ -57,7 +61,7 @@ private:
 
 // A named dataset on the connection, used the way the ERP's other clients use theirs: close, set the SQL
 // text, set parameters by name, open (the whole result is fetched: record counts are exact), walk the
-// rows, read fields by name, edit and post rows of a single-table result back by its key `ID`.
+// rows, read fields by name, edit and post rows back to the dataset's update table by its key.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -82,7 +86,8 @@ public:
     void setParam(const QString& name, const QVariant& value); // unknown names throw
     QStringList paramNames() const;
 
-    // Command time-out of the dataset, in seconds (informational for the embedded engine).
+    // Command time-out of the dataset's statements, in seconds; the server gives up on one that runs longer
+    // (the embedded engine runs in-process and ignores it).
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
 
@@ -115,14 +120,28 @@ public:
     QVariant value(int row, int field) const; // row among the filtered rows
     QVariant currentValue(int field) const;   // the edit buffer while editing
 
+    // The table edited rows are written back to, and its key field in the result. Named by the dataset
+    // because the result cannot be relied on to say it: SQL Server's driver reports no table for plain
+    // columns. Changed fields are written under their result names; a field the driver does report from
+    // another table is refused. Without it, the table the driver reports for the changed fields is used,
+    // with key `ID`; when there is none, posting is refused.
+    void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("ID"));
+    QString updateTable() const { return m_updateTable; }
+    QString keyField() const { return m_keyField; }
+
     // Editing the current row.
     void edit();
     void setValue(int field, const QVariant& value);
     void post();
     void cancel();
     bool isEditing() const { return m_editing; }
-    bool isFieldEditable(int field) const;
+    bool isFieldEditable(int field) const; // a fetched field that posting can write back
     std::function<void(DataSet&)> beforePost;
+
+    // Display patterns of fields by name ("#,##0.00 TL": see NumberFormat), for the windows that show the
+    // values. Kept across re-opens and changes of text, as a persistent field keeps its own; empty: none.
+    void setDisplayFormat(const QString& fieldName, const QString& pattern);
+    QString displayFormat(const QString& fieldName) const;
 
     // Client-side filter; the rows stay fetched, only those passing are visible.
     void setFilter(std::function<bool(const RowRef&)> predicate);
@@ -155,6 +174,7 @@ Q_SIGNALS:
 
 protected:
     [[noreturn]] void fail(const QString& text) const;
+    Engine& engine(); // the connection's engine, set up for this dataset's next statement
     void setResult(ResultSet&& result);
     QVector<Param> m_params;
 
@@ -163,13 +183,20 @@ private:
     void computeCalculated(int sourceRow);
     void setCurrent(int row);
     void followMaster();
-    QString updateTable() const;
+    struct UpdateTarget {
+        QString table;
+        int keyColumn = -1;
+    };
+    UpdateTarget updateTarget() const;
 
     Kind m_kind;
     QPointer<Connection> m_connection;
     QString m_sql;
     int m_commandTimeout = 30;
     bool m_open = false;
+    QString m_updateTable;
+    QString m_keyField;
+    QHash<QString, QString> m_displayFormats; // upper-case field name -> pattern
 
     QVector<ColumnInfo> m_columns; // fetched columns, then calculated ones
     int m_fetchedColumns = 0;

@@ -7,6 +7,11 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <algorithm>
+
+#include <sql.h>
+#include <sqlext.h>
 
 namespace {
 
@@ -75,7 +80,11 @@ ResultSet readRows(QSqlQuery& q)
     rs.columns.resize(nCols);
     for (int c = 0; c < nCols; ++c) {
         const QSqlField f = rec.field(c);
-        rs.columns[c] = ColumnInfo{f.name(), typeOf(f.metaType()), f.tableName()};
+        // A driver may count the table name's length in bytes where Qt reads characters: what follows the
+        // name's end is not part of it.
+        QString table = f.tableName();
+        table.truncate(table.indexOf(QChar(0)) >= 0 ? table.indexOf(QChar(0)) : table.size());
+        rs.columns[c] = ColumnInfo{f.name(), typeOf(f.metaType()), table};
     }
     while (q.next())
         for (int c = 0; c < nCols; ++c)
@@ -85,12 +94,14 @@ ResultSet readRows(QSqlQuery& q)
 
 } // namespace
 
-OdbcEngine::OdbcEngine(const QString& odbcConnectionString)
+OdbcEngine::OdbcEngine(const QString& odbcConnectionString, int loginTimeoutSeconds)
 {
     static QAtomicInt counter;
     m_name = QStringLiteral("velm-odbc-%1").arg(counter.fetchAndAddRelaxed(1));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(odbcConnectionString);
+    // Qt sets these on the connection handle before it connects.
+    db.setConnectOptions(connectOptions(loginTimeoutSeconds));
     if (!db.open()) {
         const QString text = errorText(db.lastError());
         db = QSqlDatabase();
@@ -108,6 +119,36 @@ OdbcEngine::~OdbcEngine()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+QString OdbcEngine::connectOptions(int loginTimeoutSeconds)
+{
+    return loginTimeoutSeconds > 0 ? QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSeconds) : QString();
+}
+
+QString OdbcEngine::connectOptions() const
+{
+    return QSqlDatabase::database(m_name, false).connectOptions();
+}
+
+QSqlQuery OdbcEngine::prepare(const QString& sql) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DatabaseError(errorText(q.lastError()));
+    // Qt has no setting for the query time-out; it goes on the statement handle that prepare() made and
+    // exec() runs.
+    const QVariant handle = q.result()->handle();
+    if (handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        throw DatabaseError(QStringLiteral("ODBC sorgusuna zaman aşımı verilemedi."));
+    const SQLHANDLE statement = *static_cast<const SQLHANDLE*>(handle.constData());
+    const SQLULEN seconds = SQLULEN(std::max(m_commandTimeout, 0));
+    if (!SQL_SUCCEEDED(
+            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), SQL_IS_UINTEGER)))
+        throw DatabaseError(
+            QStringLiteral("ODBC sürücüsü %1 saniyelik sorgu zaman aşımını kabul etmedi.").arg(m_commandTimeout));
+    return q;
+}
+
 bool OdbcEngine::isOpen() const
 {
     return QSqlDatabase::database(m_name, false).isOpen();
@@ -120,10 +161,7 @@ void OdbcEngine::close()
 
 ResultSet OdbcEngine::query(const QString& sql, const QVector<QVariant>& binds)
 {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DatabaseError(errorText(q.lastError()));
+    QSqlQuery q = prepare(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec())
@@ -140,10 +178,7 @@ ResultSet OdbcEngine::query(const QString& sql, const QVector<QVariant>& binds)
 
 int OdbcEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DatabaseError(errorText(q.lastError()));
+    QSqlQuery q = prepare(sql);
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec())
@@ -187,10 +222,7 @@ ResultSet OdbcEngine::callProcedure(const QString& name, QVector<Param>& params,
         if (p.direction == ParamDirection::Input)
             binds << bindable(p.value);
 
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(procedureBatch(name, params)))
-        throw DatabaseError(errorText(q.lastError()));
+    QSqlQuery q = prepare(procedureBatch(name, params));
     for (const QVariant& v : binds)
         q.addBindValue(v);
     if (!q.exec())

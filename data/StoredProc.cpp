@@ -22,8 +22,6 @@ void StoredProc::addParam(const QString& name, FieldType type, ParamDirection di
 
 ResultSet StoredProc::call(bool wantRows)
 {
-    if (!connection())
-        fail(QStringLiteral("bağlantı tanımlı değil"));
     // Declared types decide how a value travels: a quantity typed as text still goes as a number.
     QVector<Param> params = m_params;
     for (Param& p : params) {
@@ -48,7 +46,7 @@ ResultSet StoredProc::call(bool wantRows)
         if (!ok)
             fail(QStringLiteral("'%1' parametresinin değeri geçersiz: %2").arg(p.name, given.toString()));
     }
-    ResultSet rows = connection()->engine().callProcedure(m_procedure, params, wantRows);
+    ResultSet rows = engine().callProcedure(m_procedure, params, wantRows);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].direction != ParamDirection::Input)
             m_params[i].value = params[i].value;

@@ -47,7 +47,9 @@ TDM::TDM(QObject* parent)
                         - row.value(QStringLiteral("ALACAK_TUTAR")).toDouble());
     });
 
+    // The listing joins products, prices and discounts; an edited line goes back to the basket table alone.
     BasketGet = command(QStringLiteral("BasketGet"));
+    BasketGet->setUpdateTable(QStringLiteral("KRV_BASKET"), QStringLiteral("ID"));
     BasketGet->beforePost = [this](DataSet& ds) { BasketGetBeforePost(ds); };
 
     BasketInsert = proc(QStringLiteral("BasketInsert"), QStringLiteral("KRV_BASKET_INSERT"));

@@ -22,7 +22,7 @@ enum class FieldType { Unknown, Integer, Float, Text, DateTime, Boolean, Blob };
 struct ColumnInfo {
     QString name;
     FieldType type = FieldType::Unknown;
-    QString table; // base table of the column; empty for expressions
+    QString table; // base table of the column when the driver reports it (SQL Server's rarely does)
 };
 
 // A whole fetched result (client-side cursor). Rows built value by value (procedures) go into `cells`, one
@@ -81,4 +81,7 @@ public:
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // How long each following statement may run before the server gives up, in seconds; 0 waits forever.
+    // The embedded engine runs in-process and has nothing to give up on.
+    virtual void setCommandTimeout(int /*seconds*/) {}
 };

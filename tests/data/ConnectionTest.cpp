@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/OdbcEngine.h"
 #include "data/SqlText.h"
+#include "tests/data/DataFixture.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -103,6 +104,15 @@ TEST(Connection, EmbeddedDatabaseThatIsMissingFailsWithItsPath)
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("/nonexistent/erp.db")));
     }
+}
+
+TEST(OdbcEngine, TheConnectionsTimeoutIsTheLoginTimeoutOfTheDriverConnection)
+{
+    DataFixture fx(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    const auto engine = odbcEngine(fx.path(), Connection::ConnectionTimeoutSeconds);
+    EXPECT_TRUE(engine->isOpen());
+    EXPECT_EQ(engine->connectOptions(), QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=50000"));
+    EXPECT_EQ(OdbcEngine::connectOptions(0), QString()); // the driver's own limit
 }
 
 TEST(SqlText, ParametersOutsideQuotesAndComments)

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "data/TDM.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/ErpFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QTimer>
@@ -70,6 +71,40 @@ TEST(DataModule, BalanceIsDebitMinusCreditAndZeroWithoutARow)
     dm.CariAylik->setParam(QStringLiteral("CARIID"), 8);
     dm.CariAylik->open();
     EXPECT_DOUBLE_EQ(dm.CariAylik->fieldByName(QStringLiteral("TOTAL")).asFloat(), 0.0);
+}
+
+class BasketListing : public ::testing::TestWithParam<Via>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, BasketListing, ::testing::Values(Via::Embedded, Via::Odbc, Via::OdbcWithoutTables),
+                         ::testing::PrintToStringParamName());
+
+// A grid edit of a basket line goes back to KRV_BASKET by its ID whatever the driver says about the columns.
+TEST_P(BasketListing, AnEditedLineIsWrittenToTheBasketTableByItsKey)
+{
+    ErpFixture erp;
+    TDM dm;
+    dm.VelmData->configure(erp.settings());
+    openVia(GetParam(), *dm.VelmData, erp.path());
+    DataSet& basket = *dm.BasketGet;
+    basket.setCommandText(QStringLiteral("SELECT KRV_BASKET.ID, KRV_BASKET.MIKTAR, KRV_BASKET.FIYAT, KRV_BASKET.TUTAR, "
+                                         "STOK.KOD AS KODU FROM KRV_BASKET LEFT JOIN STOK ON STOK.ID=KRV_BASKET.STOKID "
+                                         "WHERE KRV_BASKET.CARIID=:CID ORDER BY KRV_BASKET.ID"));
+    basket.setParam(QStringLiteral("CID"), ErpFixture::dealer(1).id);
+    basket.open();
+    ASSERT_EQ(basket.recordCount(), 2);
+    EXPECT_FALSE(basket.isFieldEditable(basket.fieldIndex(QStringLiteral("ID"))));
+    EXPECT_TRUE(basket.isFieldEditable(basket.fieldIndex(QStringLiteral("MIKTAR"))));
+    basket.next();
+    const QVariant id = basket.fieldByName(QStringLiteral("ID")).value();
+    const double price = basket.fieldByName(QStringLiteral("FIYAT")).asFloat();
+    basket.edit();
+    basket.fieldByName(QStringLiteral("MIKTAR")).setValue(7);
+    basket.post();
+    const ResultSet line = erp.db().query(QStringLiteral("SELECT MIKTAR, TUTAR FROM KRV_BASKET WHERE ID=?"), {id});
+    EXPECT_DOUBLE_EQ(line.at(0, 0).toDouble(), 7.0);
+    EXPECT_DOUBLE_EQ(line.at(0, 1).toDouble(), 7.0 * price); // the before-post rule ran
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "data/StoredProc.h"
+#include "erp/EmbeddedEngine.h"
 #include "erp/Procedures.h"
 #include "erp/SqliteDb.h"
 #include "tests/data/DataFixture.h"
@@ -18,16 +19,28 @@ INSERT INTO STOK VALUES (1,'FB-100','FREN BALATASI ÖN'),(2,'YF-200','YAĞ FİLT
 INSERT INTO SIPARIS VALUES (10,'B2B-1-0001',1,NULL,'2026-12-01 10:00:00'),(11,'B2B-1-0002',1,'acil','2026-12-02 00:00:00'),
                            (12,'B2B-2-0001',2,NULL,'2026-12-03 00:00:00');
 INSERT INTO SIP_HAR VALUES (100,10,1,2,12.5,25,NULL),(101,10,2,1,40,40,NULL),(102,11,2,3,40,120,NULL);
+CREATE TABLE DEGER (ID INTEGER PRIMARY KEY, METIN VARCHAR(100), SAYI REAL, TAMSAYI INTEGER, TARIH DATETIME);
 )");
 
-class DataSetTest : public ::testing::Test
+// Everything but procedures runs through both engines; the statements are ones both understand.
+class DataSetTest : public ::testing::TestWithParam<Via>
+{
+protected:
+    DataFixture fx{Schema, GetParam()};
+    DataSet orders{QStringLiteral("GetSiparis"), fx.connection.get()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSetTest, ::testing::Values(Via::Embedded, Via::Odbc, Via::OdbcWithoutTables),
+                         ::testing::PrintToStringParamName());
+
+class EmbeddedDataSetTest : public ::testing::Test
 {
 protected:
     DataFixture fx{Schema};
     DataSet orders{QStringLiteral("GetSiparis"), fx.connection.get()};
 };
 
-TEST_F(DataSetTest, ParametersByNameReopenAndExactCount)
+TEST_P(DataSetTest, ParametersByNameReopenAndExactCount)
 {
     orders.setSql(QStringLiteral("select * from SIPARIS where CARIID=:CID and FISNO like :PAT order by ID"));
     EXPECT_EQ(orders.paramNames(), (QStringList{QStringLiteral("CID"), QStringLiteral("PAT")}));
@@ -51,7 +64,7 @@ TEST_F(DataSetTest, ParametersByNameReopenAndExactCount)
     EXPECT_EQ(orders.recordCount(), 1);
 }
 
-TEST_F(DataSetTest, WalkingTheRows)
+TEST_P(DataSetTest, WalkingTheRows)
 {
     orders.setSql(QStringLiteral("select ID from SIPARIS order by ID"));
     orders.open();
@@ -65,7 +78,7 @@ TEST_F(DataSetTest, WalkingTheRows)
     EXPECT_EQ(orders.fieldByName(QStringLiteral("ID")).asInteger(), 11);
 }
 
-TEST_F(DataSetTest, UnknownNamesAreErrorsThatNameThem)
+TEST_P(DataSetTest, UnknownNamesAreErrorsThatNameThem)
 {
     orders.setSql(QStringLiteral("select * from SIPARIS where ID=:ID"));
     try {
@@ -82,9 +95,63 @@ TEST_F(DataSetTest, UnknownNamesAreErrorsThatNameThem)
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("YOKALAN")));
     }
+    // The engine's own text names what it could not find.
+    orders.close();
+    orders.setSql(QStringLiteral("select * from YOKTABLO"));
+    try {
+        orders.open();
+        FAIL() << "an unknown table was opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("YOKTABLO"))) << e.text().toStdString();
+    }
 }
 
-TEST_F(DataSetTest, AnEmptyResultReadsAsNullsAndZeros)
+TEST_P(DataSetTest, ValuesTravelBothWaysUnchanged)
+{
+    struct Row {
+        int id;
+        QVariant text, number, integer, date;
+    };
+    const Row rows[] = {
+        {1, QStringLiteral("ĞÜŞİÖÇ ğüşıöç"), 1234.5678, 42, QDateTime(QDate(2026, 12, 1), QTime(10, 0, 5))},
+        {2, QVariant(), QVariant(), QVariant(), QVariant()},
+        {3, QStringLiteral(""), -0.25, -7, QDateTime(QDate(2026, 1, 31), QTime(0, 0))},
+    };
+    DataSet insert(QStringLiteral("Ekle"), fx.connection.get(), DataSet::Kind::Command);
+    insert.setSql(QStringLiteral("insert into DEGER (ID, METIN, SAYI, TAMSAYI, TARIH) values (:ID, :M, :S, :T, :D)"));
+    for (const Row& r : rows) {
+        insert.setParam(QStringLiteral("ID"), r.id);
+        insert.setParam(QStringLiteral("M"), r.text);
+        insert.setParam(QStringLiteral("S"), r.number);
+        insert.setParam(QStringLiteral("T"), r.integer);
+        insert.setParam(QStringLiteral("D"), r.date);
+        EXPECT_EQ(insert.execSql(), 1);
+    }
+    orders.setSql(QStringLiteral("select ID, METIN, SAYI, TAMSAYI, TARIH from DEGER order by ID"));
+    orders.open();
+    ASSERT_EQ(orders.recordCount(), 3);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(orders.fieldByName(QStringLiteral("ID")).asInteger(), r.id);
+        EXPECT_EQ(orders.fieldByName(QStringLiteral("METIN")).isNull(), r.text.isNull());
+        EXPECT_EQ(orders.fieldByName(QStringLiteral("METIN")).asString(), r.text.toString());
+        EXPECT_EQ(orders.fieldByName(QStringLiteral("SAYI")).isNull(), r.number.isNull());
+        EXPECT_DOUBLE_EQ(orders.fieldByName(QStringLiteral("SAYI")).asFloat(), r.number.toDouble());
+        EXPECT_EQ(orders.fieldByName(QStringLiteral("TAMSAYI")).asLargeInt(), r.integer.toLongLong());
+        EXPECT_EQ(orders.fieldByName(QStringLiteral("TARIH")).asDateTime(), r.date.toDateTime());
+        orders.next();
+    }
+    // Turkish text as a parameter finds the row, and the file holds it as written.
+    orders.close();
+    orders.setSql(QStringLiteral("select ID from DEGER where METIN=:M"));
+    orders.setParam(QStringLiteral("M"), rows[0].text);
+    orders.open();
+    ASSERT_EQ(orders.recordCount(), 1);
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(fx.reader().query(QStringLiteral("select METIN from DEGER where ID=1")).at(0, 0), rows[0].text);
+}
+
+TEST_P(DataSetTest, AnEmptyResultReadsAsNullsAndZeros)
 {
     orders.setSql(QStringLiteral("select * from SIPARIS where ID=-1"));
     orders.open();
@@ -95,12 +162,13 @@ TEST_F(DataSetTest, AnEmptyResultReadsAsNullsAndZeros)
     EXPECT_THROW(orders.edit(), DatabaseError);
 }
 
-TEST_F(DataSetTest, EditAndPostWriteTheChangedColumnsBackByID)
+TEST_P(DataSetTest, EditAndPostWriteTheChangedColumnsBackByID)
 {
     // A result with a column that is not a table column still posts the columns that are.
     orders.setSql(QStringLiteral("select *, (SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI "
                                  "from SIP_HAR where FISID=:ID order by ID"));
     orders.setParam(QStringLiteral("ID"), 10);
+    orders.setUpdateTable(QStringLiteral("SIP_HAR"));
     orders.open();
     int hookRuns = 0;
     orders.beforePost = [&](DataSet& ds) {
@@ -127,8 +195,9 @@ TEST_F(DataSetTest, EditAndPostWriteTheChangedColumnsBackByID)
     EXPECT_DOUBLE_EQ(stored.at(0, 1).toDouble(), 2.0);
 }
 
-TEST_F(DataSetTest, MovingToAnotherRowPostsTheEdit)
+TEST_P(DataSetTest, MovingToAnotherRowPostsTheEdit)
 {
+    orders.setUpdateTable(QStringLiteral("SIPARIS"));
     orders.setSql(QStringLiteral("select * from SIPARIS order by ID"));
     orders.open();
     orders.edit();
@@ -139,40 +208,83 @@ TEST_F(DataSetTest, MovingToAnotherRowPostsTheEdit)
               QStringLiteral("not"));
 }
 
-TEST_F(DataSetTest, PostIsRefusedWhereTheRowCannotBeFoundByItsKey)
+TEST_P(DataSetTest, PostIsRefusedWhereTheRowCannotBeWrittenByItsKey)
 {
-    // No ID of the table in the result.
-    orders.setSql(QStringLiteral("select FISNO, NOTLAR from SIPARIS"));
-    orders.open();
-    orders.edit();
-    orders.fieldByName(QStringLiteral("NOTLAR")).setValue(QStringLiteral("x"));
-    EXPECT_THROW(orders.post(), DatabaseError);
-    orders.cancel();
-    orders.close();
-
-    // An expression column.
-    orders.setSql(QStringLiteral("select ID, FISNO || '!' AS ETIKET from SIPARIS"));
-    orders.open();
-    orders.edit();
-    orders.fieldByName(QStringLiteral("ETIKET")).setValue(QStringLiteral("x"));
-    EXPECT_THROW(orders.post(), DatabaseError);
-    orders.cancel();
-    orders.close();
-
-    // Changed columns from two tables.
-    orders.setSql(
-        QStringLiteral("select SIP_HAR.ID, SIP_HAR.MIKTAR, STOK.ADI from SIP_HAR join STOK on STOK.ID=SIP_HAR.KARTID"));
-    orders.open();
-    orders.edit();
-    orders.fieldByName(QStringLiteral("MIKTAR")).setValue(9);
-    orders.fieldByName(QStringLiteral("ADI")).setValue(QStringLiteral("x"));
-    EXPECT_THROW(orders.post(), DatabaseError);
-    orders.cancel();
-    EXPECT_DOUBLE_EQ(fx.reader().query(QStringLiteral("select MIKTAR from SIP_HAR where ID=100")).at(0, 0).toDouble(),
-                     2.0);
+    struct Case {
+        const char* sql;
+        const char* field;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"select FISNO, NOTLAR from SIPARIS", "NOTLAR", QStringLiteral("x")},              // no key in the result
+        {"select ID, FISNO || '!' AS ETIKET from SIPARIS", "ETIKET", QStringLiteral("x")}, // not a table column
+        {"select SIPARIS.ID, STOK.ADI from SIPARIS join STOK on STOK.ID=SIPARIS.CARIID", "ADI",
+         QStringLiteral("x")},                                                         // another table's column
+        {"select ID, NOTLAR from SIPARIS", "ID", 99},                                  // the key itself
+        {"select ID, NOTLAR from SIPARIS where ID=12", "NOTLAR", QStringLiteral("x")}, // the row is gone
+    };
+    orders.setUpdateTable(QStringLiteral("SIPARIS"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        orders.close();
+        orders.setSql(QString::fromUtf8(c.sql));
+        orders.open();
+        if (orders.hasField(QStringLiteral("ID")) && orders.fieldByName(QStringLiteral("ID")).asInteger() == 12)
+            fx.reader().execute(QStringLiteral("delete from SIPARIS where ID=12"));
+        orders.edit();
+        orders.fieldByName(QString::fromUtf8(c.field)).setValue(c.value);
+        EXPECT_THROW(orders.post(), DatabaseError);
+        orders.cancel();
+    }
+    const ResultSet stored = fx.reader().query(QStringLiteral("select ID, NOTLAR from SIPARIS order by ID"));
+    ASSERT_EQ(stored.rowCount(), 2);
+    EXPECT_EQ(stored.at(0, 0).toInt(), 10);
+    EXPECT_TRUE(stored.at(0, 1).isNull());
+    EXPECT_EQ(fx.reader().query(QStringLiteral("select ADI from STOK where ID=1")).at(0, 0).toString(),
+              QStringLiteral("FREN BALATASI ÖN"));
 }
 
-TEST_F(DataSetTest, ClientSideFilterLeavesTheFetchedRowsAlone)
+TEST_P(DataSetTest, WithoutAnUpdateTableOnlyTheDriversTablesTellWhereToWrite)
+{
+    orders.setSql(QStringLiteral("select ID, NOTLAR from SIPARIS order by ID"));
+    orders.open();
+    EXPECT_EQ(orders.isFieldEditable(1), GetParam() != Via::OdbcWithoutTables);
+    orders.edit();
+    orders.fieldByName(QStringLiteral("NOTLAR")).setValue(QStringLiteral("not"));
+    if (GetParam() == Via::OdbcWithoutTables) {
+        try {
+            orders.post();
+            FAIL() << "posted without knowing the table";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("NOTLAR"))) << e.text().toStdString();
+        }
+        orders.cancel();
+    } else {
+        orders.post();
+    }
+    const QVariant stored = fx.reader().query(QStringLiteral("select NOTLAR from SIPARIS where ID=10")).at(0, 0);
+    EXPECT_EQ(stored.isNull(), GetParam() == Via::OdbcWithoutTables);
+}
+
+TEST_F(EmbeddedDataSetTest, DisplayFormatsStayOverReopensAndNewTexts)
+{
+    orders.setDisplayFormat(QStringLiteral("tutar"), QStringLiteral("#,##0.00 TL")); // before the first open
+    orders.setSql(QStringLiteral("select * from SIP_HAR where FISID=:ID"));
+    orders.setParam(QStringLiteral("ID"), 10);
+    orders.open();
+    orders.fieldByName(QStringLiteral("FIYAT")).setDisplayFormat(QStringLiteral("#,##0.00"));
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("TUTAR")).displayFormat(), QStringLiteral("#,##0.00 TL"));
+    orders.close();
+    orders.setSql(QStringLiteral("select FIYAT, MIKTAR from SIP_HAR"));
+    orders.open();
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("FIYAT")).displayFormat(), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("MIKTAR")).displayFormat(), QString());
+    EXPECT_EQ(orders.displayFormat(QStringLiteral("TUTAR")), QStringLiteral("#,##0.00 TL"));
+    orders.setDisplayFormat(QStringLiteral("TUTAR"), QString());
+    EXPECT_EQ(orders.displayFormat(QStringLiteral("TUTAR")), QString());
+}
+
+TEST_P(DataSetTest, ClientSideFilterLeavesTheFetchedRowsAlone)
 {
     orders.setSql(QStringLiteral("select * from SIPARIS order by ID"));
     orders.open();
@@ -186,7 +298,7 @@ TEST_F(DataSetTest, ClientSideFilterLeavesTheFetchedRowsAlone)
     EXPECT_EQ(orders.fieldByName(QStringLiteral("ID")).asInteger(), 10);
 }
 
-TEST_F(DataSetTest, DetailFollowsTheMasterRow)
+TEST_P(DataSetTest, DetailFollowsTheMasterRow)
 {
     DataSet lines(QStringLiteral("GetSiparisDt"), fx.connection.get(), DataSet::Kind::Command);
     lines.setSql(QStringLiteral("select * from SIP_HAR where FISID=:ID order by ID"));
@@ -204,9 +316,10 @@ TEST_F(DataSetTest, DetailFollowsTheMasterRow)
     EXPECT_FALSE(lines.isOpen());
 }
 
-TEST_F(DataSetTest, GridModelFollowsTheDataset)
+TEST_P(DataSetTest, GridModelFollowsTheDataset)
 {
     DataSource source(QStringLiteral("GetSiparisDs"), &orders);
+    orders.setUpdateTable(QStringLiteral("SIPARIS"));
     orders.setSql(QStringLiteral("select ID, FISNO, NOTLAR from SIPARIS order by ID"));
     orders.open();
     EXPECT_EQ(source.rowCount(), 3);
@@ -223,7 +336,7 @@ TEST_F(DataSetTest, GridModelFollowsTheDataset)
     EXPECT_EQ(source.rowCount(), 0);
 }
 
-TEST_F(DataSetTest, ProcedureWithRowsAndOutputParameters)
+TEST_F(EmbeddedDataSetTest, ProcedureWithRowsAndOutputParameters)
 {
     erp::registerProcedure(QStringLiteral("TEST_SIPARIS_SAY"), [](erp::ProcCall& call) {
         const ResultSet rows =
@@ -257,7 +370,7 @@ TEST_F(DataSetTest, ProcedureWithRowsAndOutputParameters)
     }
 }
 
-TEST_F(DataSetTest, RequiredFieldsMustBeInTheResult)
+TEST_P(DataSetTest, RequiredFieldsMustBeInTheResult)
 {
     orders.setRequiredFields({QStringLiteral("ID"), QStringLiteral("PROGRAM_ADI")});
     orders.setSql(QStringLiteral("select ID from SIPARIS"));
@@ -268,6 +381,67 @@ TEST_F(DataSetTest, RequiredFieldsMustBeInTheResult)
         EXPECT_TRUE(e.text().contains(QStringLiteral("PROGRAM_ADI")));
     }
     EXPECT_FALSE(orders.isOpen());
+}
+
+// Records the command time-out each statement runs with.
+class TimeoutRecorder final : public Engine
+{
+public:
+    explicit TimeoutRecorder(std::unique_ptr<Engine> engine)
+        : m_engine(std::move(engine))
+    {
+    }
+    bool isOpen() const override { return m_engine->isOpen(); }
+    void close() override { m_engine->close(); }
+    ResultSet query(const QString& sql, const QVector<QVariant>& binds) override
+    {
+        seen << m_timeout;
+        return m_engine->query(sql, binds);
+    }
+    int execute(const QString& sql, const QVector<QVariant>& binds) override
+    {
+        seen << m_timeout;
+        return m_engine->execute(sql, binds);
+    }
+    ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override
+    {
+        seen << m_timeout;
+        return m_engine->callProcedure(name, params, wantRows);
+    }
+    void beginTransaction() override {}
+    void commit() override {}
+    void rollback() override {}
+    void setCommandTimeout(int seconds) override { m_timeout = seconds; }
+
+    QList<int> seen;
+
+private:
+    std::unique_ptr<Engine> m_engine;
+    int m_timeout = -1;
+};
+
+TEST_F(EmbeddedDataSetTest, EveryStatementRunsWithItsDatasetsCommandTimeout)
+{
+    auto recorder = std::make_unique<TimeoutRecorder>(EmbeddedEngine::open(fx.path()));
+    TimeoutRecorder& seen = *recorder;
+    fx.connection->openWith(std::move(recorder));
+    erp::registerProcedure(QStringLiteral("TEST_BOS"), [](erp::ProcCall&) { return ResultSet(); });
+
+    DataSet slow(QStringLiteral("Yavas"), fx.connection.get());
+    slow.setCommandTimeout(50000);
+    slow.setUpdateTable(QStringLiteral("SIPARIS"));
+    slow.setSql(QStringLiteral("select ID, NOTLAR from SIPARIS"));
+    orders.setSql(QStringLiteral("update SIPARIS set NOTLAR=NULL"));
+    StoredProc proc(QStringLiteral("Bos"), fx.connection.get(), QStringLiteral("TEST_BOS"));
+    proc.setCommandTimeout(600);
+
+    slow.open();
+    orders.execSql();
+    slow.edit();
+    slow.fieldByName(QStringLiteral("NOTLAR")).setValue(QStringLiteral("x"));
+    slow.post();
+    proc.execProc();
+    EXPECT_EQ(seen.seen, (QList<int>{50000, 30, 50000, 600}));
 }
 
 } // namespace
