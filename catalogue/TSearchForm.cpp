@@ -276,6 +276,14 @@ void TSearchForm::bindResults(DataSource* source)
     SearchColumns::applyLook(*m_grid);
 }
 
+void TSearchForm::setDisplayFormats(DataSet* ds)
+{
+    // Set on every search, as the product window and the grid read them from the dataset.
+    ds->setDisplayFormat(QStringLiteral("DOVIZLITL"), QStringLiteral("#,##0.00 TL"));
+    ds->setDisplayFormat(QStringLiteral("ISKONTOLUSU"), QStringLiteral("#,##0.00 TL"));
+    ds->setDisplayFormat(QStringLiteral("FIYATI"), QStringLiteral("#,##0.00"));
+}
+
 void TSearchForm::updateCutNotice()
 {
     DataSet* ds = shownDataSet();
@@ -312,6 +320,7 @@ void TSearchForm::textSearch()
         proc->close();
         proc->setParam(QStringLiteral("@carigrupid"), AppState::dealerId());
         proc->setParam(QStringLiteral("@SFIELD"), text);
+        setDisplayFormats(proc);
         bindResults(DM->TestAraDs);
         proc->open();
     } else {
@@ -321,6 +330,7 @@ void TSearchForm::textSearch()
         for (int i = 0; i < words.size(); ++i)
             proc->setParam(QStringLiteral("@SFIELD%1").arg(i + 1), words[i]);
         proc->setParam(QStringLiteral("@carigrupid"), AppState::dealerId());
+        setDisplayFormats(proc);
         bindResults(DM->CumleAyirDs);
         proc->open();
     }
@@ -336,6 +346,7 @@ void TSearchForm::detailedSearch()
     proc->setParam(QStringLiteral("@carigrupid"), AppState::dealerId());
     for (int i = 0; i < params.size(); ++i)
         proc->setParam(QStringLiteral("@SFIELD%1").arg(i + 1), params[i]);
+    setDisplayFormats(proc);
     proc->open();
     bindResults(DM->CategorySearchDS);
     updateCutNotice();

@@ -73,6 +73,7 @@ private:
     void buildGrid();
     void bindResults(DataSource* source);
     void updateCutNotice();
+    static void setDisplayFormats(DataSet* ds);
     void showAdvertPicture();
     void gridButtonClicked(int column);
     QString listPriceHint(int dataRow, int column) const;

@@ -130,6 +130,14 @@ TEST_F(SearchFormTest, OneWordRunsStoksearchAndBlanksRunTheWordSearch)
     type(QStringLiteral("A B C D E F G H I J"));
     EXPECT_EQ(params(*dm.cumleayir, QStringLiteral("@SFIELD"), 10).join(u','), QStringLiteral("A,B,C,D,E,F,G,H,I,J"));
 
+    // Every search sets the fields' display formats, which the product window shows.
+    for (DataSet* ds : {static_cast<DataSet*>(dm.TESTARA), static_cast<DataSet*>(dm.cumleayir)}) {
+        EXPECT_EQ(ds->displayFormat(QStringLiteral("DOVIZLITL")), QStringLiteral("#,##0.00 TL"));
+        EXPECT_EQ(ds->displayFormat(QStringLiteral("ISKONTOLUSU")), QStringLiteral("#,##0.00 TL"));
+        EXPECT_EQ(ds->displayFormat(QStringLiteral("FIYATI")), QStringLiteral("#,##0.00"));
+        EXPECT_EQ(ds->fieldByName(QStringLiteral("ISKONTOLUSU")).displayFormat(), QStringLiteral("#,##0.00 TL"));
+    }
+
     // Eleven pieces: refused before the procedure runs.
     dm.cumleayir->close();
     form->searchBox()->setText(QStringLiteral("A B C D E F G H I J K"));
