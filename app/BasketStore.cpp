@@ -120,6 +120,14 @@ void ReloadBasket(const QString& listingText, const QString& groupColumn)
 bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
 {
     const double q = quantityValue(quantity);
+    // The search gives no lira price for a product whose currency has no rate: written anyway, the line would
+    // carry 0 TL and be ordered so.
+    if (row.DOVIZLITL.isNull()) {
+        Dialogs::message(
+            QStringLiteral("Bu ürünün döviz kuru tanımlı olmadığı için fiyatı hesaplanamıyor; sepete eklenemedi."),
+            QStringLiteral("Uyarı"), Dialogs::Icon::Warning);
+        return false;
+    }
     DataSet* general = DM->General;
     general->close();
     general->setSql(QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"));

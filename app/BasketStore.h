@@ -32,7 +32,8 @@ struct SourceRow {
 void ReloadBasket(const QString& listingText, const QString& groupColumn);
 
 // Adds q of a product, or raises the quantity of the dealer's line of it after the dealer agrees.
-// Returns false when the dealer declined and nothing was written.
+// Returns false when nothing was written: the dealer declined, or the product has no lira price (its
+// currency has no rate), which the dealer is told.
 bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity);
 
 // The search window's quantity change: new quantity, stored price, the line becomes unmarked.

@@ -9,11 +9,6 @@ namespace erp {
 
 namespace {
 
-QVariant optional(ProcCall& call, const QString& name)
-{
-    return call.has(name) ? call.value(name) : QVariant();
-}
-
 // Runs the body in one write transaction of its own, or inside the caller's when one is open, so that
 // looking for the dealer's line and writing it cannot interleave with another client's insert.
 template <typename Body>
@@ -37,17 +32,17 @@ ResultSet basketInsert(ProcCall& call)
     const QVariant insupd = call.value(QStringLiteral("@INSUPD"));
     const QVariant cariid = call.value(QStringLiteral("@cariid"));
     const QVariant stokid = call.value(QStringLiteral("@stokid"));
-    const QVariant tarih = optional(call, QStringLiteral("@tarih"));
-    const QVariant saat = optional(call, QStringLiteral("@saat"));
-    const QVariant miktar = optional(call, QStringLiteral("@miktar"));
-    const QVariant fiyat = optional(call, QStringLiteral("@fiyat"));
-    const QVariant tutar = optional(call, QStringLiteral("@tutar"));
-    const QVariant onay = optional(call, QStringLiteral("@onay"));
-    const QVariant beklet = optional(call, QStringLiteral("@beklet"));
+    const QVariant tarih = call.value(QStringLiteral("@tarih"));
+    const QVariant saat = call.value(QStringLiteral("@saat"));
+    const QVariant miktar = call.value(QStringLiteral("@miktar"));
+    const QVariant fiyat = call.value(QStringLiteral("@fiyat"));
+    const QVariant tutar = call.value(QStringLiteral("@tutar"));
+    const QVariant onay = call.value(QStringLiteral("@onay"));
+    const QVariant beklet = call.value(QStringLiteral("@beklet"));
 
     atomically(db, [&] {
         const ResultSet existing = db.query(
-            QStringLiteral("SELECT ID, MIKTAR, TUTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=? ORDER BY ID LIMIT 1"),
+            QStringLiteral("SELECT ID, MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=? ORDER BY ID LIMIT 1"),
             {cariid, stokid});
         const bool insert = insupd.toInt() == 1;
         if (insert && existing.rowCount() == 0) {
@@ -56,11 +51,11 @@ ResultSet basketInsert(ProcCall& call)
                            " KDVDURUM, ISKONTO1, ISKONTO2, ISKONTO3, ISKONTO4, ISKONTO5, KAMPANYAFIYAT, ISKONTOLUFIYAT,"
                            " KDVORAN) VALUES (?,?,?,?,?,?,?,?,COALESCE(?,0),?,?,?,?,?,?,?,?,?)"),
                        {cariid, stokid, tarih, saat, miktar, fiyat, tutar, onay, beklet,
-                        optional(call, QStringLiteral("@KDVDURUM")), optional(call, QStringLiteral("@ISKONTO1")),
-                        optional(call, QStringLiteral("@ISKONTO2")), optional(call, QStringLiteral("@ISKONTO3")),
-                        optional(call, QStringLiteral("@ISKONTO4")), optional(call, QStringLiteral("@ISKONTO5")),
-                        optional(call, QStringLiteral("@KAMPANYAFIYAT")),
-                        optional(call, QStringLiteral("@ISKONTOLUFIYAT")), optional(call, QStringLiteral("@KDVORAN"))});
+                        call.value(QStringLiteral("@KDVDURUM")), call.value(QStringLiteral("@ISKONTO1")),
+                        call.value(QStringLiteral("@ISKONTO2")), call.value(QStringLiteral("@ISKONTO3")),
+                        call.value(QStringLiteral("@ISKONTO4")), call.value(QStringLiteral("@ISKONTO5")),
+                        call.value(QStringLiteral("@KAMPANYAFIYAT")), call.value(QStringLiteral("@ISKONTOLUFIYAT")),
+                        call.value(QStringLiteral("@KDVORAN"))});
             return;
         }
         if (existing.rowCount() == 0)
@@ -68,9 +63,10 @@ ResultSet basketInsert(ProcCall& call)
         QVariant newMiktar = miktar;
         QVariant newTutar = tutar;
         if (insert) {
-            // Another client of the same dealer added this product meanwhile: one line keeps both quantities.
+            // Another client of the same dealer added this product meanwhile: one line keeps both quantities,
+            // at the price of this call, and its amount follows from them as every other rewrite's does.
             newMiktar = existing.at(0, 1).toDouble() + miktar.toDouble();
-            newTutar = existing.at(0, 2).toDouble() + tutar.toDouble();
+            newTutar = fiyat.isNull() ? QVariant() : QVariant(fiyat.toDouble() * newMiktar.toDouble());
         }
         db.execute(QStringLiteral("UPDATE KRV_BASKET SET MIKTAR=?, FIYAT=?, TUTAR=?, ONAY=?, TARIH=?, SAAT=?,"
                                   " BEKLET=COALESCE(?, BEKLET) WHERE ID=?"),
@@ -83,7 +79,14 @@ ResultSet basketInsert(ProcCall& call)
 
 void registerBasketProcedures()
 {
-    registerProcedure(QStringLiteral("KRV_BASKET_INSERT"), basketInsert);
+    // Declared as the ERP declares it: every parameter without a default, NULL accepted for each.
+    ParamDecls params;
+    for (const char* name :
+         {"@INSUPD",   "@cariid",   "@stokid",        "@tarih",          "@saat",     "@miktar",        "@fiyat",
+          "@tutar",    "@onay",     "@beklet",        "@KDVDURUM",       "@ISKONTO1", "@ISKONTO2",      "@ISKONTO3",
+          "@ISKONTO4", "@ISKONTO5", "@KAMPANYAFIYAT", "@ISKONTOLUFIYAT", "@KDVORAN",  "@RETURNSTKHARID"})
+        params.append({QString::fromLatin1(name)});
+    registerProcedure(QStringLiteral("KRV_BASKET_INSERT"), params, basketInsert);
 }
 
 } // namespace erp

@@ -502,7 +502,10 @@ QString cariKartViewSql()
 
 void registerEkstreProcedures()
 {
-    registerProcedure(QStringLiteral("PVN_EKSTRE"), pvnEkstre);
+    ParamDecls params;
+    for (const char* name : {"@T1", "@T2", "@CK1", "@CA1", "@CK2", "@CA2", "@DK1", "@TT1", "@TT2", "@DK2"})
+        params.append({QString::fromLatin1(name)});
+    registerProcedure(QStringLiteral("PVN_EKSTRE"), params, pvnEkstre);
 }
 
 } // namespace erp

@@ -22,11 +22,7 @@ int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 
 ResultSet EmbeddedEngine::callProcedure(const QString& name, QVector<Param>& params, bool wantRows)
 {
-    const erp::Procedure* procedure = erp::findProcedure(name);
-    if (!procedure)
-        throw DatabaseError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
-    erp::ProcCall call(m_db, params);
-    ResultSet rows = (*procedure)(call);
+    ResultSet rows = erp::callProcedure(m_db, name, params);
     return wantRows ? rows : ResultSet();
 }
 

@@ -1,6 +1,7 @@
 #include "erp/Procedures.h"
 
 #include <QHash>
+#include <algorithm>
 #include <mutex>
 
 namespace erp {
@@ -9,9 +10,16 @@ namespace erp {
 void registerBuiltinProcedures();
 
 namespace {
-QHash<QString, Procedure>& registry()
+
+struct Registered {
+    QString name;
+    std::optional<ParamDecls> params;
+    Procedure body;
+};
+
+QHash<QString, Registered>& registry()
 {
-    static QHash<QString, Procedure> procedures;
+    static QHash<QString, Registered> procedures;
     return procedures;
 }
 
@@ -20,12 +28,49 @@ void ensureBuiltins()
     static std::once_flag once;
     std::call_once(once, [] { registerBuiltinProcedures(); });
 }
+
+const Registered* find(const QString& name)
+{
+    ensureBuiltins();
+    auto it = registry().constFind(name.toUpper());
+    return it == registry().constEnd() ? nullptr : &it.value();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The server refuses a parameter the procedure does not have before it looks for missing ones.
+void checkCall(const QString& calledName, const ParamDecls& declared, const QVector<Param>& params)
+{
+    for (const Param& p : params) {
+        if (p.direction == ParamDirection::ReturnValue)
+            continue;
+        const bool known = std::any_of(declared.cbegin(), declared.cend(),
+                                       [&](const ParamDecl& d) { return sameName(d.name, p.name); });
+        if (!known)
+            throw DatabaseError(QStringLiteral("%1 is not a parameter for procedure %2.").arg(p.name, calledName));
+    }
+    for (const ParamDecl& d : declared) {
+        if (d.hasDefault)
+            continue;
+        const bool given = std::any_of(params.cbegin(), params.cend(), [&](const Param& p) {
+            return p.direction != ParamDirection::ReturnValue && sameName(d.name, p.name);
+        });
+        if (!given)
+            throw DatabaseError(
+                QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
+                    .arg(calledName, d.name));
+    }
+}
+
 } // namespace
 
 Param* ProcCall::find(const QString& name) const
 {
     for (Param& p : m_params)
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(p.name, name))
             return &p;
     return nullptr;
 }
@@ -49,16 +94,47 @@ void ProcCall::setOutput(const QString& name, const QVariant& value)
         p->value = value;
 }
 
+void registerProcedure(const QString& name, ParamDecls params, Procedure procedure)
+{
+    registry().insert(name.toUpper(), Registered{name, std::move(params), std::move(procedure)});
+}
+
 void registerProcedure(const QString& name, Procedure procedure)
 {
-    registry().insert(name.toUpper(), std::move(procedure));
+    registry().insert(name.toUpper(), Registered{name, std::nullopt, std::move(procedure)});
 }
 
 const Procedure* findProcedure(const QString& name)
 {
+    const Registered* r = find(name);
+    return r ? &r->body : nullptr;
+}
+
+QStringList procedureNames()
+{
     ensureBuiltins();
-    auto it = registry().constFind(name.toUpper());
-    return it == registry().constEnd() ? nullptr : &it.value();
+    QStringList names;
+    for (const Registered& r : std::as_const(registry()))
+        names << r.name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+std::optional<ParamDecls> procedureParams(const QString& name)
+{
+    const Registered* r = find(name);
+    return r ? r->params : std::nullopt;
+}
+
+ResultSet callProcedure(SqliteDb& db, const QString& name, QVector<Param>& params)
+{
+    const Registered* r = find(name);
+    if (!r)
+        throw DatabaseError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    if (r->params)
+        checkCall(name, *r->params, params);
+    ProcCall call(db, params);
+    return r->body(call);
 }
 
 } // namespace erp

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include <functional>
+#include <optional>
 
 class SqliteDb;
 
@@ -32,7 +33,29 @@ private:
 
 using Procedure = std::function<ResultSet(ProcCall&)>;
 
+// One parameter as the procedure declares it. Without a default the caller must supply it (NULL counts as
+// supplied, as it does on the server).
+struct ParamDecl {
+    QString name; // with its "@"
+    bool hasDefault = false;
+};
+using ParamDecls = QVector<ParamDecl>;
+
+// The ERP's procedures are registered with their declared parameters, and every call is checked against
+// them the way the server checks it. A procedure registered without a declaration (a test's own) is not.
+void registerProcedure(const QString& name, ParamDecls params, Procedure procedure);
 void registerProcedure(const QString& name, Procedure procedure);
+
+// The body of a procedure, for callers that run it directly (benchmarks); the call is not checked.
 const Procedure* findProcedure(const QString& name);
+
+// The registered names, as registered, sorted.
+QStringList procedureNames();
+// The declared parameters, or nothing for an undeclared (or unknown) procedure.
+std::optional<ParamDecls> procedureParams(const QString& name);
+
+// Checks the call against the declaration and runs the procedure; an unknown procedure, a parameter it does
+// not have or a missing required one fails with the server's wording.
+ResultSet callProcedure(SqliteDb& db, const QString& name, QVector<Param>& params);
 
 } // namespace erp

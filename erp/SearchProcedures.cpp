@@ -97,10 +97,12 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
     const ResultSet kur = db.query(QStringLiteral("SELECT D.ID, (SELECT KURVALUE FROM KURGIRIS K WHERE K.DOVIZID=D.ID "
                                                   "ORDER BY K.TARIH DESC LIMIT 1) FROM DOVIZ D"));
     for (int r = 0; r < kur.rowCount(); ++r)
-        if (!kur.at(r, 1).isNull())
+        if (!kur.at(r, 1).isNull() && kur.at(r, 1).toDouble() > 0)
             rates.insert(kur.at(r, 0).toLongLong(), kur.at(r, 1).toDouble());
 
-    // The dealer group's rates per product group and per part maker.
+    // The dealer group's rates per product group (STOK.OZELGRUP8), read exactly as the basket listing reads
+    // them: a product group without a row has no discount, so the search never shows a rate the basket and
+    // the order would not give. The matrix's rows for part makers belong to other reports.
     QHash<qint64, std::pair<double, double>> matrix;
     const ResultSet isk = db.query(
         QStringLiteral("SELECT STOKGRUPID, ISKONTO1, ISKONTO2 FROM ISKMATRIS_GRUP WHERE CARIGRUPID=?"), {dealer.group});
@@ -144,21 +146,18 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         const int r = *found;
         auto v = [&](int c) { return rows.at(r, c); };
 
-        std::pair<double, double> disc{0, 0};
-        for (int groupCol : {6, 5}) { // product group first, then part maker
-            const auto m = matrix.constFind(v(groupCol).toLongLong());
-            if (m != matrix.constEnd()) {
-                disc = *m;
-                break;
-            }
-        }
+        const std::pair<double, double> disc =
+            v(6).isNull() ? std::pair<double, double>{0, 0} : matrix.value(v(6).toLongLong(), {0, 0});
         const QVariant fiyat = v(8);
         const QVariant dovizId = v(9);
         const double oran = v(12).toDouble();
+        // A price in a currency without a rate has no lira figure: it stays NULL rather than being read as lira.
+        const qint64 currency = dovizId.toLongLong(); // 1 is the lira; NULL and -1 mean none, so lira too
+        const auto rate = rates.constFind(currency);
+        const bool priced = !fiyat.isNull() && (currency <= 1 || rate != rates.constEnd());
         QVariant dovizliTl, netPrice;
-        if (!fiyat.isNull()) {
-            const double rate = dovizId.toLongLong() == 1 ? 1.0 : rates.value(dovizId.toLongLong(), 1.0);
-            const double tl = fiyat.toDouble() * rate;
+        if (priced) {
+            const double tl = fiyat.toDouble() * (currency <= 1 ? 1.0 : *rate);
             dovizliTl = tl;
             const double vatFactor = (v(10).isNull() || v(10).toBool()) ? 1.0 : 1.0 + oran / 100.0;
             netPrice = tl * (1.0 - disc.first / 100.0) * (1.0 - disc.second / 100.0) * vatFactor;
@@ -194,10 +193,7 @@ ResultSet stokSearchAll(ProcCall& call)
     SqliteDb& db = call.db();
     std::vector<std::string> words;
     for (int i = 1; i <= 10; ++i) {
-        const QString name = QStringLiteral("@SFIELD%1").arg(i);
-        if (!call.has(name))
-            continue;
-        std::string w = needleOf(call.value(name));
+        std::string w = needleOf(call.value(QStringLiteral("@SFIELD%1").arg(i)));
         if (!w.empty())
             words.push_back(std::move(w));
     }
@@ -214,10 +210,7 @@ ResultSet stokSearchCategory(ProcCall& call)
     FieldKeys wanted;
     bool any = false;
     for (int i = 1; i <= 9; ++i) {
-        const QString name = QStringLiteral("@SFIELD%1").arg(i);
-        if (!call.has(name))
-            continue;
-        const QString text = call.value(name).toString();
+        const QString text = call.value(QStringLiteral("@SFIELD%1").arg(i)).toString();
         const int colon = text.indexOf(u':');
         if (colon < 0)
             continue;
@@ -279,10 +272,18 @@ ResultSet reklamSearch(ProcCall& call)
 
 void registerSearchProcedures()
 {
-    registerProcedure(QStringLiteral("stoksearch"), stokSearch);
-    registerProcedure(QStringLiteral("stoksearchALL"), stokSearchAll);
-    registerProcedure(QStringLiteral("stoksearchCATEGORY"), stokSearchCategory);
-    registerProcedure(QStringLiteral("reklamsearch"), reklamSearch);
+    // Every word is a parameter without a default: the clients send the unused ones as empty strings.
+    auto words = [](int count) {
+        ParamDecls params{{QStringLiteral("@carigrupid")}};
+        for (int i = 1; i <= count; ++i)
+            params.append({QStringLiteral("@SFIELD%1").arg(i)});
+        return params;
+    };
+    const ParamDecls single{{QStringLiteral("@carigrupid")}, {QStringLiteral("@SFIELD")}};
+    registerProcedure(QStringLiteral("stoksearch"), single, stokSearch);
+    registerProcedure(QStringLiteral("stoksearchALL"), words(10), stokSearchAll);
+    registerProcedure(QStringLiteral("stoksearchCATEGORY"), words(9), stokSearchCategory);
+    registerProcedure(QStringLiteral("reklamsearch"), single, reklamSearch);
 }
 
 } // namespace erp

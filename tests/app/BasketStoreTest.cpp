@@ -1,4 +1,5 @@
 #include "app/BasketStore.h"
+#include "data/StoredProc.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"
 #include "tests/support/DealerSession.h"
@@ -197,12 +198,79 @@ TEST_F(BasketStoreTest, TwoClientsAddingTheSameProductKeepOneLine)
         p->setParam(QStringLiteral("@onay"), 1);
         p->setParam(QStringLiteral("@beklet"), 0);
     }
+    // The second client saw a newer price: the merged line carries it, and its amount follows.
+    other.BasketInsert->setParam(QStringLiteral("@fiyat"), 12.5);
+    other.BasketInsert->setParam(QStringLiteral("@tutar"), 25.0);
     dm.BasketInsert->execProc();
     other.BasketInsert->execProc();
     const ResultSet r = lines(15);
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 4);
-    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(r.at(0, 1).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 50);
+}
+
+// What the search shows is what the basket and the order take: every product of the catalogue, found by
+// its code and added from the search row, lists with the search's rates and net price.
+TEST_F(BasketStoreTest, EveryProductListsWithTheRatesAndNetPriceTheSearchShowed)
+{
+    int withoutDiscount = 0, discounted = 0;
+    for (int dealer = 0; dealer < 3; ++dealer) {
+        login(dealer);
+        erp.db().execute(QStringLiteral("DELETE FROM KRV_BASKET"));
+        QHash<int, BasketStore::SourceRow> shown;
+        for (int id = 1; id <= ErpFixture::Products; ++id) {
+            StoredProc& search = *dm.TESTARA;
+            search.close();
+            search.setParam(QStringLiteral("@carigrupid"), dealerId());
+            search.setParam(QStringLiteral("@SFIELD"),
+                            erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {id}));
+            search.open();
+            search.first();
+            ASSERT_EQ(search.fieldByName(QStringLiteral("ID")).asInteger(), id);
+            const BasketStore::SourceRow row = BasketStore::SourceRow::fromDataSet(search);
+            ASSERT_TRUE(BasketStore::AddToBasket(row, BasketStore::Source::Search, 2));
+            shown.insert(id, row);
+            (row.ISKONTO.toDouble() > 0 ? discounted : withoutDiscount) += 1;
+        }
+        DataSet& listing = *dm.BasketGet;
+        ASSERT_EQ(listing.recordCount(), ErpFixture::Products);
+        for (listing.first(); !listing.eof(); listing.next()) {
+            const int id = listing.fieldByName(QStringLiteral("STOKID")).asInteger();
+            SCOPED_TRACE(testing::Message() << "dealer " << dealerId() << ", product " << id);
+            const BasketStore::SourceRow& row = shown[id];
+            const double i1 = listing.fieldByName(QStringLiteral("ISKONTO1")).asFloat();
+            const double i2 = listing.fieldByName(QStringLiteral("ISKONTO2")).asFloat();
+            EXPECT_DOUBLE_EQ(i1, row.ISKONTO.toDouble());
+            EXPECT_DOUBLE_EQ(i2, row.ISKONTO2.toDouble());
+            // Net unit price, VAT included, from the listing's own columns.
+            const double miktar = listing.fieldByName(QStringLiteral("MIKTAR")).asFloat();
+            const double net = (listing.fieldByName(QStringLiteral("STOKTOPLAM")).asFloat()
+                                - listing.fieldByName(QStringLiteral("ISK1TOPLAM")).asFloat()
+                                - listing.fieldByName(QStringLiteral("ISK2TOPLAM")).asFloat())
+                               / miktar * (1 + listing.fieldByName(QStringLiteral("ORAN")).asFloat() / 100);
+            EXPECT_NEAR(net, row.ISKONTOLUSU.toDouble(), 1e-5);
+        }
+    }
+    // The seeded catalogue holds both cases for the dealers' groups.
+    EXPECT_GT(discounted, 0);
+    EXPECT_GT(withoutDiscount, 0);
+}
+
+TEST_F(BasketStoreTest, AProductWhoseCurrencyHasNoRateIsNotAdded)
+{
+    // Product 3 is priced in USD; without a dollar rate it has no lira price.
+    erp.db().execute(QStringLiteral("DELETE FROM KURGIRIS WHERE DOVIZID=2"));
+    StoredProc& search = *dm.TESTARA;
+    search.setParam(QStringLiteral("@carigrupid"), dealerId());
+    search.setParam(QStringLiteral("@SFIELD"), erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=3")));
+    search.open();
+    ASSERT_EQ(search.fieldByName(QStringLiteral("ID")).asInteger(), 3);
+    EXPECT_FALSE(BasketStore::AddToBasket(BasketStore::SourceRow::fromDataSet(search), BasketStore::Source::Search, 1));
+    EXPECT_EQ(lines().rowCount(), 0);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral(
+                  "Bu ürünün döviz kuru tanımlı olmadığı için fiyatı hesaplanamıyor; sepete eklenemedi.")});
 }
 
 } // namespace

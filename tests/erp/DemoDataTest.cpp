@@ -140,6 +140,13 @@ TEST(DemoData, HoldsEveryCaseTheWindowsShow)
         {"advertisements", "SELECT COUNT(*) FROM KRV_PARAMETRE WHERE PIC IS NOT NULL"},
         {"banner", "SELECT COUNT(*) FROM PVN_BANNER WHERE BANNER IS NOT NULL"},
         {"company opening date", "SELECT COUNT(*) FROM FIRMA WHERE DEVIRTARIHI='2025-01-01 00:00:00'"},
+        // The dealer's rates come from the row of the product group; most products have one, some none.
+        {"most products discounted",
+         "SELECT SUM(I.ID IS NOT NULL) - SUM(I.ID IS NULL) FROM STOK S JOIN CARI C ON C.ID=201"
+         " LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=S.OZELGRUP8 AND I.CARIGRUPID=C.OZELGRUP1"},
+        {"products without a discount",
+         "SELECT COUNT(*) FROM STOK S JOIN CARI C ON C.ID=201 WHERE NOT EXISTS (SELECT 1 FROM ISKMATRIS_GRUP I"
+         " WHERE I.STOKGRUPID=S.OZELGRUP8 AND I.CARIGRUPID=C.OZELGRUP1)"},
     };
     for (const Check& c : checks)
         EXPECT_GT(erpDb.scalar(QString::fromUtf8(c.sql)).toInt(), 0) << c.what;

@@ -109,10 +109,56 @@ TEST_F(SearchProceduresTest, RowsCarryStatusCampaignPictureAndTheDealersPrice)
         EXPECT_NEAR(p.fieldByName(QStringLiteral("FIYATI")).asFloat(), price.at(0, 0).toDouble(), 1e-9);
         EXPECT_EQ(p.fieldByName(QStringLiteral("SEMBOL")).asString(), price.at(0, 3).toString());
         EXPECT_NEAR(p.fieldByName(QStringLiteral("DOVIZLITL")).asFloat(), tl, 1e-6);
+        // The rates of the product group's row for the dealer's group, as the basket listing reads them.
+        const ResultSet rates = erp.db().query(
+            QStringLiteral("SELECT COALESCE(I.ISKONTO1,0), COALESCE(I.ISKONTO2,0) FROM STOK S JOIN CARI C ON C.ID=?"
+                           " LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=S.OZELGRUP8 AND I.CARIGRUPID=C.OZELGRUP1"
+                           " WHERE S.ID=?"),
+            {dealerId, c.id});
         const double d1 = p.fieldByName(QStringLiteral("ISKONTO")).asFloat();
         const double d2 = p.fieldByName(QStringLiteral("ISKONTO2")).asFloat();
-        EXPECT_GT(d1, 0) << "the dealer's group has a discount for this product";
+        EXPECT_DOUBLE_EQ(d1, rates.at(0, 0).toDouble());
+        EXPECT_DOUBLE_EQ(d2, rates.at(0, 1).toDouble());
         EXPECT_NEAR(p.fieldByName(QStringLiteral("ISKONTOLUSU")).asFloat(), tl * (1 - d1 / 100) * (1 - d2 / 100), 1e-6);
+    }
+}
+
+TEST_F(SearchProceduresTest, RatesComeFromTheProductGroupOnly)
+{
+    // The maker has a row for the dealer's group, the product group none: no discount, as in the basket.
+    addProduct(1001, QStringLiteral("QM-1"), QStringLiteral("MATRİS DENEME"));
+    erp.db().execute(QStringLiteral(
+        "UPDATE STOK SET OZELGRUP1=9001, OZELGRUP8=9002 WHERE ID=1001;"
+        "INSERT INTO ISKMATRIS_GRUP (STOKGRUPID, CARIGRUPID, ISKONTO1, ISKONTO2) SELECT 9001, OZELGRUP1, 20, 7.5"
+        " FROM CARI WHERE ID=201"));
+    StoredProc& p = search(QStringLiteral("QM-1"));
+    ASSERT_EQ(p.recordCount(), 1);
+    EXPECT_EQ(p.fieldByName(QStringLiteral("ISKONTO")).asFloat(), 0.0);
+    EXPECT_EQ(p.fieldByName(QStringLiteral("ISKONTO2")).asFloat(), 0.0);
+    EXPECT_NEAR(p.fieldByName(QStringLiteral("ISKONTOLUSU")).asFloat(), 100.0, 1e-9);
+
+    erp.db().execute(
+        QStringLiteral("INSERT INTO ISKMATRIS_GRUP (STOKGRUPID, CARIGRUPID, ISKONTO1, ISKONTO2) SELECT 9002, OZELGRUP1,"
+                       " 10, NULL FROM CARI WHERE ID=201"));
+    search(QStringLiteral("QM-1"));
+    EXPECT_EQ(p.fieldByName(QStringLiteral("ISKONTO")).asFloat(), 10.0);
+    EXPECT_EQ(p.fieldByName(QStringLiteral("ISKONTO2")).asFloat(), 0.0);
+    EXPECT_NEAR(p.fieldByName(QStringLiteral("ISKONTOLUSU")).asFloat(), 90.0, 1e-9);
+}
+
+TEST_F(SearchProceduresTest, APriceInACurrencyWithoutARateHasNoLiraFigure)
+{
+    // Product 3 is priced in USD, product 7 in TL.
+    erp.db().execute(QStringLiteral("DELETE FROM KURGIRIS WHERE DOVIZID=2"));
+    for (int id : {3, 7}) {
+        SCOPED_TRACE(id);
+        StoredProc& p = search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {id}).toString());
+        ASSERT_GE(p.recordCount(), 1);
+        p.first();
+        ASSERT_EQ(p.fieldByName(QStringLiteral("ID")).asInteger(), id);
+        EXPECT_FALSE(p.fieldByName(QStringLiteral("FIYATI")).isNull());
+        EXPECT_EQ(p.fieldByName(QStringLiteral("DOVIZLITL")).isNull(), id == 3);
+        EXPECT_EQ(p.fieldByName(QStringLiteral("ISKONTOLUSU")).isNull(), id == 3);
     }
 }
 

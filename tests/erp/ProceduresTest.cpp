@@ -1,0 +1,196 @@
+// Every procedure of the embedded ERP checks its calls as the server does: a parameter it does not have, or
+// a required one left out, fails with the server's words before anything runs; and the data module
+// declares exactly the parameters the procedures have.
+#include "erp/Procedures.h"
+#include "data/StoredProc.h"
+#include "data/TDM.h"
+#include "tests/support/ErpFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace {
+
+struct Arg {
+    const char* name;
+    QVariant value;
+};
+
+struct ProcCase {
+    const char* name;
+    std::vector<Arg> args; // a correct call on the seeded database, every declared parameter once
+};
+
+const std::vector<ProcCase>& cases()
+{
+    static const QDateTime t1(QDate(2025, 1, 1), QTime(0, 0)), t2(QDate(2026, 6, 15), QTime(0, 0));
+    static const QString word = QStringLiteral("FREN"), none;
+    static const std::vector<ProcCase> list = {
+        {"KRV_BASKET_INSERT",
+         {{"@INSUPD", 1},
+          {"@cariid", 201},
+          {"@stokid", 7},
+          {"@tarih", t2},
+          {"@saat", t2},
+          {"@miktar", 2.0},
+          {"@fiyat", 10.0},
+          {"@tutar", 20.0},
+          {"@onay", 1},
+          {"@beklet", 0},
+          {"@KDVDURUM", true},
+          {"@ISKONTO1", 0.0},
+          {"@ISKONTO2", 0.0},
+          {"@ISKONTO3", 0.0},
+          {"@ISKONTO4", 0.0},
+          {"@ISKONTO5", 0.0},
+          {"@KAMPANYAFIYAT", 10.0},
+          {"@ISKONTOLUFIYAT", 10.0},
+          {"@KDVORAN", 20.0},
+          {"@RETURNSTKHARID", QVariant()}}},
+        {"PVN_EKSTRE",
+         {{"@T1", t1},
+          {"@T2", t2},
+          {"@CK1", QStringLiteral("120.01.0201")},
+          {"@CA1", QString()},
+          {"@CK2", QStringLiteral("120.01.0201")},
+          {"@CA2", QString()},
+          {"@DK1", QStringLiteral("TL")},
+          {"@TT1", t1},
+          {"@TT2", t2},
+          {"@DK2", QStringLiteral("TL")}}},
+        {"reklamsearch", {{"@carigrupid", 201}, {"@SFIELD", 8}}},
+        {"stoksearch", {{"@carigrupid", 201}, {"@SFIELD", word}}},
+        {"stoksearchALL",
+         {{"@carigrupid", 201},
+          {"@SFIELD1", word},
+          {"@SFIELD2", none},
+          {"@SFIELD3", none},
+          {"@SFIELD4", none},
+          {"@SFIELD5", none},
+          {"@SFIELD6", none},
+          {"@SFIELD7", none},
+          {"@SFIELD8", none},
+          {"@SFIELD9", none},
+          {"@SFIELD10", none}}},
+        {"stoksearchCATEGORY",
+         {{"@carigrupid", 201},
+          {"@SFIELD1", QStringLiteral("Marka:FORD")},
+          {"@SFIELD2", none},
+          {"@SFIELD3", none},
+          {"@SFIELD4", none},
+          {"@SFIELD5", none},
+          {"@SFIELD6", none},
+          {"@SFIELD7", none},
+          {"@SFIELD8", none},
+          {"@SFIELD9", none}}},
+    };
+    return list;
+}
+
+QVector<Param> paramsOf(const ProcCase& c)
+{
+    QVector<Param> params;
+    for (const Arg& a : c.args) {
+        Param p;
+        p.name = QString::fromLatin1(a.name);
+        p.value = a.value;
+        params << p;
+    }
+    return params;
+}
+
+QString errorOf(Connection& connection, const QString& name, QVector<Param> params)
+{
+    try {
+        connection.engine().callProcedure(name, params, true);
+    } catch (const DatabaseError& e) {
+        return e.text();
+    }
+    return QString();
+}
+
+TEST(Procedures, EveryProcedureIsDeclaredAndInTheTable)
+{
+    QStringList inTable;
+    for (const ProcCase& c : cases()) {
+        inTable << QString::fromLatin1(c.name);
+        const auto declared = erp::procedureParams(QString::fromLatin1(c.name));
+        ASSERT_TRUE(declared.has_value()) << c.name;
+        QStringList names, given;
+        for (const erp::ParamDecl& d : *declared)
+            names << d.name;
+        for (const Arg& a : c.args)
+            given << QString::fromLatin1(a.name);
+        EXPECT_EQ(given, names) << c.name;
+    }
+    EXPECT_EQ(erp::procedureNames(), inTable);
+}
+
+class ProcedureCalls : public ::testing::TestWithParam<size_t>
+{
+protected:
+    void SetUp() override { erpDb.open(connection); }
+    ErpFixture erpDb;
+    Connection connection{QStringLiteral("VelmData")};
+};
+
+TEST_P(ProcedureCalls, UnknownOrMissingParametersFailWithTheServersWordsAndACorrectCallRuns)
+{
+    const ProcCase& c = cases()[GetParam()];
+    // The name as the caller wrote it is the one in the message.
+    const QString called = QString::fromLatin1(c.name).toLower();
+    const auto declared = *erp::procedureParams(called);
+    const int basketLines = erpDb.scalar(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET")).toInt();
+
+    QVector<Param> extra = paramsOf(c);
+    Param unknown;
+    unknown.name = QStringLiteral("@YOK");
+    unknown.value = 1;
+    extra << unknown;
+    EXPECT_EQ(errorOf(connection, called, extra),
+              QStringLiteral("@YOK is not a parameter for procedure %1.").arg(called));
+
+    for (int i = 0; i < declared.size(); ++i) {
+        if (declared[i].hasDefault)
+            continue;
+        QVector<Param> missing = paramsOf(c);
+        missing.removeAt(i);
+        EXPECT_EQ(errorOf(connection, called, missing),
+                  QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
+                      .arg(called, declared[i].name));
+    }
+    EXPECT_EQ(erpDb.scalar(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET")).toInt(), basketLines)
+        << "a refused call writes nothing";
+
+    // Names compare without case, as the client writes them ("@insupd").
+    QVector<Param> correct = paramsOf(c);
+    for (Param& p : correct)
+        p.name = p.name.toLower();
+    EXPECT_EQ(errorOf(connection, called, correct), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProcedure, ProcedureCalls, ::testing::Range(size_t(0), cases().size()));
+
+// What the data module declares for a procedure is what the procedure has: a misnamed or missing one would
+// fail the dealer's every call.
+TEST(Procedures, TheDataModuleDeclaresEachProceduresParameters)
+{
+    TDM dm;
+    int checked = 0;
+    for (const StoredProc* proc : dm.findChildren<StoredProc*>()) {
+        const auto declared = erp::procedureParams(proc->procedureName());
+        if (!declared)
+            continue; // a procedure the embedded ERP does not have yet
+        ++checked;
+        QStringList client, erpNames;
+        for (const Param& p : proc->params())
+            client << p.name.toUpper();
+        for (const erp::ParamDecl& d : *declared)
+            erpNames << d.name.toUpper();
+        EXPECT_EQ(client, erpNames) << proc->procedureName().toStdString();
+    }
+    EXPECT_GE(checked, 5); // the basket insert and the four searches
+}
+
+} // namespace
