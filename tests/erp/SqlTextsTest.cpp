@@ -1,11 +1,16 @@
 // Every SQL text the client sends runs unchanged on the embedded ERP and returns the columns the client
-// reads.
+// reads. The texts below are the ones the ERP's clients send; where this client already holds a text (the data
+// module's datasets, the basket store's listings), the client's own text is compared with it and run.
+#include "app/BasketStore.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/StoredProc.h"
+#include "data/TDM.h"
 #include "tests/support/ErpFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -358,14 +363,40 @@ std::vector<SqlCase> cases()
     };
 }
 
+// The text the client itself sends at a place, or a null string where the client does not send it yet.
+QString clientText(const std::string& where, TDM& dm)
+{
+    const std::map<std::string, std::function<QString()>> sources = {
+        {"login: dealer", [&] { return dm.Cari->sql(); }},
+        {"login: user row", [&] { return dm.UserLogin->sql(); }},
+        {"login: banner count", [&] { return dm.bkontrol->sql(); }},
+        {"login: balance", [&] { return dm.CariAylik->sql(); }},
+        {"basket count", [&] { return dm.BasketCount->sql(); }},
+        {"advertisements", [&] { return dm.Reklam->sql(); }},
+        {"announcement", [&] { return dm.ReklamQuery->sql(); }},
+        {"answer count", [&] { return dm.Oneri_Sikayet_Kontrol->sql(); }},
+        {"open order lines", [&] { return dm.GetSiparisDt->sql(); }},
+        {"basket: listing A", [] { return BasketStore::listingTextA(); }},
+        {"basket: listing B", [] { return BasketStore::listingTextB(); }},
+    };
+    auto it = sources.find(where);
+    return it == sources.end() ? QString() : it->second();
+}
+
 class SqlTexts : public ::testing::TestWithParam<size_t>
 {
 };
 
 TEST_P(SqlTexts, RunUnchangedWithTheColumnsTheClientReads)
 {
-    const SqlCase c = cases()[GetParam()];
+    SqlCase c = cases()[GetParam()];
     SCOPED_TRACE(c.where);
+    TDM dm;
+    const QString sent = clientText(c.where, dm);
+    if (!sent.isNull()) {
+        EXPECT_EQ(sent, c.sql) << "the client sends another text";
+        c.sql = sent;
+    }
     ErpFixture erpDb;
     if (c.arrange)
         erpDb.db().execute(QString::fromUtf8(c.arrange));
@@ -414,7 +445,7 @@ TEST(SqlTextValues, BasketListingsApplyTheDealersGroupsAndTheVatPart)
     erpDb.open(connection);
     DataSet ds(QStringLiteral("BasketGet"), &connection);
 
-    ds.setSql(listing(KdvA));
+    ds.setSql(BasketStore::listingTextA());
     ds.setParam(QStringLiteral("CID"), 202);
     ds.setParam(QStringLiteral("CGI"), erpDb.scalar(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=202")));
     ds.open();
@@ -427,7 +458,7 @@ TEST(SqlTextValues, BasketListingsApplyTheDealersGroupsAndTheVatPart)
     // Text B with the other group: no matrix row, so no discounts; the VAT part goes through the function
     // with NULL rates.
     ds.close();
-    ds.setSql(listing(KdvB));
+    ds.setSql(BasketStore::listingTextB());
     ds.setParam(QStringLiteral("CID"), 202);
     ds.setParam(QStringLiteral("CGI"), erpDb.scalar(QStringLiteral("SELECT OZELGRUP5 FROM CARI WHERE ID=202")));
     ds.open();
