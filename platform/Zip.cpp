@@ -42,7 +42,8 @@ bool isLink(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && S_ISLNK((attributes >> 16) & 0xFFFF);
 }
 
-// A relative path that stays inside the target folder, or empty.
+// A relative path that stays inside the target folder, "." parts dropped ("./name" is "name", as many
+// archivers write it); "." for the folder itself; empty when the entry would leave the folder.
 QString safePath(const QString& name)
 {
     QString path = name;
@@ -52,10 +53,14 @@ QString safePath(const QString& name)
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return QString();
-    for (const QString& part : parts)
-        if (part == QStringLiteral("..") || part == QStringLiteral("."))
+    QStringList kept;
+    for (const QString& part : parts) {
+        if (part == QStringLiteral(".."))
             return QString();
-    return parts.join(u'/');
+        if (part != QStringLiteral("."))
+            kept << part;
+    }
+    return kept.isEmpty() ? QStringLiteral(".") : kept.join(u'/');
 }
 
 } // namespace
@@ -83,11 +88,14 @@ void extractAll(const QString& archivePath, const QString& folder)
                             .arg(QFileInfo(archivePath).fileName(), QString::fromUtf8(zip_strerror(archive.get()))));
         const QString name = QString::fromUtf8(raw);
         const QString path = safePath(name);
-        if (path.isEmpty() || isLink(archive.get(), zip_uint64_t(i)))
+        const bool directory = name.endsWith(u'/') || name.endsWith(u'\\');
+        if (path == QStringLiteral(".") && directory)
+            continue; // the folder itself
+        if (path.isEmpty() || path == QStringLiteral(".") || isLink(archive.get(), zip_uint64_t(i)))
             throw Error(
                 QStringLiteral("%1 içindeki \"%2\" program klasörünün dışına yazmaya çalışıyor; arşiv açılmadı.")
                     .arg(QFileInfo(archivePath).fileName(), name));
-        entries.push_back({zip_uint64_t(i), path, name.endsWith(u'/') || name.endsWith(u'\\')});
+        entries.push_back({zip_uint64_t(i), path, directory});
     }
 
     const QDir target(folder);

@@ -34,12 +34,18 @@ TEST_F(ZipTest, ExtractsEveryEntryKeepingPathsAndOverwriting)
                                      {QStringLiteral("locales/"), {}},
                                      {QStringLiteral("locales/tr.pak"), QByteArray("tr")},
                                      {QStringLiteral("swiftshader/deep/libGLESv2.dll"), QByteArray(200000, 'g')},
-                                     {QStringLiteral("empty.bin"), QByteArray()}}));
+                                     {QStringLiteral("empty.bin"), QByteArray()},
+                                     // Written the way many archivers write them: relative to ".".
+                                     {QStringLiteral("./"), {}},
+                                     {QStringLiteral("./loose.txt"), QByteArray("loose")},
+                                     {QStringLiteral("./locales/./en.pak"), QByteArray("en")}}));
     Zip::extractAll(archive(), folder.path());
     EXPECT_EQ(readFile(target(QStringLiteral("cef.pak"))), QByteArray("pak"));
     EXPECT_EQ(readFile(target(QStringLiteral("locales/tr.pak"))), QByteArray("tr"));
     EXPECT_EQ(readFile(target(QStringLiteral("swiftshader/deep/libGLESv2.dll"))), QByteArray(200000, 'g'));
     EXPECT_EQ(readFile(target(QStringLiteral("empty.bin"))), QByteArray());
+    EXPECT_EQ(readFile(target(QStringLiteral("loose.txt"))), QByteArray("loose"));
+    EXPECT_EQ(readFile(target(QStringLiteral("locales/en.pak"))), QByteArray("en"));
 }
 
 TEST_F(ZipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
@@ -48,6 +54,8 @@ TEST_F(ZipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
     const std::vector<ZipEntry> evil[] = {
         {{QStringLiteral("../escaped.txt"), QByteArray("x")}},
         {{QStringLiteral("sub/../../escaped.txt"), QByteArray("x")}},
+        {{QStringLiteral("./../escaped.txt"), QByteArray("x")}},
+        {{QStringLiteral("."), QByteArray("x")}},
         {{QStringLiteral("..\\escaped.txt"), QByteArray("x")}},
         {{outside, QByteArray("x")}},
         {{QStringLiteral("C:/Windows/escaped.txt"), QByteArray("x")}},
