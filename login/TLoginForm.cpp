@@ -251,7 +251,7 @@ void TLoginForm::FormActivate()
 
     StartupCheck::Ui ui;
     ui.setCaptions = [this](const QString& caption) {
-        QApplication::setApplicationDisplayName(caption);
+        Dialogs::setApplicationTitle(caption);
         setWindowTitle(caption);
         if (B2BMain)
             B2BMain->setWindowTitle(caption);

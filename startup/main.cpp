@@ -3,13 +3,14 @@
 #include "data/Connection.h"
 #include "erp/EmbeddedEngine.h"
 #include "startup/Startup.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/Fonts.h"
 
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
     Application::setApplicationName(Program::ExecutableName);
-    Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
+    Dialogs::setApplicationTitle(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
     Fonts::install();
     Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);

@@ -25,9 +25,15 @@ QWidget* activeParent()
     return parentWindow().data();
 }
 
+QString& applicationTitleText()
+{
+    static QString title;
+    return title;
+}
+
 QString titleOr(const QString& caption)
 {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    return caption.isEmpty() ? applicationTitleText() : caption;
 }
 
 QMessageBox::Icon toQt(Dialogs::Icon icon)
@@ -106,6 +112,16 @@ Dialogs::Backend*& backend()
 }
 
 } // namespace
+
+void Dialogs::setApplicationTitle(const QString& title)
+{
+    applicationTitleText() = title;
+}
+
+QString Dialogs::applicationTitle()
+{
+    return applicationTitleText();
+}
 
 void Dialogs::message(const QString& text, const QString& caption, Icon icon)
 {

@@ -36,6 +36,11 @@ public:
     static QString openFileName(const QString& caption, const QString& filter);
     static QString saveFileName(const QString& caption, const QString& filter, const QString& suggested = QString());
 
+    // The application's title: the caption of messages that name none. Kept here rather than as Qt's
+    // application display name, which the platform would append to every window title.
+    static void setApplicationTitle(const QString& title);
+    static QString applicationTitle();
+
     // Replaces the backend (not owned); nullptr restores the real dialogs.
     static void setBackend(Backend* backend);
     // The window the real dialogs are parented to.

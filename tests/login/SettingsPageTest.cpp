@@ -6,6 +6,7 @@
 #include "platform/Http.h"
 #include "platform/InstallSettings.h"
 #include "tests/login/StartupFixture.h"
+#include "toolkit/Dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,7 +67,7 @@ TEST(LoginWindowStartup, FetchesAtCreationAndChecksOnceAtFirstActivation)
     StartupFixture env;
     DM = new TDM();
     B2BMain = new TB2BMain();
-    const QString appTitle = QApplication::applicationDisplayName();
+    const QString appTitle = Dialogs::applicationTitle();
     {
         TLoginForm form;
         EXPECT_EQ(form.SettingsLines.size(), 7);
@@ -78,7 +79,9 @@ TEST(LoginWindowStartup, FetchesAtCreationAndChecksOnceAtFirstActivation)
         const QString caption = QStringLiteral("Tarvik Oto B2B v") + QLocale().toString(2.74, 'g', 3);
         EXPECT_EQ(form.windowTitle(), caption);
         EXPECT_EQ(B2BMain->windowTitle(), caption);
-        EXPECT_EQ(QApplication::applicationDisplayName(), caption);
+        EXPECT_EQ(Dialogs::applicationTitle(), caption);
+        // Titles stand as given: the platform appends the application's display name when one is set.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         EXPECT_TRUE(env.exists(QStringLiteral("libcef.dll")));
         EXPECT_FALSE(form.downloadNotice()->isVisibleTo(&form));
         EXPECT_FALSE(form.downloadProgress()->isVisibleTo(&form));
@@ -92,7 +95,7 @@ TEST(LoginWindowStartup, FetchesAtCreationAndChecksOnceAtFirstActivation)
     B2BMain = nullptr;
     delete DM;
     DM = nullptr;
-    QApplication::setApplicationDisplayName(appTitle);
+    Dialogs::setApplicationTitle(appTitle);
 }
 
 TEST(LoginWindowStartup, AnUnreachablePageIsReportedAndTheWindowStillOpens)

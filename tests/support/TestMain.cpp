@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "data/Connection.h"
 #include "erp/EmbeddedEngine.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/Fonts.h"
 
 #include <QLocale>
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     Application app(argc, argv);
-    Application::setApplicationDisplayName(QStringLiteral("Tarvik Oto B2B"));
+    Dialogs::setApplicationTitle(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
     Fonts::install();
     Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
