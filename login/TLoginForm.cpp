@@ -375,7 +375,9 @@ void TLoginForm::reject()
 
 void TLoginForm::closeEvent(QCloseEvent* e)
 {
-    QDialog::closeEvent(e);
+    // Closed by the window manager (Alt+F4): the program ends, without the "İptal" question — QDialog would
+    // ask it through reject() and end whatever the answer.
+    e->accept();
     Application::terminate();
 }
 

@@ -137,6 +137,14 @@ TEST_F(LoginFormTest, CancelAsksBeforeEnding)
     EXPECT_TRUE(Application::isTerminating());
 }
 
+TEST_F(LoginFormTest, ClosingTheWindowEndsTheProgramWithoutAQuestion)
+{
+    LoginForm->show();
+    EXPECT_TRUE(LoginForm->close());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(Application::isTerminating());
+}
+
 TEST_F(LoginFormTest, RememberBoxClickWritesTheFile)
 {
     LoginForm->rememberBox()->click();
