@@ -31,6 +31,7 @@
 TB2BMain* B2BMain = nullptr;
 
 namespace {
+bool g_switchedCapsLock = false; // the program, not the dealer, switched it on
 constexpr int AnnouncementHeight = 52;
 constexpr int ToolbarHeight = 72;
 constexpr int BasketCounterMs = 1000;
@@ -197,11 +198,20 @@ void TB2BMain::buildLayout()
     ErrorBox::connect(statement, &QShortcut::activated, this, [this] { embed(Tool::Statement, false); });
 }
 
+void TB2BMain::giveBackCapsLock()
+{
+    if (g_switchedCapsLock && CapsLock::isOn())
+        CapsLock::setOn(false);
+    g_switchedCapsLock = false;
+}
+
 void TB2BMain::FormCreate()
 {
     GridTexts::install();
-    if (!CapsLock::isOn())
+    if (!CapsLock::isOn()) {
         CapsLock::setOn(true);
+        g_switchedCapsLock = true;
+    }
     QDir().mkpath(tempFolder());
     m_buildTimer.start();
 }
@@ -440,6 +450,7 @@ void TB2BMain::closeEvent(QCloseEvent* event)
 {
     if (CapsLock::isOn())
         CapsLock::setOn(false);
+    g_switchedCapsLock = false;
     event->accept();
     QMainWindow::closeEvent(event);
     Application::terminate();

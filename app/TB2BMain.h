@@ -43,6 +43,9 @@ public:
     void setStatusTexts(const QString& code, const QString& title, const QString& balance);
     QLabel* statusPanel(int index) const;
 
+    // Switches Caps Lock off again if the program switched it on at creation; every way of ending calls it.
+    static void giveBackCapsLock();
+
     // The skin controller: the application's look.
     bool setSkin(const QString& name);
     QString skin() const { return m_skin; }

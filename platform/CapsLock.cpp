@@ -31,6 +31,15 @@ private:
 
 } // namespace
 
+namespace {
+bool* g_override = nullptr;
+} // namespace
+
+void setOverride(bool* state)
+{
+    g_override = state;
+}
+
 bool available()
 {
     return DisplayConnection().get() != nullptr;
@@ -38,6 +47,8 @@ bool available()
 
 bool isOn()
 {
+    if (g_override)
+        return *g_override;
     DisplayConnection display;
     if (!display.get())
         return false;
@@ -49,6 +60,10 @@ bool isOn()
 
 void setOn(bool on)
 {
+    if (g_override) {
+        *g_override = on;
+        return;
+    }
     DisplayConnection display;
     if (!display.get())
         return;

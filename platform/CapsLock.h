@@ -8,4 +8,7 @@ bool available();
 bool isOn();
 void setOn(bool on);
 
+// Tests: a state of their own instead of the keyboard's (nullptr: the keyboard again).
+void setOverride(bool* state);
+
 } // namespace CapsLock

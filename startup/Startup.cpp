@@ -67,9 +67,14 @@ int run()
         B2BMain->hide();
     if (LoginForm && !Application::isTerminating())
         LoginForm->exec();
-    if (Application::isTerminating())
-        return 0;
-    return QApplication::exec();
+    const int result = Application::isTerminating() ? 0 : QApplication::exec();
+    shutDown();
+    return result;
+}
+
+void shutDown()
+{
+    TB2BMain::giveBackCapsLock();
 }
 
 namespace {

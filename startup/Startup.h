@@ -13,8 +13,12 @@ QStringList createWindows();
 // Registers the feature windows and hooks of the main window (done by createWindows).
 void wireMainWindow();
 
-// Hides the main window, shows the login window modally, then runs the message loop.
+// Hides the main window, shows the login window modally, then runs the message loop; ends with shutDown().
 int run();
+
+// What every way of ending does (Çıkış, İptal at login, a failed start-up check, a closed window): gives
+// back the Caps Lock the program switched on.
+void shutDown();
 
 // Destroys what createWindows made (tests).
 void destroyWindows();

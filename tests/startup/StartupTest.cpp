@@ -2,6 +2,7 @@
 #include "app/TB2BMain.h"
 #include "data/TDM.h"
 #include "login/TLoginForm.h"
+#include "platform/CapsLock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -30,6 +31,22 @@ TEST(Startup, WindowsAreCreatedOnceInTheirFixedOrder)
     EXPECT_EQ(LoginForm->windowTitle(), QStringLiteral("Tarvik Oto B2B"));
     Startup::destroyWindows();
     EXPECT_EQ(B2BMain, nullptr);
+}
+
+TEST(Startup, CapsLockTheProgramSwitchedOnIsGivenBackAtTheEnd)
+{
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    for (const bool before : {false, true}) {
+        bool capsLock = before;
+        CapsLock::setOverride(&capsLock);
+        Startup::createWindows();
+        EXPECT_TRUE(capsLock) << "on for the dealer's upper-case codes";
+        Startup::shutDown();
+        EXPECT_EQ(capsLock, before) << "left as the dealer had it";
+        Startup::destroyWindows();
+        CapsLock::setOverride(nullptr);
+    }
 }
 
 } // namespace
