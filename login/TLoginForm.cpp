@@ -12,6 +12,7 @@
 #include "login/LoginIni.h"
 #include "login/SettingsPage.h"
 #include "login/StartupCheck.h"
+#include "platform/CapsLock.h"
 #include "platform/InstallSettings.h"
 #include "platform/MachineId.h"
 #include "platform/Shell.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -171,6 +173,17 @@ void TLoginForm::buildLayout()
     m_password->installEventFilter(this);
     form->addRow(passwordLabel, m_password);
 
+    // The program switches Caps Lock on at start; a dealer typing with Shift would otherwise fail unknowingly.
+    // The row keeps its height while empty so that nothing moves when the hint comes and goes.
+    m_capsHint = new QLabel(panel);
+    m_capsHint->setObjectName(QStringLiteral("CapsLockHint"));
+    QFont hintFont(QStringLiteral("Arial"));
+    hintFont.setPixelSize(11);
+    m_capsHint->setFont(hintFont);
+    m_capsHint->setStyleSheet(QStringLiteral("QLabel { color: #B00000; }"));
+    m_capsHint->setFixedHeight(QFontMetrics(hintFont).height());
+    form->addRow(QString(), m_capsHint);
+
     m_remember = new QCheckBox(QStringLiteral("Şifremi Hatırla"), panel);
     m_remember->setObjectName(QStringLiteral("RememberPassword"));
     ErrorBox::connect(m_remember, &QCheckBox::clicked, this, [this] { chkRememberClick(); });
@@ -278,6 +291,7 @@ void TLoginForm::showEvent(QShowEvent* e)
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     FormShow();
+    updateCapsLockHint();
 }
 
 void TLoginForm::FormShow()
@@ -307,8 +321,16 @@ void TLoginForm::FormShow()
     m_password->setFocus();
 }
 
+void TLoginForm::updateCapsLockHint()
+{
+    m_capsHint->setText(CapsLock::isOn() ? QStringLiteral("Büyük harf kilidi (Caps Lock) açık.") : QString());
+}
+
 bool TLoginForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if ((watched == m_code || watched == m_password)
+        && (e->type() == QEvent::KeyRelease || e->type() == QEvent::FocusIn))
+        updateCapsLockHint();
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -45,6 +45,7 @@ public:
 
     QLineEdit* codeBox() const { return m_code; }
     QLineEdit* passwordBox() const { return m_password; }
+    QLabel* capsLockHint() const { return m_capsHint; }
     QCheckBox* rememberBox() const { return m_remember; }
     QComboBox* slotChoice() const { return m_slot; }
     QLabel* downloadNotice() const { return m_notice; }
@@ -59,6 +60,7 @@ public Q_SLOTS:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void updateCapsLockHint();
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -69,6 +71,7 @@ private:
     QLabel* m_logo = nullptr;
     QLineEdit* m_code = nullptr;
     QLineEdit* m_password = nullptr;
+    QLabel* m_capsHint = nullptr;
     QCheckBox* m_remember = nullptr;
     QPushButton* m_login = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -4,6 +4,7 @@
 #include "data/TDM.h"
 #include "login/LoginIni.h"
 #include "login/TLoginForm.h"
+#include "platform/CapsLock.h"
 #include "platform/IniFile.h"
 #include "platform/MachineId.h"
 #include "platform/Shell.h"
@@ -143,6 +144,21 @@ TEST_F(LoginFormTest, ClosingTheWindowEndsTheProgramWithoutAQuestion)
     EXPECT_TRUE(LoginForm->close());
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(Application::isTerminating());
+}
+
+TEST_F(LoginFormTest, AHintUnderThePasswordSaysWhenCapsLockIsOn)
+{
+    bool capsLock = true;
+    CapsLock::setOverride(&capsLock);
+    LoginForm->show();
+    EXPECT_EQ(LoginForm->capsLockHint()->text(), QStringLiteral("Büyük harf kilidi (Caps Lock) açık."));
+    capsLock = false; // the dealer pressed Caps Lock
+    QTest::keyClick(LoginForm->passwordBox(), Qt::Key_CapsLock);
+    EXPECT_TRUE(LoginForm->capsLockHint()->text().isEmpty());
+    capsLock = true;
+    QTest::keyClick(LoginForm->codeBox(), Qt::Key_CapsLock);
+    EXPECT_FALSE(LoginForm->capsLockHint()->text().isEmpty());
+    CapsLock::setOverride(nullptr);
 }
 
 TEST_F(LoginFormTest, RememberBoxClickWritesTheFile)
