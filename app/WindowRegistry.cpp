@@ -39,11 +39,6 @@ void setOpener(Window window, Opener open)
     registry().openers.insert(window, std::move(open));
 }
 
-bool hasOpener(Window window)
-{
-    return bool(registry().openers.value(window));
-}
-
 bool open(Window window, const QString& source)
 {
     // A copy: the opener may register windows again while it runs.

@@ -46,7 +46,6 @@ QWidget* instance(Window window);
 // Opens a window; `source` says where from ("SEARCH", "REKLAM", ...) for windows that care.
 using Opener = std::function<void(const QString& source)>;
 void setOpener(Window window, Opener open);
-bool hasOpener(Window window);
 // Runs the window's opener; false when none is registered.
 bool open(Window window, const QString& source = QString());
 

@@ -38,20 +38,25 @@ CriteriaPanel::CriteriaPanel(Connection* connection, QWidget* parent)
     }
     for (UpperCaseEdit** box : {&m_oem, &m_second, &m_maker, &m_code, &m_name})
         *box = new UpperCaseEdit(UpperCaseEdit::Mode::All);
-    grid->addWidget(criteriaLabel(QStringLiteral("Araç Markası       :")), 0, 0);
-    grid->addWidget(m_brand, 0, 1);
-    grid->addWidget(criteriaLabel(QStringLiteral("Kullanım Alanı      :")), 1, 0);
-    grid->addWidget(m_model, 1, 1);
-    grid->addWidget(criteriaLabel(QStringLiteral("OEM Kodu              :")), 2, 0);
-    grid->addWidget(m_oem, 2, 1);
-    grid->addWidget(criteriaLabel(QStringLiteral("İkinci Kod         :")), 0, 2);
-    grid->addWidget(m_second, 0, 3);
-    grid->addWidget(criteriaLabel(QStringLiteral("Üretici Kodu     :")), 1, 2);
-    grid->addWidget(m_maker, 1, 3);
-    grid->addWidget(criteriaLabel(QStringLiteral("Ürün Kodu        :")), 2, 2);
-    grid->addWidget(m_code, 2, 3);
-    grid->addWidget(criteriaLabel(QStringLiteral("Ürün Adı           :")), 3, 2);
-    grid->addWidget(m_name, 3, 3);
+    // Two columns of captioned boxes: label and box side by side.
+    const struct {
+        QString caption;
+        QWidget* box;
+        int row;
+        int column;
+    } rows[] = {
+        {QStringLiteral("Araç Markası       :"), m_brand, 0, 0},
+        {QStringLiteral("Kullanım Alanı      :"), m_model, 1, 0},
+        {QStringLiteral("OEM Kodu              :"), m_oem, 2, 0},
+        {QStringLiteral("İkinci Kod         :"), m_second, 0, 2},
+        {QStringLiteral("Üretici Kodu     :"), m_maker, 1, 2},
+        {QStringLiteral("Ürün Kodu        :"), m_code, 2, 2},
+        {QStringLiteral("Ürün Adı           :"), m_name, 3, 2},
+    };
+    for (const auto& r : rows) {
+        grid->addWidget(criteriaLabel(r.caption), r.row, r.column);
+        grid->addWidget(r.box, r.row, r.column + 1);
+    }
     m_search = new QPushButton(QStringLiteral("Arama"));
     m_search->setObjectName(QStringLiteral("detailSearchButton"));
     grid->addWidget(m_search, 4, 3, Qt::AlignRight);

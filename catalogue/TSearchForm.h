@@ -45,7 +45,6 @@ public:
 
     // Parts, for the main window and tests.
     UpperCaseEdit* searchBox() const { return m_searchBox; }
-    CriteriaPanel* criteriaPanel() const { return m_criteria; }
     QComboBox* brandList() const;
     QComboBox* modelList() const;
     QLineEdit* oemBox() const;

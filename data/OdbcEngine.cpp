@@ -83,7 +83,8 @@ ResultSet readRows(QSqlQuery& q)
         // A driver may count the table name's length in bytes where Qt reads characters: what follows the
         // name's end is not part of it.
         QString table = f.tableName();
-        table.truncate(table.indexOf(QChar(0)) >= 0 ? table.indexOf(QChar(0)) : table.size());
+        if (const int nul = table.indexOf(QChar(0)); nul >= 0)
+            table.truncate(nul);
         rs.columns[c] = ColumnInfo{f.name(), typeOf(f.metaType()), table};
     }
     while (q.next())

@@ -119,7 +119,7 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
     }
     const ResultSet rows = db.query(
         QStringLiteral(
-            "SELECT S.ID, S.KOD, S.ADI, S.OZELALAN1, S.OZELALAN6, S.OZELGRUP1, S.OZELGRUP8, S.TEDARIKLI,"
+            "SELECT S.ID, S.KOD, S.ADI, S.OZELALAN1, S.OZELALAN6, S.OZELGRUP8, S.TEDARIKLI,"
             " F.FIYAT, F.DOVIZID, F.KDVDAHIL, D.SEMBOL, K.ORAN, GM.IZAH, GB.IZAH,"
             " (SELECT MEVCUT FROM STK_AYLIK A WHERE A.KARTID=S.ID AND A.AY=0 AND A.YIL=0 AND A.DEPOID=-2 LIMIT 1),"
             " (SELECT PROGRAM_ADI FROM USER_PROGRAM U WHERE U.RECORDID=S.ID AND U.PARAMETRE=1 ORDER BY U.ID LIMIT 1),"
@@ -147,10 +147,10 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         auto v = [&](int c) { return rows.at(r, c); };
 
         const std::pair<double, double> disc =
-            v(6).isNull() ? std::pair<double, double>{0, 0} : matrix.value(v(6).toLongLong(), {0, 0});
-        const QVariant fiyat = v(8);
-        const QVariant dovizId = v(9);
-        const double oran = v(12).toDouble();
+            v(5).isNull() ? std::pair<double, double>{0, 0} : matrix.value(v(5).toLongLong(), {0, 0});
+        const QVariant fiyat = v(7);
+        const QVariant dovizId = v(8);
+        const double oran = v(11).toDouble();
         // A price in a currency without a rate has no lira figure: it stays NULL rather than being read as lira.
         const qint64 currency = dovizId.toLongLong(); // 1 is the lira; NULL and -1 mean none, so lira too
         const auto rate = rates.constFind(currency);
@@ -159,15 +159,15 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         if (priced) {
             const double tl = fiyat.toDouble() * (currency <= 1 ? 1.0 : *rate);
             dovizliTl = tl;
-            const double vatFactor = (v(10).isNull() || v(10).toBool()) ? 1.0 : 1.0 + oran / 100.0;
+            const double vatFactor = (v(9).isNull() || v(9).toBool()) ? 1.0 : 1.0 + oran / 100.0;
             netPrice = tl * (1.0 - disc.first / 100.0) * (1.0 - disc.second / 100.0) * vatFactor;
         }
-        const QVariant programAdi = v(16);
+        const QVariant programAdi = v(15);
         rs.cells.insert(rs.cells.end(),
-                        {v(1), v(0), v(2), v(3), v(4), stockStatus(v(7).toBool(), v(15)), v(13), v(14), disc.first,
-                         disc.second, netPrice, fiyat, v(11), programAdi,
+                        {v(1), v(0), v(2), v(3), v(4), stockStatus(v(6).toBool(), v(14)), v(12), v(13), disc.first,
+                         disc.second, netPrice, fiyat, v(10), programAdi,
                          programAdi.isNull() ? QStringLiteral("RESİM YOK") : QStringLiteral("RESİM VAR"), dovizliTl,
-                         v(17).toBool() ? QVariant(QStringLiteral("KAMPANYALI")) : QVariant(QString()), v(12),
+                         v(16).toBool() ? QVariant(QStringLiteral("KAMPANYALI")) : QVariant(QString()), v(11),
                          dovizId});
     }
     return rs;

@@ -48,6 +48,7 @@ DataGrid::DataGrid(QWidget* parent)
     rows->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     rows->hide();
     m_columnMenu = new GridColumnMenu(this, m_model, m_header);
+    ErrorBox::connect(m_columnMenu, &GridColumnMenu::visibilityChosen, this, &DataGrid::setColumnVisible);
     ErrorBox::connect(m_header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_model->columns()[column].hasField())
             return;
@@ -598,9 +599,7 @@ FilterNode DataGrid::filter() const
 
 void DataGrid::setColumnFilter(int column, const FilterNode& node)
 {
-    const GridColumn& c = m_model->columns()[column];
-    if (c.hasField())
-        m_model->setFieldFilter(c.field, node);
+    m_model->setColumnFilter(column, node);
 }
 
 void DataGrid::clearFilter()

@@ -1,6 +1,5 @@
 #include "grid/GridColumnMenu.h"
 
-#include "grid/DataGrid.h"
 #include "grid/GridFilterDialogs.h"
 #include "toolkit/ErrorBox.h"
 #include "toolkit/GridTexts.h"
@@ -8,9 +7,9 @@
 #include <QHeaderView>
 #include <QMenu>
 
-GridColumnMenu::GridColumnMenu(DataGrid* grid, GridModel* model, QHeaderView* header)
-    : QObject(grid)
-    , m_grid(grid)
+GridColumnMenu::GridColumnMenu(QWidget* host, GridModel* model, QHeaderView* header)
+    : QObject(host)
+    , m_host(host)
     , m_model(model)
     , m_header(header)
 {
@@ -22,9 +21,9 @@ GridColumnMenu::GridColumnMenu(DataGrid* grid, GridModel* model, QHeaderView* he
 ColumnChooser* GridColumnMenu::showChooser()
 {
     if (!m_chooser) {
-        m_chooser = new ColumnChooser(m_model, m_grid);
+        m_chooser = new ColumnChooser(m_model, m_host);
         m_chooser->setAttribute(Qt::WA_DeleteOnClose);
-        ErrorBox::connect(m_chooser.data(), &ColumnChooser::visibilityChanged, m_grid, &DataGrid::setColumnVisible);
+        connect(m_chooser.data(), &ColumnChooser::visibilityChanged, this, &GridColumnMenu::visibilityChosen);
     }
     m_chooser->reload();
     m_chooser->show();
@@ -40,7 +39,7 @@ void GridColumnMenu::reloadChooser()
 
 void GridColumnMenu::showMenu(const QPoint& pos)
 {
-    QMenu menu(m_grid);
+    QMenu menu(m_host);
     const auto& columns = m_model->columns();
     for (int i = 0; i < columns.size(); ++i) {
         if (!columns[i].offeredInChooser)
@@ -48,7 +47,7 @@ void GridColumnMenu::showMenu(const QPoint& pos)
         QAction* a = menu.addAction(columns[i].caption.isEmpty() ? columns[i].field : columns[i].caption);
         a->setCheckable(true);
         a->setChecked(columns[i].visible);
-        ErrorBox::connect(a, &QAction::toggled, this, [this, i](bool on) { m_grid->setColumnVisible(i, on); });
+        ErrorBox::connect(a, &QAction::toggled, this, [this, i](bool on) { Q_EMIT visibilityChosen(i, on); });
     }
     menu.addSeparator();
     ErrorBox::connect(menu.addAction(gridText(GridText::CustomizationFormCaption)), &QAction::triggered, this,

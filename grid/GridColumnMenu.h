@@ -4,7 +4,7 @@
 #include <QPointer>
 
 class ColumnChooser;
-class DataGrid;
+class QWidget;
 class GridModel;
 class QHeaderView;
 
@@ -12,16 +12,21 @@ class QHeaderView;
 // chooser ("Özelleştirme") it leads to.
 class GridColumnMenu : public QObject
 {
+    Q_OBJECT
 public:
-    GridColumnMenu(DataGrid* grid, GridModel* model, QHeaderView* header);
+    GridColumnMenu(QWidget* host, GridModel* model, QHeaderView* header);
 
     ColumnChooser* showChooser();
     void reloadChooser(); // after a column was shown or hidden elsewhere
 
+Q_SIGNALS:
+    // The dealer showed or hid a column; the grid does it.
+    void visibilityChosen(int column, bool visible);
+
 private:
     void showMenu(const QPoint& pos);
 
-    DataGrid* m_grid;
+    QWidget* m_host; // the grid: parent of the menu and the chooser
     GridModel* m_model;
     QHeaderView* m_header;
     QPointer<ColumnChooser> m_chooser;

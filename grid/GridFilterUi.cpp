@@ -1,6 +1,5 @@
 #include "grid/GridFilterUi.h"
 
-#include "grid/DataGrid.h"
 #include "grid/GridFilterDialogs.h"
 #include "grid/GridHeader.h"
 #include "toolkit/ErrorBox.h"
@@ -16,9 +15,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-GridFilterUi::GridFilterUi(DataGrid* grid, GridModel* model, GridHeader* header)
-    : QObject(grid)
-    , m_grid(grid)
+GridFilterUi::GridFilterUi(QWidget* host, GridModel* model, GridHeader* header)
+    : QObject(host)
+    , m_host(host)
     , m_model(model)
     , m_header(header)
 {
@@ -29,13 +28,13 @@ GridFilterUi::GridFilterUi(DataGrid* grid, GridModel* model, GridHeader* header)
     m_header->offersFilter = [this](int column) { return m_model->columns()[column].hasField(); };
     ErrorBox::connect(m_header, &GridHeader::filterButtonClicked, this, &GridFilterUi::openDropDown);
 
-    m_panel = new QWidget(grid);
+    m_panel = new QWidget(host);
     auto* layout = new QHBoxLayout(m_panel);
     layout->setContentsMargins(4, 2, 4, 2);
     auto* clear = new QToolButton(m_panel);
     clear->setText(QStringLiteral("×"));
     clear->setAutoRaise(true);
-    ErrorBox::connect(clear, &QToolButton::clicked, grid, &DataGrid::clearFilter);
+    ErrorBox::connect(clear, &QToolButton::clicked, m_model, &GridModel::clearFilter);
     m_panelText = new QLabel(m_panel);
     m_panelText->setTextFormat(Qt::PlainText);
     auto* customize = new QPushButton(gridText(GridText::FilterCustomizeButtonCaption), m_panel);
@@ -71,7 +70,7 @@ QAbstractItemView* GridFilterUi::openDropDown(int column)
     for (const auto& v : *values)
         entries << v.text;
 
-    auto* popup = new QFrame(m_grid, Qt::Popup);
+    auto* popup = new QFrame(m_host, Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFrameShape(QFrame::Box);
     auto* layout = new QVBoxLayout(popup);
@@ -106,16 +105,16 @@ void GridFilterUi::chooseFromDropDown(int column, int entry, const std::vector<G
 {
     const QString field = m_model->columns()[column].field;
     switch (entry) {
-    case 0: m_grid->setColumnFilter(column, FilterNode()); break;
+    case 0: m_model->setColumnFilter(column, FilterNode()); break;
     case 1:
         // After the drop-down has gone; the dialog runs outside the click, so it is guarded on its own.
         QTimer::singleShot(0, this, [this, column] { ErrorBox::guarded([&] { openCustomFilter(column); }); });
         break;
-    case 2: m_grid->setColumnFilter(column, FilterNode::condition(field, FilterOperator::IsNull)); break;
-    case 3: m_grid->setColumnFilter(column, FilterNode::condition(field, FilterOperator::IsNotNull)); break;
+    case 2: m_model->setColumnFilter(column, FilterNode::condition(field, FilterOperator::IsNull)); break;
+    case 3: m_model->setColumnFilter(column, FilterNode::condition(field, FilterOperator::IsNotNull)); break;
     default:
         if (entry - 4 < int(values.size()))
-            m_grid->setColumnFilter(
+            m_model->setColumnFilter(
                 column, FilterNode::condition(field, FilterOperator::Equal, {values[size_t(entry - 4)].value}));
     }
 }
@@ -125,7 +124,7 @@ std::unique_ptr<CustomFilterDialog> GridFilterUi::createCustomFilterDialog(int c
     const GridColumn& c = m_model->columns()[column];
     auto dialog = std::make_unique<CustomFilterDialog>(
         c.field, c.caption.isEmpty() ? c.field : c.caption, m_model->valueKind(c.field),
-        c.valueList ? m_model->distinctValues(column) : std::vector<GridModel::DistinctValue>(), m_grid);
+        c.valueList ? m_model->distinctValues(column) : std::vector<GridModel::DistinctValue>(), m_host);
     if (const auto current = m_model->fieldFilter(c.field))
         dialog->setFilter(*current);
     return dialog;
@@ -136,7 +135,7 @@ void GridFilterUi::openCustomFilter(int column)
     auto dialog = createCustomFilterDialog(column);
     if (dialog->exec() == QDialog::Accepted)
         if (const auto f = dialog->result())
-            m_grid->setColumnFilter(column, *f);
+            m_model->setColumnFilter(column, *f);
 }
 
 std::unique_ptr<FilterBuilderDialog> GridFilterUi::createFilterBuilder()
@@ -151,9 +150,9 @@ std::unique_ptr<FilterBuilderDialog> GridFilterUi::createFilterBuilder()
         if (!seen)
             fields.push_back({c.field, c.caption.isEmpty() ? c.field : c.caption, m_model->valueKind(c.field)});
     }
-    auto dialog = std::make_unique<FilterBuilderDialog>(std::move(fields), m_model->filter(), m_grid);
+    auto dialog = std::make_unique<FilterBuilderDialog>(std::move(fields), m_model->filter(), m_host);
     // Not guarded here: a failure reaches the guard of the button that applied it, and the dialog stays open.
-    QObject::connect(dialog.get(), &FilterBuilderDialog::applied, m_grid, &DataGrid::setFilter);
+    QObject::connect(dialog.get(), &FilterBuilderDialog::applied, m_model, &GridModel::setFilter);
     return dialog;
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 class CustomFilterDialog;
-class DataGrid;
 class FilterBuilderDialog;
 class GridHeader;
 class QAbstractItemView;
@@ -17,11 +16,11 @@ class QWidget;
 
 // What the dealer filters a grid with: the header's filter buttons and the drop-down of values each opens,
 // the custom filter and filter builder dialogs, and the bar under the grid that shows the filter in force.
-// Filters are set through the grid; the model says what is in force.
+// Filters are set on the model, which also says what is in force.
 class GridFilterUi : public QObject
 {
 public:
-    GridFilterUi(DataGrid* grid, GridModel* model, GridHeader* header);
+    GridFilterUi(QWidget* host, GridModel* model, GridHeader* header);
 
     QWidget* panel() const { return m_panel; }
     QLabel* panelText() const { return m_panelText; }
@@ -36,7 +35,7 @@ private:
     void openFilterBuilder();
     void updatePanel();
 
-    DataGrid* m_grid;
+    QWidget* m_host; // the grid: parent of the bar, the drop-down and the dialogs
     GridModel* m_model;
     GridHeader* m_header;
     QWidget* m_panel;

@@ -277,6 +277,13 @@ void GridModel::setFilter(const FilterNode& filter)
     Q_EMIT rowsRebuilt();
 }
 
+void GridModel::setColumnFilter(int column, const FilterNode& node)
+{
+    const GridColumn& c = columns()[column];
+    if (c.hasField())
+        setFieldFilter(c.field, node);
+}
+
 void GridModel::setFieldFilter(const QString& field, const FilterNode& node)
 {
     FilterNode root = m_filter.isGroup() && m_filter.boolOp == FilterBool::And

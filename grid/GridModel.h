@@ -65,6 +65,8 @@ public:
     // Replaces what the filter says about one field (the column's drop-down and custom filter do this);
     // an empty node removes it.
     void setFieldFilter(const QString& field, const FilterNode& node);
+    // The filter of a column's field; a column without a field has none.
+    void setColumnFilter(int column, const FilterNode& node);
     std::optional<FilterNode> fieldFilter(const QString& field) const;
     bool isFiltered() const { return m_filter.hasConditions(); }
     ValueKind valueKind(const QString& field) const;
