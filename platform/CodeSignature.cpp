@@ -1,5 +1,7 @@
 #include "platform/CodeSignature.h"
 
+#include "platform/Clock.h"
+
 #include <QFile>
 
 #include <openssl/asn1.h>
@@ -8,10 +10,13 @@
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs7.h>
+#include <openssl/ts.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -29,6 +34,8 @@ using StorePtr = std::unique_ptr<X509_STORE, Deleter<X509_STORE, X509_STORE_free
 using StoreCtxPtr = std::unique_ptr<X509_STORE_CTX, Deleter<X509_STORE_CTX, X509_STORE_CTX_free>>;
 using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
 using ObjPtr = std::unique_ptr<ASN1_OBJECT, Deleter<ASN1_OBJECT, ASN1_OBJECT_free>>;
+using TstInfoPtr = std::unique_ptr<TS_TST_INFO, Deleter<TS_TST_INFO, TS_TST_INFO_free>>;
+using TsVerifyPtr = std::unique_ptr<TS_VERIFY_CTX, Deleter<TS_VERIFY_CTX, TS_VERIFY_CTX_free>>;
 
 struct Rejected {
     QString reason;
@@ -253,18 +260,91 @@ StorePtr trustStore(const QString& path)
     return store;
 }
 
-// The signing certificate must chain to the store and be meant for code signing.
-void verifyChain(X509* signer, STACK_OF(X509) * bundled, X509_STORE* store)
+const char* const Rfc3161CounterSignature = "1.3.6.1.4.1.311.3.3.1";
+
+// The RFC 3161 time-stamp token the signer carries among its unsigned attributes, or null.
+Pkcs7Ptr timeStampToken(PKCS7_SIGNER_INFO* signerInfo)
+{
+    STACK_OF(X509_ATTRIBUTE)* attributes = signerInfo->unauth_attr;
+    for (int i = 0; i < sk_X509_ATTRIBUTE_num(attributes); ++i) {
+        X509_ATTRIBUTE* attribute = sk_X509_ATTRIBUTE_value(attributes, i);
+        char type[128];
+        OBJ_obj2txt(type, sizeof type, X509_ATTRIBUTE_get0_object(attribute), 1);
+        if (qstrcmp(type, Rfc3161CounterSignature) != 0 || X509_ATTRIBUTE_count(attribute) < 1)
+            continue;
+        const ASN1_TYPE* value = X509_ATTRIBUTE_get0_type(attribute, 0);
+        if (!value || value->type != V_ASN1_SEQUENCE)
+            return nullptr;
+        const unsigned char* p = value->value.sequence->data;
+        return Pkcs7Ptr(d2i_PKCS7(nullptr, &p, value->value.sequence->length));
+    }
+    return nullptr;
+}
+
+// The time a valid time stamp vouches the signature existed at; nullopt without one (or with one that does not
+// hold: an untrusted authority, an imprint of another signature, a time still to come). The authority's own
+// chain is checked at that time, as the signer's will be.
+std::optional<time_t> timeStampTime(PKCS7_SIGNER_INFO* signerInfo, const QString& trustStorePath)
+{
+    Pkcs7Ptr token = timeStampToken(signerInfo);
+    if (!token)
+        return std::nullopt;
+    TstInfoPtr info(PKCS7_to_TS_TST_INFO(token.get()));
+    if (!info)
+        return std::nullopt;
+    struct tm stamped {
+    };
+    if (ASN1_TIME_to_tm(TS_TST_INFO_get_time(info.get()), &stamped) != 1)
+        return std::nullopt;
+    const time_t at = timegm(&stamped);
+    if (at > Clock::now().toSecsSinceEpoch())
+        return std::nullopt;
+
+    // The token must stamp this very signature: its imprint is the digest of the signature value.
+    TS_MSG_IMPRINT* imprint = TS_TST_INFO_get_msg_imprint(info.get());
+    const EVP_MD* md = EVP_get_digestbyobj(TS_MSG_IMPRINT_get_algo(imprint)->algorithm);
+    if (!md)
+        return std::nullopt;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const ASN1_OCTET_STRING* signature = signerInfo->enc_digest;
+    if (EVP_Digest(signature->data, size_t(signature->length), digest, &length, md, nullptr) != 1)
+        return std::nullopt;
+    const ASN1_OCTET_STRING* stampedDigest = TS_MSG_IMPRINT_get_msg(imprint);
+    if (int(length) != stampedDigest->length || memcmp(digest, stampedDigest->data, length) != 0)
+        return std::nullopt;
+
+    TsVerifyPtr ctx(TS_VERIFY_CTX_new());
+    StorePtr store = trustStore(trustStorePath);
+    if (!ctx || !store)
+        return std::nullopt;
+    X509_VERIFY_PARAM_set_time(X509_STORE_get0_param(store.get()), at);
+    TS_VERIFY_CTX_set_flags(ctx.get(), TS_VFY_VERSION | TS_VFY_SIGNATURE);
+    TS_VERIFY_CTX_set_store(ctx.get(), store.release()); // the context frees it
+    const bool valid = TS_RESP_verify_token(ctx.get(), token.get()) == 1;
+    ERR_clear_error();
+    return valid ? std::optional<time_t>(at) : std::nullopt;
+}
+
+// The signing certificate must chain to the store and be meant for code signing, at `at`: the time a valid
+// time stamp gives, otherwise now.
+void verifyChain(X509* signer, STACK_OF(X509) * bundled, X509_STORE* store, time_t at)
 {
     const QString untrusted = QStringLiteral("Dosyanın dijital imzası güvenilir bir sertifikaya dayanmıyor.");
     StoreCtxPtr ctx(X509_STORE_CTX_new());
     if (!ctx || X509_STORE_CTX_init(ctx.get(), store, signer, bundled) != 1)
         reject(untrusted);
+    X509_STORE_CTX_set_time(ctx.get(), 0, at);
 #ifdef X509_PURPOSE_CODE_SIGN
     X509_STORE_CTX_set_purpose(ctx.get(), X509_PURPOSE_CODE_SIGN);
 #endif
-    if (X509_verify_cert(ctx.get()) != 1)
+    if (X509_verify_cert(ctx.get()) != 1) {
+        const int error = X509_STORE_CTX_get_error(ctx.get());
+        if (error == X509_V_ERR_CERT_HAS_EXPIRED || error == X509_V_ERR_CERT_NOT_YET_VALID)
+            reject(QStringLiteral(
+                "Dosyayı imzalayan sertifikanın süresi dolmuş ve imzada geçerli bir zaman damgası yok."));
         reject(untrusted);
+    }
     const uint32_t flags = X509_get_extension_flags(signer);
     if (!(flags & EXFLAG_XKUSAGE) || !(X509_get_extended_key_usage(signer) & XKU_CODE_SIGN)
         || ((flags & EXFLAG_KUSAGE) && !(X509_get_key_usage(signer) & KU_DIGITAL_SIGNATURE)))
@@ -298,11 +378,13 @@ Result check(const QString& filePath, const QString& publisher, const QString& t
     }
     X509* signer = sk_X509_value(signers, 0);
     sk_X509_free(signers); // the certificates themselves belong to p7
+    PKCS7_SIGNER_INFO* signerInfo = sk_PKCS7_SIGNER_INFO_value(PKCS7_get_signer_info(p7.get()), 0);
 
     Result result;
     result.signer = commonName(signer);
     try {
-        verifyChain(signer, p7->d.sign->cert, store.get());
+        const std::optional<time_t> stamped = signerInfo ? timeStampTime(signerInfo, trustStorePath) : std::nullopt;
+        verifyChain(signer, p7->d.sign->cert, store.get(), stamped.value_or(Clock::now().toSecsSinceEpoch()));
         if (imageDigest(file, layout, indirect.digest) != indirect.expected)
             reject(QStringLiteral("Dosya imzalandıktan sonra değiştirilmiş."));
         if (result.signer != publisher)

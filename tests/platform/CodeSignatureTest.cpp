@@ -1,6 +1,8 @@
 #include "platform/CodeSignature.h"
+#include "platform/Clock.h"
 #include "tests/platform/SigningFixtures.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,6 +71,34 @@ TEST_F(CodeSignatureTest, RejectsEveryOtherFile)
         EXPECT_FALSE(r.valid) << c.name;
         EXPECT_FALSE(r.reason.isEmpty()) << c.name;
     }
+}
+
+// A time stamp keeps a signature valid once the signing certificate has expired; without one, the time of the
+// check decides.
+TEST_F(CodeSignatureTest, ATimeStampCarriesTheSignaturePastTheCertificatesExpiry)
+{
+    struct Case {
+        const char* name;
+        Signer signer;
+        bool validBefore;
+        bool validAfter;
+    };
+    const Case cases[] = {
+        {"no time stamp", Signer::Publisher, true, false},
+        {"stamped while valid", Signer::StampedNow, true, true},
+        {"stamped after expiry", Signer::StampedAfterExpiry, true, false},
+        {"stamped by an untrusted authority", Signer::StampedByStranger, true, false},
+    };
+    const QDateTime afterExpiry = QDateTime::currentDateTimeUtc().addDays(SigningFixtures::ValidDays * 2);
+    for (const Case& c : cases) {
+        const QByteArray bytes = fixtures.signedProgram(c.signer);
+        Clock::setNow({});
+        EXPECT_EQ(verify(bytes).valid, c.validBefore) << c.name << " before expiry";
+        Clock::setNow([afterExpiry] { return afterExpiry; });
+        const CodeSignature::Result after = verify(bytes);
+        EXPECT_EQ(after.valid, c.validAfter) << c.name << " after expiry: " << after.reason.toStdString();
+    }
+    Clock::setNow({});
 }
 
 TEST_F(CodeSignatureTest, TheSystemStoreDoesNotTrustTheTestRoot)

@@ -1,5 +1,6 @@
 #include "tests/platform/SigningFixtures.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
@@ -40,9 +41,10 @@ void makeCa(const QString& key, const QString& cert, const QString& name)
     run(QStringLiteral("openssl"),
         QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + EcKey
             + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                          QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
-                          QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                          QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+                          QString::number(SigningFixtures::ValidDays), QStringLiteral("-subj"),
+                          QStringLiteral("/CN=") + name, QStringLiteral("-addext"),
+                          QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                          QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
 }
 
 void makeLeaf(const QString& dir, const QString& base, const QString& caBase, const QString& name, const QString& usage)
@@ -61,7 +63,8 @@ void makeLeaf(const QString& dir, const QString& base, const QString& caBase, co
         {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"),
          dir + QLatin1Char('/') + caBase + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
          dir + QLatin1Char('/') + caBase + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
-         QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-extfile"), ext});
+         QStringLiteral("-out"), cert, QStringLiteral("-days"), QString::number(SigningFixtures::ValidDays),
+         QStringLiteral("-extfile"), ext});
 }
 
 QString leafBase(SigningFixtures::Signer signer)
@@ -71,6 +74,9 @@ QString leafBase(SigningFixtures::Signer signer)
     case SigningFixtures::Signer::OtherName: return QStringLiteral("other");
     case SigningFixtures::Signer::Untrusted: return QStringLiteral("foreign");
     case SigningFixtures::Signer::NotCodeSigning: return QStringLiteral("mail");
+    case SigningFixtures::Signer::StampedNow: return QStringLiteral("stamped");
+    case SigningFixtures::Signer::StampedAfterExpiry: return QStringLiteral("stamped-late");
+    case SigningFixtures::Signer::StampedByStranger: return QStringLiteral("stamped-foreign");
     }
     return QString();
 }
@@ -95,14 +101,33 @@ SigningFixtures::SigningFixtures()
     makeLeaf(dir, QStringLiteral("foreign"), QStringLiteral("foreignca"), publisher(), QStringLiteral("codeSigning"));
     makeLeaf(dir, QStringLiteral("mail"), QStringLiteral("ca"), publisher(), QStringLiteral("emailProtection"));
     write(path(QStringLiteral("unsigned.exe")), unsignedProgram());
-    for (Signer s : {Signer::Publisher, Signer::OtherName, Signer::Untrusted, Signer::NotCodeSigning}) {
-        const QString base = leafBase(s);
+    makeLeaf(dir, QStringLiteral("tsa"), QStringLiteral("ca"), QStringLiteral("Tarvik Test Zaman Damgasi"),
+             QStringLiteral("critical,timeStamping"));
+    makeLeaf(dir, QStringLiteral("foreigntsa"), QStringLiteral("foreignca"), QStringLiteral("Foreign Time Stamps"),
+             QStringLiteral("critical,timeStamping"));
+    auto sign = [&](const QString& out, const QString& certBase, const QStringList& extra) {
         run(QStringLiteral("osslsigncode"),
-            {QStringLiteral("sign"), QStringLiteral("-certs"), path(base + QStringLiteral(".pem")),
-             QStringLiteral("-key"), path(base + QStringLiteral(".key")), QStringLiteral("-h"),
-             QStringLiteral("sha256"), QStringLiteral("-in"), path(QStringLiteral("unsigned.exe")),
-             QStringLiteral("-out"), path(base + QStringLiteral(".exe"))});
-    }
+            QStringList{QStringLiteral("sign"), QStringLiteral("-certs"), path(certBase + QStringLiteral(".pem")),
+                        QStringLiteral("-key"), path(certBase + QStringLiteral(".key")), QStringLiteral("-h"),
+                        QStringLiteral("sha256"), QStringLiteral("-in"), path(QStringLiteral("unsigned.exe")),
+                        QStringLiteral("-out"), path(out + QStringLiteral(".exe"))}
+                + extra);
+    };
+    for (Signer s : {Signer::Publisher, Signer::OtherName, Signer::Untrusted, Signer::NotCodeSigning})
+        sign(leafBase(s), leafBase(s), {});
+    // osslsigncode's own time-stamping authority: the token is made locally with the given key.
+    auto stampedBy = [&](const QString& tsa, qint64 at) {
+        return QStringList{QStringLiteral("-TSA-certs"), path(tsa + QStringLiteral(".pem")),
+                           QStringLiteral("-TSA-key"),   path(tsa + QStringLiteral(".key")),
+                           QStringLiteral("-TSA-time"),  QString::number(at)};
+    };
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 afterExpiry = now + qint64(ValidDays + 5) * 86400;
+    sign(leafBase(Signer::StampedNow), QStringLiteral("publisher"), stampedBy(QStringLiteral("tsa"), now));
+    sign(leafBase(Signer::StampedAfterExpiry), QStringLiteral("publisher"),
+         stampedBy(QStringLiteral("tsa"), afterExpiry));
+    sign(leafBase(Signer::StampedByStranger), QStringLiteral("publisher"),
+         stampedBy(QStringLiteral("foreigntsa"), now));
 }
 
 QString SigningFixtures::trustStore() const
