@@ -1,6 +1,7 @@
 #include "app/AdvertStrip.h"
 
 #include "data/DataSet.h"
+#include "platform/FileError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,17 @@
 #include <stdexcept>
 
 namespace {
+QString imageReason(const QImageReader& reader)
+{
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError: return QStringLiteral("dosya bulunamadı");
+    case QImageReader::DeviceError: return QStringLiteral("dosya okunamadı");
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("resim biçimi tanınmadı");
+    case QImageReader::InvalidDataError: return QStringLiteral("resim verisi bozuk");
+    default: return QStringLiteral("resim okunamadı");
+    }
+}
+
 std::runtime_error failure(const QString& text)
 {
     return std::runtime_error(text.toStdString());
@@ -32,8 +44,7 @@ QString ensure(const QString& folder, qint64 productId, const QByteArray& bytes)
     QDir().mkpath(folder);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw failure(QStringLiteral("Reklam resmi \"%1\" dosyasına yazılamadı: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw failure(QStringLiteral("Reklam resmi kaydedilemedi: ") + FileError::cannotWrite(file));
     return path;
 }
 
@@ -98,8 +109,8 @@ QWidget* AdvertStrip::addTile(qint64 productId, const QString& pictureFile, cons
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (image.isNull())
-        throw failure(QStringLiteral("Reklam resmi \"%1\" yüklenemedi: %2")
-                          .arg(QDir::toNativeSeparators(pictureFile), reader.errorString()));
+        throw failure(QStringLiteral("Reklam resmi \"%1\" yüklenemedi: %2.")
+                          .arg(QDir::toNativeSeparators(pictureFile), imageReason(reader)));
 
     const int number = int(m_tiles.size()) + 1;
     auto* tile = new QFrame(this);

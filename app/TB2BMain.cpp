@@ -331,14 +331,27 @@ bool TB2BMain::setSkin(const QString& name)
 
 // ---------------------------------------------------------------- timers
 
+namespace {
+// Until the start-up check has configured the connection there is no database to ask: a timer that fires
+// before (the login window's page fetch lets timers run) does nothing and keeps its interval.
+bool databaseReachable()
+{
+    return DM && DM->VelmData && (DM->VelmData->isConfigured() || DM->VelmData->isOpen());
+}
+} // namespace
+
 void TB2BMain::BasketCounterTimer()
 {
+    if (!databaseReachable())
+        return;
     m_basketTimer.stop();
     ErrorBox::guarded([this] { setBasketCaption(BasketStore::UpdateBasketCount()); });
 }
 
 void TB2BMain::AdvertBuildTimer()
 {
+    if (!databaseReachable())
+        return;
     // Re-armed before the build, so a failing build is tried again at the next interval.
     m_buildTimer.stop();
     m_buildTimer.setInterval(RebuildMs);
@@ -356,6 +369,8 @@ void TB2BMain::AdvertScrollTimer()
 
 void TB2BMain::AnnouncementTimer()
 {
+    if (!databaseReachable())
+        return;
     m_announceTimer.stop();
     ErrorBox::guarded([this] {
         DataSet* q = DM->ReklamQuery;
@@ -388,6 +403,8 @@ int TB2BMain::countNewAnswers()
 
 void TB2BMain::AnswerAlertTimer()
 {
+    if (!databaseReachable())
+        return;
     m_answerTimer.stop();
     ErrorBox::guarded([this] {
         const int count = countNewAnswers();

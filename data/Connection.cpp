@@ -78,6 +78,7 @@ void Connection::open()
         return;
     if (!m_configured)
         throw DatabaseError(QStringLiteral("Veritabanı bağlantı bilgileri alınamadı; bağlantı açılamıyor."));
+    m_openFailed = true; // until the engine below is open
     const QString source = m_settings.dataSource.trimmed();
     std::unique_ptr<Engine> engine;
     if (source.startsWith(EmbeddedPrefix, Qt::CaseInsensitive)) {
@@ -91,6 +92,7 @@ void Connection::open()
         engine = std::make_unique<OdbcEngine>(odbcConnectionString(m_settings), ConnectionTimeoutSeconds);
     }
     openWith(std::move(engine));
+    m_openFailed = false;
 }
 
 void Connection::setEmbeddedEngineFactory(EmbeddedEngineFactory factory)
@@ -119,6 +121,10 @@ bool Connection::isOpen() const
 
 Engine& Connection::engine()
 {
+    // Never configured, or an open that failed: each step tries to open it and fails with the database's own
+    // text. A connection closed on purpose stays closed.
+    if (!isOpen() && (!m_configured || m_openFailed))
+        open();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Veritabanı bağlantısı açık değil."));
     return *m_engine;

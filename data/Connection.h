@@ -63,6 +63,7 @@ private:
     ConnectionSettings m_settings;
     QString m_connectionString;
     bool m_configured = false;
+    bool m_openFailed = false; // the last open() threw
     std::unique_ptr<Engine> m_engine;
 };
 

@@ -1,4 +1,6 @@
 #include "grid/GridFilter.h"
+#include "platform/Failure.h"
+#include "platform/FileError.h"
 
 #include "toolkit/GridTexts.h"
 #include "toolkit/TurkishText.h"
@@ -674,14 +676,14 @@ void saveFilterFile(const QString& path, const FilterNode& filter)
     doc[QStringLiteral("version")] = 1;
     doc[QStringLiteral("filter")] = filter.toJson();
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(doc).toJson()) < 0 || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw Failure(FileError::cannotWrite(file));
 }
 
 FilterNode loadFilterFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
+        throw Failure(FileError::cannotRead(file));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()

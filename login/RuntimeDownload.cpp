@@ -1,5 +1,7 @@
 #include "login/RuntimeDownload.h"
 
+#include "platform/FileError.h"
+#include "platform/Http.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Zip.h"
 
@@ -27,17 +29,21 @@ void RuntimeDownload::run(const QString& baseUrl, const Ui& ui)
     ui.showNotice();
     QCoreApplication::processEvents();
 
-    const QByteArray archive = Http::get(QUrl(baseUrl + QStringLiteral("/cef.zip")), [&](const Http::Progress& p) {
-        if (const std::optional<int> at = position(p))
-            ui.setProgress(*at);
-    });
+    QByteArray archive;
+    try {
+        archive = Http::get(QUrl(baseUrl + QStringLiteral("/cef.zip")), [&](const Http::Progress& p) {
+            if (const std::optional<int> at = position(p))
+                ui.setProgress(*at);
+        });
+    } catch (const Http::Error& e) {
+        throw Http::Error(QStringLiteral("Gerekli dosyalar indirilemedi: ") + e.text());
+    }
 
     const QString path = ProgramFolder::filePath(QStringLiteral("cef.zip"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size()
         || !file.flush())
-        throw std::runtime_error(
-            QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()).toStdString());
+        throw Failure(FileError::cannotWrite(file));
     file.close();
     Zip::extractAll(path, ProgramFolder::path());
     QFile::remove(path);

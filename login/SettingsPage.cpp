@@ -28,7 +28,11 @@ QStringList parse(const QByteArray& body)
 
 QStringList fetch(const InstallSettings& settings)
 {
-    return parse(Http::get(address(settings)));
+    try {
+        return parse(Http::get(address(settings)));
+    } catch (const Http::Error& e) {
+        throw Http::Error(QStringLiteral("Ayar sayfasına ulaşılamadı: ") + e.text());
+    }
 }
 
 } // namespace SettingsPage

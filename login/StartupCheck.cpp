@@ -6,6 +6,7 @@
 #include "login/Radix64.h"
 #include "platform/CodeSignature.h"
 #include "platform/ComputerName.h"
+#include "platform/FileError.h"
 #include "platform/Http.h"
 #include "platform/InstallSettings.h"
 #include "platform/ProgramFolder.h"
@@ -156,8 +157,13 @@ void StartupCheck::downloadUpdater()
     const QString path = ProgramFolder::filePath(updaterFileName());
     if (QFile::exists(path))
         return;
-    const QByteArray body = Http::get(QUrl(InstallSettings::load().updaterBaseUrl + QStringLiteral("/Update.exe")));
+    QByteArray body;
+    try {
+        body = Http::get(QUrl(InstallSettings::load().updaterBaseUrl + QStringLiteral("/Update.exe")));
+    } catch (const Http::Error& e) {
+        throw Http::Error(QStringLiteral("Güncelleştirme programı indirilemedi: ") + e.text());
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-        fail(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        fail(FileError::cannotWrite(file));
 }

@@ -31,7 +31,52 @@ Progress progressOf(QNetworkReply* reply, qint64 received)
     return p;
 }
 
+// The client's error in the dealer's words.
+QString reasonOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("sunucu bağlantıyı reddetti");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("sunucu bağlantıyı yanıt vermeden kapattı");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("sunucu adı bulunamadı");
+    case QNetworkReply::TimeoutError: return QStringLiteral("sunucu zamanında yanıt vermedi");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("güvenli bağlantı kurulamadı (sunucunun sertifikası doğrulanamadı)");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("ağ bağlantısı yok");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("ara sunucuya (proxy) ulaşılamadı");
+    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("adresin protokolü desteklenmiyor");
+    default: return QStringLiteral("ağ hatası oluştu (kod %1)").arg(int(error));
+    }
+}
+
+QString reasonOfStatus(int status)
+{
+    switch (status) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308: return QStringLiteral("sunucu başka bir adrese yönlendirdi (HTTP %1)").arg(status);
+    case 401:
+    case 403: return QStringLiteral("sunucu erişime izin vermedi (HTTP %1)").arg(status);
+    case 404: return QStringLiteral("dosya sunucuda bulunamadı (HTTP 404)");
+    default:
+        if (status >= 500)
+            return QStringLiteral("sunucuda bir hata oluştu (HTTP %1)").arg(status);
+        return QStringLiteral("sunucu isteği geri çevirdi (HTTP %1)").arg(status);
+    }
+}
+
 } // namespace
+
+Error::Error(const QUrl& address, const QString& reason)
+    : Failure(QStringLiteral("%1 — %2.").arg(address.toDisplayString(), reason))
+{
+}
 
 void setExtraCaCertificates(const QString& pemFile)
 {
@@ -41,7 +86,7 @@ void setExtraCaCertificates(const QString& pemFile)
 QByteArray get(const QUrl& url, const ProgressHandler& onProgress)
 {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        throw Error(QStringLiteral("Geçersiz adres: %1").arg(url.toDisplayString()));
+        throw Error(url, QStringLiteral("geçersiz adres"));
 
     QNetworkAccessManager client;
     client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -68,16 +113,12 @@ QByteArray get(const QUrl& url, const ProgressHandler& onProgress)
     std::unique_ptr<QNetworkReply> owned(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::OperationCanceledError)
-        throw Error(QStringLiteral("Sunucu %1 saniye yanıt vermedi: %2")
-                        .arg(InactivityTimeoutMs / 1000)
-                        .arg(url.toDisplayString()));
+        throw Error(url, QStringLiteral("sunucu %1 saniye yanıt vermedi").arg(InactivityTimeoutMs / 1000));
+    // A response with a status says more than the client's error for it.
+    if (status != 0 && (status < 200 || status > 299))
+        throw Error(url, reasonOfStatus(status));
     if (reply->error() != QNetworkReply::NoError)
-        throw Error(reply->errorString());
-    if (status < 200 || status > 299) {
-        const QString reason =
-            QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        throw Error(QStringLiteral("HTTP/1.1 %1 %2 (%3)").arg(status).arg(reason, url.toDisplayString()));
-    }
+        throw Error(url, reasonOf(reply->error()));
     return reply->readAll();
 }
 

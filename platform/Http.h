@@ -13,10 +13,12 @@
 namespace Http {
 
 // The client's failure text is text() (what() in UTF-8).
+// A failed request: its text names the address and the reason, in Turkish.
 class Error : public Failure
 {
 public:
     using Failure::Failure;
+    Error(const QUrl& address, const QString& reason);
 };
 
 struct Progress {

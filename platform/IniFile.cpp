@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +40,7 @@ bool IniFile::load()
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("%1 dosyası okunamadı: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
+        m_error = FileError::cannotRead(file);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -76,7 +78,7 @@ bool IniFile::save()
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
         || !file.commit()) {
-        m_error = QStringLiteral("%1 dosyası yazılamadı: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
+        m_error = FileError::cannotWrite(file);
         return false;
     }
     m_error.clear();

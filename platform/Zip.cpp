@@ -1,5 +1,7 @@
 #include "platform/Zip.h"
 
+#include "platform/FileError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,9 +24,35 @@ struct FileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-QString libzipText(zip_error_t* error)
+// libzip's error in the dealer's words (its own text is English).
+QString reasonOf(int code)
 {
-    return QString::fromUtf8(zip_error_strerror(error));
+    switch (code) {
+    case ZIP_ER_NOZIP: return QStringLiteral("dosya bir ZIP arşivi değil");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF: return QStringLiteral("arşiv bozuk ya da eksik indirilmiş");
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB: return QStringLiteral("arşivdeki veri bozuk");
+    case ZIP_ER_NOENT: return QStringLiteral("dosya bulunamadı");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ: return QStringLiteral("dosya okunamadı");
+    case ZIP_ER_MEMORY: return QStringLiteral("bellek yetersiz");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("arşiv desteklenmeyen bir sıkıştırma yöntemi kullanıyor");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("arşiv şifreli");
+    default: return QStringLiteral("arşiv okunamadı (hata %1)").arg(code);
+    }
+}
+
+QString reasonOf(zip_t* archive)
+{
+    return reasonOf(zip_error_code_zip(zip_get_error(archive)));
+}
+
+QString reasonOf(zip_file_t* file)
+{
+    return reasonOf(zip_error_code_zip(zip_file_get_error(file)));
 }
 
 struct Entry {
@@ -71,11 +99,7 @@ void extractAll(const QString& archivePath, const QString& folder)
     std::unique_ptr<zip_t, ArchiveCloser> archive(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
     if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = libzipText(&error);
-        zip_error_fini(&error);
-        throw Error(QStringLiteral("%1 açılamadı: %2").arg(QFileInfo(archivePath).fileName(), text));
+        throw Error(QStringLiteral("%1 açılamadı: %2.").arg(QFileInfo(archivePath).fileName(), reasonOf(code)));
     }
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
@@ -84,8 +108,8 @@ void extractAll(const QString& archivePath, const QString& folder)
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw)
-            throw Error(QStringLiteral("%1 okunamadı: %2")
-                            .arg(QFileInfo(archivePath).fileName(), QString::fromUtf8(zip_strerror(archive.get()))));
+            throw Error(
+                QStringLiteral("%1 okunamadı: %2.").arg(QFileInfo(archivePath).fileName(), reasonOf(archive.get())));
         const QString name = QString::fromUtf8(raw);
         const QString path = safePath(name);
         const bool directory = name.endsWith(u'/') || name.endsWith(u'\\');
@@ -111,27 +135,22 @@ void extractAll(const QString& archivePath, const QString& folder)
                             .arg(QDir::toNativeSeparators(QFileInfo(destination).path())));
         std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
         if (!in)
-            throw Error(
-                QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_strerror(archive.get()))));
+            throw Error(QStringLiteral("%1 okunamadı: %2.").arg(entry.path, reasonOf(archive.get())));
         QSaveFile out(destination);
         if (!out.open(QIODevice::WriteOnly))
-            throw Error(
-                QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+            throw Error(FileError::cannotWrite(out));
         char buffer[64 * 1024];
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
             if (n < 0)
-                throw Error(
-                    QStringLiteral("%1 okunamadı: %2").arg(entry.path, QString::fromUtf8(zip_file_strerror(in.get()))));
+                throw Error(QStringLiteral("%1 okunamadı: %2.").arg(entry.path, reasonOf(in.get())));
             if (n == 0)
                 break;
             if (out.write(buffer, n) != n)
-                throw Error(
-                    QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+                throw Error(FileError::cannotWrite(out));
         }
         if (!out.commit())
-            throw Error(
-                QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(destination), out.errorString()));
+            throw Error(FileError::cannotWrite(out));
     }
 }
 

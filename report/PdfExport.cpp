@@ -1,5 +1,6 @@
 #include "report/PdfExport.h"
 
+#include "platform/FileError.h"
 #include "report/ExportProgress.h"
 #include "report/PagePainter.h"
 #include "report/ReportError.h"
@@ -14,7 +15,7 @@ ExportResult exportPdf(Report& report, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, file.errorString()));
+        throw ReportError(FileError::cannotWrite(file));
 
     Paginator paginator(report);
     ExportProgressTracker progress(QStringLiteral("PDF dosyası hazırlanıyor..."), paginator.masterRowCount());
@@ -45,7 +46,7 @@ ExportResult exportPdf(Report& report, const QString& path)
         painter.end();
     }
     if (!file.commit())
-        throw ReportError(QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, file.errorString()));
+        throw ReportError(FileError::cannotWrite(file));
     return ExportResult::Written;
 }
 

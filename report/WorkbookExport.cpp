@@ -1,5 +1,6 @@
 #include "report/WorkbookExport.h"
 
+#include "platform/FileError.h"
 #include "report/ExportProgress.h"
 #include "report/ReportError.h"
 #include "report/ReportLayout.h"
@@ -281,6 +282,21 @@ private:
     int m_row = 0;
 };
 
+// libxlsxwriter's error in the dealer's words.
+QString workbookReason(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("bellek yetersiz");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE: return QStringLiteral("dosya oluşturulamadı (klasöre yazma izni olmayabilir)");
+    case LXW_ERROR_READING_TMPFILE: return QStringLiteral("geçici dosya okunamadı");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return QStringLiteral("dosyaya yazılamadı (disk dolu olabilir)");
+    default: return QStringLiteral("çalışma kitabı yazılamadı (hata %1)").arg(int(error));
+    }
+}
+
 QString cannotWrite(const QString& path, const QString& reason)
 {
     return QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, reason);
@@ -322,7 +338,7 @@ ExportResult exportXlsx(Report& report, const QString& path)
     // The workbook is written beside its destination and renamed over it once complete.
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
     if (!temp.open())
-        throw ReportError(cannotWrite(path, temp.errorString()));
+        throw ReportError(cannotWrite(path, FileError::reason(temp)));
     temp.close();
     const QByteArray tempName = QFile::encodeName(temp.fileName());
 
@@ -361,12 +377,13 @@ ExportResult exportXlsx(Report& report, const QString& path)
     if (cancelled)
         return ExportResult::Cancelled;
     if (error != LXW_NO_ERROR)
-        throw ReportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
+        throw ReportError(cannotWrite(path, workbookReason(error)));
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
                             std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
     if (ec)
-        throw ReportError(cannotWrite(path, QString::fromLocal8Bit(ec.message())));
+        throw ReportError(cannotWrite(
+            path, QStringLiteral("dosyanın yerine yazılamadı (başka bir programda açık ya da salt okunur olabilir)")));
     temp.setAutoRemove(false);
     return ExportResult::Written;
 }

@@ -3,6 +3,9 @@
 #include "platform/Failure.h"
 #include "toolkit/Dialogs.h"
 
+#include <new>
+#include <system_error>
+
 namespace ErrorBox {
 
 QString textOf(std::exception_ptr error)
@@ -11,11 +14,18 @@ QString textOf(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const Failure& e) {
         return e.text();
-    } catch (const std::exception& e) {
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Bellek yetersiz; işlem tamamlanamadı.");
+    } catch (const std::system_error& e) {
+        // The library's own text is English and says nothing to a dealer.
+        qWarning("%s", e.what());
+    } catch (const std::runtime_error& e) {
         return QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
     } catch (...) {
-        return QStringLiteral("Beklenmeyen bir hata oluştu.");
     }
+    return QStringLiteral("Beklenmeyen bir hata oluştu.");
 }
 
 void show(std::exception_ptr error)

@@ -289,6 +289,28 @@ TEST_F(MainWindowTest, AnUnreadablePictureStopsTheBuildKeepingTheTilesMadeSoFar)
     EXPECT_TRUE(main->buildTimer()->isActive()); // tries again in 15 minutes
 }
 
+// The login window's page fetch lets timers run before the start-up check has configured the connection.
+TEST_F(MainWindowTest, TimersFiringBeforeTheConnectionIsConfiguredDoNothingAndKeepTheirInterval)
+{
+    {
+        TDM unconfigured; // the data module as start-up creates it, before the settings page is read
+        DM = &unconfigured;
+        main->AdvertBuildTimer();
+        main->AnnouncementTimer();
+        main->AnswerAlertTimer();
+        main->BasketCounterTimer();
+        DM = &dm;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(main->buildTimer()->isActive());
+    EXPECT_EQ(main->buildTimer()->interval(), 1000); // not the 15 minutes of a failed build
+
+    main->AdvertBuildTimer();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(main->buildTimer()->interval(), 900000);
+    EXPECT_FALSE(main->advertStrip()->tiles().isEmpty());
+}
+
 TEST(AdvertConveyor, MovesUpAndWrapsBehindThePreviousTile)
 {
     struct Case {

@@ -94,15 +94,24 @@ TEST(Connection, SqlServerOnAClosedPortFailsFastWithTheDriversText)
     EXPECT_LT(timer.elapsed(), 30000);
 }
 
-TEST(Connection, EmbeddedDatabaseThatIsMissingFailsWithItsPath)
+// After a failed open every later step tries again and shows the database's own text, not a fixed one.
+TEST(Connection, EmbeddedDatabaseThatIsMissingFailsWithItsPathAtEveryStep)
 {
     Connection c(QStringLiteral("VelmData"));
     c.configure(settings(QStringLiteral("sqlite:/nonexistent/erp.db"), QString()));
+    QString first;
     try {
         c.open();
         FAIL();
     } catch (const DatabaseError& e) {
+        first = e.text();
         EXPECT_TRUE(e.text().contains(QStringLiteral("/nonexistent/erp.db")));
+    }
+    try {
+        c.engine();
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.text().toStdString(), first.toStdString());
     }
 }
 

@@ -108,17 +108,21 @@ TEST(LoginWindowStartup, AnUnreachablePageIsReportedAndTheWindowStillOpens)
         ASSERT_EQ(env.dialogs.errors().size(), 1);
         EXPECT_NE(env.dialogs.errors().front().indexOf(QStringLiteral("setup.ini dosyası bulunamadı")), -1);
     }
+    const int port = refusedPort();
     env.writeFile(
         QStringLiteral("setup.ini"),
         QStringLiteral("[Updater]\nUpdaterBaseUrl=http://127.0.0.1:%1\nSettingsPageName=x\nUpdaterPublisher=y\n")
-            .arg(refusedPort())
+            .arg(port)
             .toUtf8());
     {
         TLoginForm form;
         EXPECT_TRUE(form.SettingsLines.isEmpty());
         ASSERT_EQ(env.dialogs.errors().size(), 2);
-        EXPECT_NE(env.dialogs.errors().back().indexOf(QStringLiteral("refused")), -1)
-            << env.dialogs.errors().back().toStdString();
+        EXPECT_EQ(
+            env.dialogs.errors().back().toStdString(),
+            QStringLiteral("Ayar sayfasına ulaşılamadı: http://127.0.0.1:%1/cnn/x.html — sunucu bağlantıyı reddetti.")
+                .arg(port)
+                .toStdString());
     }
 }
 

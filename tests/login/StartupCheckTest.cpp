@@ -270,7 +270,7 @@ TEST_F(StartupCheckTest, DownloadFailuresStopTheCheckWithTheClientsText)
     EXPECT_TRUE(env.exists(QStringLiteral("cef.zip")));
     EXPECT_TRUE(noticeVisible);
 
-    // The updater missing on the server: the client's text, and no runtime download is tried.
+    // The updater missing on the server: what and why in Turkish, and no runtime download is tried.
     connection.close();
     QFile::remove(env.folder.file(QStringLiteral("Update.exe")));
     {
@@ -278,7 +278,10 @@ TEST_F(StartupCheckTest, DownloadFailuresStopTheCheckWithTheClientsText)
         env.updaterStatus = 404;
     }
     const int before = env.runtimeRequests;
-    EXPECT_NE(runCheck().indexOf(QStringLiteral("Not Found")), -1);
+    const QString failure = runCheck();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Güncelleştirme programı indirilemedi: ")));
+    EXPECT_TRUE(failure.endsWith(QStringLiteral("/Update.exe — dosya sunucuda bulunamadı (HTTP 404).")))
+        << failure.toStdString();
     EXPECT_EQ(env.runtimeRequests, before);
     EXPECT_FALSE(env.exists(QStringLiteral("Update.exe")));
 }

@@ -48,25 +48,28 @@ TEST_F(HttpTest, ReturnsTheBodyOfA200)
     EXPECT_EQ(Http::get(loopback.url(QStringLiteral("/page.html"))), QByteArray("line0<br>\r\nline1"));
 }
 
-TEST_F(HttpTest, FailuresCarryTheClientsText)
+// Every failure names the address and says why in Turkish; the client's English text never shows.
+TEST_F(HttpTest, FailuresNameTheAddressAndTheReasonInTurkish)
 {
     struct Case {
         QUrl url;
-        const char* mustContain;
+        QString reason;
     };
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/page.html").arg(refusedPort()));
     const Case cases[] = {
-        {loopback.url(QStringLiteral("/missing.html")), "Not Found"},
-        {loopback.url(QStringLiteral("/moved")), "302"},
-        {loopback.url(QStringLiteral("/error")), "Internal Server Error"},
-        {QUrl(QStringLiteral("http://127.0.0.1:%1/page.html").arg(refusedPort())), "refused"},
-        {QUrl(QStringLiteral("not a url")), "Geçersiz adres"},
+        {loopback.url(QStringLiteral("/missing.html")), QStringLiteral("dosya sunucuda bulunamadı (HTTP 404)")},
+        {loopback.url(QStringLiteral("/moved")), QStringLiteral("sunucu başka bir adrese yönlendirdi (HTTP 302)")},
+        {loopback.url(QStringLiteral("/error")), QStringLiteral("sunucuda bir hata oluştu (HTTP 500)")},
+        {refused, QStringLiteral("sunucu bağlantıyı reddetti")},
+        {QUrl(QStringLiteral("http://bu-ad-yok.invalid/page.html")), QStringLiteral("sunucu adı bulunamadı")},
+        {QUrl(QStringLiteral("not a url")), QStringLiteral("geçersiz adres")},
     };
     for (const Case& c : cases) {
         try {
             Http::get(c.url);
             ADD_FAILURE() << "no failure for " << c.url.toString().toStdString();
         } catch (const Http::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.mustContain), std::string::npos) << e.what();
+            EXPECT_EQ(e.text(), QStringLiteral("%1 — %2.").arg(c.url.toDisplayString(), c.reason));
         }
     }
 }
@@ -139,7 +142,7 @@ TEST(HttpsTest, VerifiesTheServerCertificate)
     server.stop();
     thread.join();
 
-    EXPECT_NE(failure.indexOf(QStringLiteral("SSL"), 0, Qt::CaseInsensitive), -1) << failure.toStdString();
+    EXPECT_NE(failure.indexOf(QStringLiteral("güvenli bağlantı kurulamadı")), -1) << failure.toStdString();
     EXPECT_EQ(body, QByteArray("ok"));
 }
 

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,11 @@ TEST(ErrorBox, ShowsTheFailuresOwnTextAndAGeneralSentenceForTheUnknown)
         {[] { throw Http::Error(QStringLiteral("Sunucuya ulaşılamadı.")); }, QStringLiteral("Sunucuya ulaşılamadı.")},
         {[] { throw std::runtime_error("Şube bulunamadı."); }, QStringLiteral("Şube bulunamadı.")},
         {[] { throw 42; }, QStringLiteral("Beklenmeyen bir hata oluştu.")},
+        // A library's own English text never reaches the dealer.
+        {[] { (void)std::vector<int>().at(3); }, QStringLiteral("Beklenmeyen bir hata oluştu.")},
+        {[] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); },
+         QStringLiteral("Beklenmeyen bir hata oluştu.")},
+        {[] { throw std::bad_alloc(); }, QStringLiteral("Bellek yetersiz; işlem tamamlanamadı.")},
     };
     for (const Case& c : cases) {
         ScriptedDialogs dialogs;
