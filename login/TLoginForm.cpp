@@ -16,6 +16,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/MachineId.h"
 #include "platform/Shell.h"
+#include "toolkit/CaptionBar.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ErrorBox.h"
 #include "toolkit/NumberFormat.h"
@@ -100,10 +101,11 @@ TLoginForm::TLoginForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("LoginForm"));
     setWindowTitle(QStringLiteral("Tarvik Oto B2B"));
-    // A single border and no title-bar buttons; a window of its own on the taskbar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(ClientWidth, ClientHeight);
+    // A single border and no title-bar buttons (the title strip is drawn here: window managers add buttons to
+    // any frame they draw); a window of its own on the taskbar.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     buildLayout();
+    setFixedSize(ClientWidth + 2, ClientHeight + CaptionBar::Height + 2);
 
     BasketListingLines = BasketStore::listingTextA().split(QStringLiteral("\r\n"));
 
@@ -113,9 +115,10 @@ TLoginForm::TLoginForm(QWidget* parent)
 
 void TLoginForm::buildLayout()
 {
-    auto* root = new QHBoxLayout(this);
+    auto* root = new QHBoxLayout();
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
+    CaptionBar::install(this, root);
 
     m_backdrop = new QLabel(this);
     m_backdrop->setObjectName(QStringLiteral("Backdrop"));
@@ -400,7 +403,15 @@ void TLoginForm::closeEvent(QCloseEvent* e)
     // Closed by the window manager (Alt+F4): the program ends, without the "İptal" question — QDialog would
     // ask it through reject() and end whatever the answer.
     e->accept();
+    // A box still open over the window (a failed login's message) closes with it rather than waiting unseen.
+    for (int i = 0; i < 8; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        modal->close();
+    }
     Application::terminate();
+    QDialog::done(QDialog::Rejected); // ends exec() without reject()'s question
 }
 
 void TLoginForm::chkRememberClick()

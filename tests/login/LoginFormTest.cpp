@@ -11,10 +11,12 @@
 #include "tests/support/ErpFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
+#include "toolkit/CaptionBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -144,6 +146,24 @@ TEST_F(LoginFormTest, ClosingTheWindowEndsTheProgramWithoutAQuestion)
     EXPECT_TRUE(LoginForm->close());
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(Application::isTerminating());
+}
+
+// Window managers put buttons on any frame they draw: the window draws its own title strip, without buttons.
+TEST_F(LoginFormTest, TheWindowHasATitleAndNoTitleBarButtons)
+{
+    EXPECT_TRUE(LoginForm->windowFlags() & Qt::FramelessWindowHint);
+    const auto* bar = LoginForm->findChild<CaptionBar*>();
+    ASSERT_NE(bar, nullptr);
+    LoginForm->show();
+    auto drawn = [&] {
+        QImage strip(bar->size(), QImage::Format_ARGB32);
+        const_cast<CaptionBar*>(bar)->render(&strip);
+        return strip;
+    };
+    LoginForm->setWindowTitle(QString());
+    const QImage empty = drawn();
+    LoginForm->setWindowTitle(QStringLiteral("Tarvik Oto B2B v2,74"));
+    EXPECT_NE(drawn(), empty); // the strip follows the title
 }
 
 TEST_F(LoginFormTest, AHintUnderThePasswordSaysWhenCapsLockIsOn)
