@@ -77,12 +77,16 @@ QString listingTextB()
 
 SourceRow SourceRow::fromDataSet(DataSet& row, const QString& idField)
 {
+    // The campaign list has no discount columns; they read as NULL there.
+    const auto value = [&row](const QString& name) {
+        return row.hasField(name) ? row.fieldByName(name).value() : QVariant();
+    };
     SourceRow r;
     r.productId = row.fieldByName(idField).value();
     r.DOVIZLITL = row.fieldByName(QStringLiteral("DOVIZLITL")).value();
-    r.ISKONTO = row.fieldByName(QStringLiteral("ISKONTO")).value();
-    r.ISKONTO2 = row.fieldByName(QStringLiteral("ISKONTO2")).value();
-    r.ISKONTOLUSU = row.fieldByName(QStringLiteral("ISKONTOLUSU")).value();
+    r.ISKONTO = value(QStringLiteral("ISKONTO"));
+    r.ISKONTO2 = value(QStringLiteral("ISKONTO2"));
+    r.ISKONTOLUSU = value(QStringLiteral("ISKONTOLUSU"));
     r.ORAN = row.fieldByName(QStringLiteral("ORAN")).value();
     return r;
 }

@@ -24,7 +24,8 @@ struct SourceRow {
     QVariant ISKONTO2;
     QVariant ISKONTOLUSU;
     QVariant ORAN;
-    // Reads the fields by name from the current row of a product dataset (`idField` is the product id).
+    // Reads the fields by name from the current row of a product dataset (`idField` is the product id); the
+    // discount fields a dataset lacks read as NULL.
     static SourceRow fromDataSet(DataSet& row, const QString& idField = QStringLiteral("ID"));
 };
 

@@ -16,11 +16,13 @@
 #include "toolkit/Marquee.h"
 #include "toolkit/Skins.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -437,6 +439,13 @@ void TB2BMain::advertPictureClick(const QString& name)
         proc->open();
         if (proc->recordCount() == 0)
             return;
+        tilePicture.clear();
+        if (auto* picture = m_strip->findChild<QLabel*>(name)) {
+            QBuffer buffer(&tilePicture);
+            buffer.open(QIODevice::WriteOnly);
+            picture->pixmap().save(&buffer, "PNG");
+        }
+        const auto forget = qScopeGuard([this] { tilePicture.clear(); });
         WindowRegistry::open(WindowRegistry::Window::Product, QStringLiteral("REKLAM"));
     });
 }

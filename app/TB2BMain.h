@@ -26,6 +26,9 @@ public:
 
     // The advertising picture the dealer last clicked in the search window (REKLAM_MEDIA.ID).
     int resmid = 0;
+    // The picture of the advertisement tile whose product window is being opened (empty otherwise): that
+    // window shows the tile's own picture rather than the search window's last advertisement.
+    QByteArray tilePicture;
     // The highest count of newly answered suggestions and complaints seen so far.
     int cevapsayi = 0;
 

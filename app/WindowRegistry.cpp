@@ -1,5 +1,7 @@
 #include "app/WindowRegistry.h"
 
+#include "data/DataSet.h"
+
 #include <QHash>
 
 namespace WindowRegistry {
@@ -8,6 +10,7 @@ namespace {
 struct Registry {
     QHash<Window, Embedded> embedded;
     QHash<Window, Opener> openers;
+    QHash<QString, SourceRow> sourceRows;
 };
 
 Registry& registry()
@@ -49,10 +52,23 @@ bool open(Window window, const QString& source)
     return true;
 }
 
+void setSourceRow(const QString& source, SourceRow row)
+{
+    registry().sourceRows.insert(source, std::move(row));
+}
+
+DataSet* sourceRow(const QString& source)
+{
+    const SourceRow row = registry().sourceRows.value(source);
+    DataSet* ds = row ? row() : nullptr;
+    return ds && ds->isOpen() && ds->recNo() >= 0 ? ds : nullptr;
+}
+
 void clear()
 {
     registry().embedded.clear();
     registry().openers.clear();
+    registry().sourceRows.clear();
 }
 
 } // namespace WindowRegistry

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class DataSet;
 class QWidget;
 
 // How one window reaches a window of another folder. The feature windows sit above app/, and they and the
@@ -48,6 +49,14 @@ using Opener = std::function<void(const QString& source)>;
 void setOpener(Window window, Opener open);
 // Runs the window's opener; false when none is registered.
 bool open(Window window, const QString& source = QString());
+
+// The row a product, picture or history window is opened for. Each source tag ("SEARCH", "FIRSAT",
+// "REKLAM", "SEPET") names the dataset whose current row is the one the dealer chose in the calling window
+// (a grid moves its dataset's current row with its focus); start-up registers one per tag.
+using SourceRow = std::function<DataSet*()>;
+void setSourceRow(const QString& source, SourceRow row);
+// The tag's dataset when it is open and on a row; nullptr otherwise (no caller registered, empty grid).
+DataSet* sourceRow(const QString& source);
 
 // Forgets every registration (tests).
 void clear();

@@ -400,7 +400,7 @@ void TSearchForm::openPicture()
 {
     if (focusedValue(QStringLiteral("PROGRAM_ADI")).isNull())
         return;
-    WindowRegistry::open(WindowRegistry::Window::Picture);
+    WindowRegistry::open(WindowRegistry::Window::Picture, QStringLiteral("SEARCH"));
 }
 
 void TSearchForm::openHistory()

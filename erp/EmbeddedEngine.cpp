@@ -10,13 +10,38 @@ EmbeddedEngine::EmbeddedEngine(const QString& path)
     m_db.query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
 }
 
+namespace {
+// A procedure called by an EXEC statement gets its bound values by position, unnamed.
+QVector<Param> positional(const erp::ExecStatement& call, const QVector<QVariant>& binds)
+{
+    if (binds.size() != call.arguments)
+        throw DatabaseError(QStringLiteral("Parametre değeri eksik (%1. parametre)").arg(binds.size() + 1));
+    QVector<Param> params;
+    for (const QVariant& v : binds) {
+        Param p;
+        p.value = v;
+        params << p;
+    }
+    return params;
+}
+} // namespace
+
 ResultSet EmbeddedEngine::query(const QString& sql, const QVector<QVariant>& binds)
 {
+    if (const auto call = erp::parseExec(sql)) {
+        QVector<Param> params = positional(*call, binds);
+        return erp::callProcedure(m_db, call->procedure, params);
+    }
     return m_db.query(erp::translateTsql(sql), binds);
 }
 
 int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
+    if (const auto call = erp::parseExec(sql)) {
+        QVector<Param> params = positional(*call, binds);
+        erp::callProcedure(m_db, call->procedure, params);
+        return -1; // the server reports no row count for a procedure under SET NOCOUNT
+    }
     return m_db.execute(erp::translateTsql(sql), binds);
 }
 

@@ -131,8 +131,19 @@ ResultSet callProcedure(SqliteDb& db, const QString& name, QVector<Param>& param
     const Registered* r = find(name);
     if (!r)
         throw DatabaseError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
-    if (r->params)
+    if (r->params) {
+        // Unnamed values are the leading arguments, by position, as in "EXEC name ?, ?".
+        int position = 0;
+        for (Param& p : params) {
+            if (!p.name.isEmpty() || p.direction == ParamDirection::ReturnValue)
+                continue;
+            if (position >= r->params->size())
+                throw DatabaseError(
+                    QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(name));
+            p.name = (*r->params)[position++].name;
+        }
         checkCall(name, *r->params, params);
+    }
     ProcCall call(db, params);
     return r->body(call);
 }

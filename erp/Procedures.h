@@ -55,7 +55,8 @@ QStringList procedureNames();
 std::optional<ParamDecls> procedureParams(const QString& name);
 
 // Checks the call against the declaration and runs the procedure; an unknown procedure, a parameter it does
-// not have or a missing required one fails with the server's wording.
+// not have or a missing required one fails with the server's wording. Parameters without a name are the
+// declared ones by position (a call "EXEC name ?, ?").
 ResultSet callProcedure(SqliteDb& db, const QString& name, QVector<Param>& params);
 
 } // namespace erp

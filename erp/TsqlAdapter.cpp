@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 
+#include <QRegularExpression>
 #include <vector>
 
 namespace erp {
@@ -288,6 +289,18 @@ private:
 QString translateTsql(const QString& sql)
 {
     return Translator(sql).run();
+}
+
+std::optional<ExecStatement> parseExec(const QString& sql)
+{
+    static const QRegularExpression call(
+        QStringLiteral(
+            "^\\s*EXEC(?:UTE)?\\s+(?:\\[?dbo\\]?\\.)?\\[?(\\w+)\\]?((?:\\s*\\?\\s*(?:,\\s*\\?\\s*)*)?);?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = call.match(sql);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return ExecStatement{m.captured(1), int(m.captured(2).count(u'?'))};
 }
 
 } // namespace erp

@@ -2,11 +2,15 @@
 
 #include "account/TExtreForm.h"
 #include "account/TMyOrdersForm.h"
+#include "account/TStokAnaliz.h"
 #include "app/TB2BMain.h"
 #include "app/TThemeForm.h"
 #include "app/WindowRegistry.h"
 #include "catalogue/TFirsatForm.h"
+#include "catalogue/TGorsel.h"
 #include "catalogue/TSearchForm.h"
+#include "catalogue/TStokIncele.h"
+#include "data/TDM.h"
 #include "messages/TOneriSikayet.h"
 #include "orders/TBasketForm.h"
 #include "toolkit/ErrorBox.h"
@@ -33,6 +37,17 @@ void wireMainWindow()
         if (ThemeForm)
             ThemeForm->exec();
     });
+    // The product, picture and history windows read the row the dealer chose in the calling window: the
+    // current row of that window's dataset, named here per source tag.
+    WindowRegistry::setOpener(Window::Product, &TStokIncele::open);
+    WindowRegistry::setOpener(Window::Picture, &TGorsel::open);
+    WindowRegistry::setOpener(Window::History, &TStokAnaliz::open);
+    WindowRegistry::setSourceRow(QStringLiteral("SEARCH"),
+                                 []() -> DataSet* { return SearchForm ? SearchForm->shownDataSet() : nullptr; });
+    WindowRegistry::setSourceRow(QStringLiteral("FIRSAT"),
+                                 []() -> DataSet* { return DM ? DM->FirsatUrunleri : nullptr; });
+    WindowRegistry::setSourceRow(QStringLiteral("REKLAM"), []() -> DataSet* { return DM ? DM->reklamurun : nullptr; });
+    WindowRegistry::setSourceRow(QStringLiteral("SEPET"), []() -> DataSet* { return DM ? DM->BasketGet : nullptr; });
     if (B2BMain)
         ErrorBox::connect(B2BMain, &TB2BMain::basketCaptionCopied, B2BMain, [](const QString& caption) {
             if (SearchForm)

@@ -59,6 +59,8 @@ const std::vector<ProcCase>& cases()
           {"@TT1", t1},
           {"@TT2", t2},
           {"@DK2", QStringLiteral("TL")}}},
+        {"PVN_USERPREVIEW",
+         {{"@CARIID", 201}, {"@SIRANO", 1}, {"@STOKID", 1}, {"@PROGRAM_ADI", QStringLiteral("1.jpg")}}},
         {"reklamsearch", {{"@carigrupid", 201}, {"@SFIELD", 8}}},
         {"stoksearch", {{"@carigrupid", 201}, {"@SFIELD", word}}},
         {"stoksearchALL",
@@ -191,6 +193,55 @@ TEST(Procedures, TheDataModuleDeclaresEachProceduresParameters)
         EXPECT_EQ(client, erpNames) << proc->procedureName().toStdString();
     }
     EXPECT_GE(checked, 5); // the basket insert and the four searches
+}
+
+} // namespace
+
+namespace {
+
+// The client stages a product's picture with a parameterised EXEC, its four values by position: the slot's
+// row then holds that product's picture, or NULL for a product without one; the other slots keep theirs.
+TEST(Procedures, UserPreviewCalledByPositionStagesThePictureOfTheSlotRow)
+{
+    ErpFixture erpDb;
+    Connection connection{QStringLiteral("VelmData")};
+    erpDb.open(connection);
+    erpDb.db().execute(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI,LASTIMAGE) VALUES "
+                                      "(201,1,1,'CPU-1',x'01'), (201,2,1,'CPU-2',NULL), (202,2,1,'CPU-3',NULL)"));
+    const auto lastImage = [&](int cari, int slot) {
+        return erpDb.scalar(QStringLiteral("SELECT LASTIMAGE FROM KRV_B2BUSERS WHERE CARIID=? AND SIRANO=?"),
+                            {cari, slot});
+    };
+    const QVariant picture = erpDb.scalar(
+        QStringLiteral("SELECT R.DATA FROM USER_PROGRAM P JOIN RESIM R ON R.ID=P.RESIMID WHERE P.RECORDID=1"));
+    ASSERT_FALSE(picture.isNull());
+
+    DataSet call(QStringLiteral("General"), &connection);
+    call.setSql(QStringLiteral("EXEC PVN_USERPREVIEW :ID, :SN, :RID, :AD"));
+    call.setParam(QStringLiteral("ID"), 201);
+    call.setParam(QStringLiteral("SN"), 2);
+    call.setParam(QStringLiteral("RID"), 1);
+    call.setParam(QStringLiteral("AD"), QStringLiteral("O'Brien'; DROP TABLE STOK; --"));
+    call.execSql();
+    EXPECT_EQ(lastImage(201, 2).toByteArray(), picture.toByteArray());
+    EXPECT_EQ(lastImage(201, 1).toByteArray(), QByteArray("\x01")) << "another slot keeps its picture";
+    EXPECT_TRUE(lastImage(202, 2).isNull()) << "another dealer's slot is not touched";
+
+    call.setParam(QStringLiteral("RID"), 2); // even ids have no picture record
+    call.execSql();
+    EXPECT_TRUE(lastImage(201, 2).isNull());
+    EXPECT_EQ(erpDb.scalar(QStringLiteral("SELECT COUNT(*) FROM STOK")).toInt(), ErpFixture::Products);
+
+    DataSet tooMany(QStringLiteral("General"), &connection);
+    tooMany.setSql(QStringLiteral("EXEC PVN_USERPREVIEW :A, :B, :C, :D, :E"));
+    for (const QString& n : tooMany.paramNames())
+        tooMany.setParam(n, 1);
+    try {
+        tooMany.execSql();
+        ADD_FAILURE() << "a fifth argument is refused";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Procedure or function PVN_USERPREVIEW has too many arguments specified."));
+    }
 }
 
 } // namespace

@@ -1,17 +1,61 @@
+#include "platform/Failure.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/DesktopAlert.h"
 #include "toolkit/Marquee.h"
 #include "toolkit/PictureShow.h"
+#include "toolkit/PictureView.h"
 #include "toolkit/Skins.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Fit keeps the picture's proportions inside the control; saving writes a readable file (PNG when the name
+// has no extension) and a file that cannot be written is reported, not ignored.
+TEST(PictureView, FitsCopiesAndSavesThePicture)
+{
+    ScriptedDialogs dialogs;
+    QImage image(QSize(200, 100), QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+
+    PictureView view;
+    view.resize(400, 400);
+    view.show();
+    EXPECT_FALSE(view.setPictureData(QByteArray("not a picture")));
+    ASSERT_TRUE(view.setPictureData(bytes));
+    QApplication::processEvents();
+    const QRect fit = view.pictureRect();
+    EXPECT_EQ(fit.width(), view.canvas()->width());
+    EXPECT_EQ(fit.height(), view.canvas()->width() / 2);
+    view.setZoom(50);
+    EXPECT_EQ(view.pictureRect().size(), QSize(100, 50));
+
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(200, 100));
+
+    QTemporaryDir dir;
+    dialogs.fileAnswers = {dir.filePath(QStringLiteral("resim")), dir.filePath(QStringLiteral("yok/resim.png"))};
+    view.save();
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("resim.png"))).size(), QSize(200, 100));
+    try {
+        view.save();
+        ADD_FAILURE() << "a file that cannot be written is reported";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.text().contains(QStringLiteral("kaydedilemedi"))) << f.text().toStdString();
+    }
+}
 
 TEST(Marquee, ScrollsOnlyWhileVisibleAndWithItems)
 {

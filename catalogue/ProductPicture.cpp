@@ -1,0 +1,71 @@
+#include "catalogue/ProductPicture.h"
+
+#include "app/AppState.h"
+#include "app/WindowRegistry.h"
+#include "data/DataSet.h"
+#include "data/TDM.h"
+
+namespace {
+bool campaignFlag = false;
+}
+
+ProductPicture::ProductPicture(Connection* connection)
+    : m_picture(std::make_unique<DataSet>(QStringLiteral("Picture"), connection))
+{
+}
+
+ProductPicture::~ProductPicture() = default;
+
+bool ProductPicture::campaign()
+{
+    return campaignFlag;
+}
+
+void ProductPicture::setCampaign(bool set)
+{
+    campaignFlag = set;
+}
+
+bool ProductPicture::LoadPreviewPicture(const QVariant& productId, const QVariant& pictureName, bool campaign)
+{
+    m_picture->close();
+    DataSet* general = DM->General;
+    // The four values go by position: the ERP's own names of the procedure's parameters are not the client's.
+    general->close();
+    general->setSql(QStringLiteral("EXEC PVN_USERPREVIEW :CARIID, :SIRANO, :STOKID, :PROGRAM_ADI"));
+    general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
+    general->setParam(QStringLiteral("SIRANO"), AppState::userSlot());
+    general->setParam(QStringLiteral("STOKID"), productId.toInt());
+    general->setParam(QStringLiteral("PROGRAM_ADI"), pictureName.isNull() ? QVariant() : pictureName.toString());
+    general->execSql();
+
+    DataSet* grid = WindowRegistry::sourceRow(campaign ? QStringLiteral("FIRSAT") : QStringLiteral("SEARCH"));
+    general->close();
+    general->setSql(QStringLiteral("SELECT * FROM USER_PROGRAM WHERE RECORDID=:RID AND PARAMETRE=:PAR"));
+    general->setParam(QStringLiteral("RID"), grid ? grid->fieldByName(QStringLiteral("ID")).value() : productId);
+    general->setParam(QStringLiteral("PAR"), 1);
+    general->open();
+    if (general->recordCount() == 0)
+        return false;
+
+    m_picture->setSql(QStringLiteral("SELECT * FROM KRV_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN"));
+    m_picture->setParam(QStringLiteral("ID"), AppState::dealerId());
+    m_picture->setParam(QStringLiteral("SN"), AppState::userSlot());
+    m_picture->open();
+    return true;
+}
+
+void ProductPicture::loadAdvert(int mediaId)
+{
+    m_picture->close();
+    m_picture->setSql(QStringLiteral("SELECT STOKID, PICTURE AS LASTIMAGE FROM REKLAM_MEDIA WHERE ID=:ID"));
+    m_picture->setParam(QStringLiteral("ID"), mediaId);
+    m_picture->open();
+}
+
+QByteArray ProductPicture::picture() const
+{
+    if (!m_picture->isOpen() || m_picture->recNo() < 0)
+        return QByteArray();
+    return m_picture->fieldByName(QStringLiteral("LASTIMAGE")).value().toByteArray();
+}
