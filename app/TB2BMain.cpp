@@ -11,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 #include "toolkit/DesktopAlert.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/ErrorBox.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/Marquee.h"
@@ -183,7 +184,8 @@ void TB2BMain::buildLayout()
 
     const int widths[3] = {200, 300, 50};
     for (int i = 0; i < 3; ++i) {
-        m_status[i] = new QLabel(this);
+        // A text that does not fit ends with "…" and shows whole as a hint (a long dealer title, say).
+        m_status[i] = new ElidedLabel(this);
         m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (i < 2)
             m_status[i]->setFixedWidth(widths[i]);
@@ -257,6 +259,8 @@ QWidget* TB2BMain::embed(Tool tool, bool fit)
         return nullptr;
     if (window->parentWidget() != m_workArea)
         window->setParent(m_workArea, Qt::Widget);
+    // An embedded window paints its whole area: the work area's backdrop never shows through its gaps.
+    window->setAutoFillBackground(true);
     if (fit)
         window->setGeometry(0, 0, m_workArea->width(), m_workArea->height());
     else if (!window->testAttribute(Qt::WA_Resized))

@@ -34,7 +34,7 @@ CriteriaPanel::CriteriaPanel(Connection* connection, QWidget* parent)
     m_model = new QComboBox;
     for (QComboBox* list : {m_brand, m_model}) {
         list->setEditable(false); // only the list's items
-        list->setMinimumWidth(200);
+        list->setMinimumWidth(150);
     }
     for (UpperCaseEdit** box : {&m_oem, &m_second, &m_maker, &m_code, &m_name})
         *box = new UpperCaseEdit(UpperCaseEdit::Mode::All);

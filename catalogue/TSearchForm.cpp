@@ -115,7 +115,9 @@ void TSearchForm::buildLayout()
     boxFont.setBold(true);
     boxFont.setPixelSize(21);
     m_searchBox->setFont(boxFont);
-    m_searchBox->setMinimumWidth(320);
+    // The skin styles every box's font: the search box states its own in its style sheet, which wins.
+    m_searchBox->setStyleSheet(QStringLiteral("font-family: Tahoma; font-weight: bold; font-size: 21px;"));
+    m_searchBox->setMinimumWidth(160);
     quickLayout->addWidget(m_searchBox, 1);
     auto* searchButton = new QPushButton(QStringLiteral("Arama"));
     searchButton->setObjectName(QStringLiteral("textSearchButton"));
@@ -147,7 +149,7 @@ void TSearchForm::buildLayout()
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
     m_picture = new PictureShow;
-    m_picture->setMinimumSize(300, 150);
+    m_picture->setMinimumSize(160, 120);
     advertLayout->addWidget(prevButton);
     advertLayout->addWidget(m_picture, 1);
     advertLayout->addWidget(nextButton);
@@ -223,6 +225,8 @@ void TSearchForm::buildGrid()
     m_grid->setEmptyText(QStringLiteral("Arama Sonuçları"));
     m_grid->setFooterVisible(true);
     m_grid->setFilterButtonsVisible(true);
+    // The columns share the grid's width, so "Sepete Ekle" is on screen and a click on it scrolls nothing.
+    m_grid->setColumnsFillWidth(true);
     m_grid->setRowsGrowWithText(true);
     m_grid->setIncrementalSearch(true);
     m_grid->setDeletingAllowed(false);

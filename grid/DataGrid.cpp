@@ -339,22 +339,43 @@ void DataGrid::applyColumnWidths()
                 m_header->resizeSection(i, columns[i].width);
         return;
     }
-    int total = 0;
+    // Every column keeps room for its caption and filter button; what is left over (or missing) is shared in
+    // proportion to the room each column has beyond that. When even the captions do not fit, the columns keep
+    // their own widths and the grid scrolls.
+    const QFontMetrics headerFm = m_header->fontMetrics();
+    const int filterRoom = m_header->filterButtons ? GridHeader::FilterButtonWidth + 4 : 0;
+    QList<int> least(columns.size(), 0);
+    qint64 total = 0;
+    qint64 leastTotal = 0;
     int last = -1;
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].visible) {
-            total += qMax(columns[i].width, 1);
-            last = i;
-        }
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns[i].visible)
+            continue;
+        const int caption = columns[i].caption.isEmpty() ? 10 : headerFm.horizontalAdvance(columns[i].caption) + 16;
+        least[i] = caption + filterRoom;
+        total += qMax(columns[i].width, least[i]);
+        leastTotal += least[i];
+        last = i;
+    }
     const int available = m_view->viewport()->width();
-    if (total <= 0 || available <= 0)
+    if (last < 0 || available <= 0)
         return;
+    if (leastTotal > available) { // the grid scrolls anyway: each column as designed
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].visible)
+                m_header->resizeSection(i, qMax(columns[i].width, least[i]));
+        return;
+    }
+    const qint64 slack = total - leastTotal;
+    const qint64 room = qMax<qint64>(available - leastTotal, 0);
     int used = 0;
     for (int i = 0; i < columns.size(); ++i) {
         if (!columns[i].visible)
             continue;
-        const int w = i == last ? qMax(available - used, 10)
-                                : qMax(int(qint64(qMax(columns[i].width, 1)) * available / total), 10);
+        const qint64 extra = qMax(columns[i].width, least[i]) - least[i];
+        int w = least[i] + int(slack > 0 ? extra * room / slack : room / columns.size());
+        if (i == last && room > 0)
+            w = qMax(available - used, least[i]);
         used += w;
         m_header->resizeSection(i, w);
     }

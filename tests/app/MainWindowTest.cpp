@@ -379,6 +379,7 @@ TEST_F(MainWindowTest, EmbeddingRebuildsPerButtonAndReusesAVisibleSearchWindow)
     EXPECT_EQ(first->parentWidget(), main->workArea());
     EXPECT_EQ(first->size(), main->workArea()->size());
     EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->autoFillBackground()); // the work area's backdrop does not show through its gaps
     main->toolButton(TB2BMain::Tool::Campaign)->click();
     EXPECT_TRUE(first.isNull()); // destroyed
     ASSERT_NE(campaignWindow, nullptr);

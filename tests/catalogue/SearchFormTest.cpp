@@ -26,6 +26,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +114,38 @@ TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
 
     button("basketButton")->click();
     EXPECT_TRUE(form->basketPanel()->isVisible());
+}
+
+// The main window's work area is about 835 pixels wide at 1024×768 and 1180 at 1366×768.
+TEST_F(SearchFormTest, TheWindowFitsTheWorkAreaAtEverySize)
+{
+    EXPECT_LE(form->minimumSizeHint().width(), 835); // below its minimum its boxes would overlap
+
+    // Inside the work area, as the main window embeds it (a window of its own is kept within the test screen).
+    QWidget workArea;
+    form->setParent(&workArea);
+    form->setGeometry(0, 0, 1180, 620);
+    workArea.show();
+    form->show();
+    QCoreApplication::processEvents();
+    QTableView* view = form->grid()->view();
+    QHeaderView* header = view->horizontalHeader();
+    const QFontMetrics captions = header->fontMetrics();
+    int used = 0;
+    int lastVisible = -1;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        used += header->sectionSize(c);
+        lastVisible = c;
+        const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+        // The caption and its filter arrow both have room.
+        EXPECT_GE(header->sectionSize(c), captions.horizontalAdvance(caption) + 14) << caption.toStdString();
+    }
+    EXPECT_LE(used, view->viewport()->width());
+    EXPECT_EQ(view->model()->headerData(lastVisible, Qt::Horizontal).toString(), QStringLiteral("Sepete Ekle"));
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    form->setParent(nullptr);
 }
 
 TEST_F(SearchFormTest, OneWordRunsStoksearchAndBlanksRunTheWordSearch)

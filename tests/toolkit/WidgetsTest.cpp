@@ -1,6 +1,7 @@
 #include "platform/Failure.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/DesktopAlert.h"
+#include "toolkit/ElidedLabel.h"
 #include "toolkit/Marquee.h"
 #include "toolkit/PictureShow.h"
 #include "toolkit/PictureView.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,33 @@ TEST(PictureView, FitsCopiesAndSavesThePicture)
     } catch (const Failure& f) {
         EXPECT_TRUE(f.text().contains(QStringLiteral("kaydedilemedi"))) << f.text().toStdString();
     }
+}
+
+TEST(ElidedLabel, ATextThatDoesNotFitEndsWithAnEllipsisAndIsWholeInTheHint)
+{
+    const QString title = QStringLiteral("MÜŞTERİ UNVANI : ÖZTÜRK OTO YEDEK PARÇA SANAYİ VE TİCARET LİMİTED ŞİRKETİ");
+    ElidedLabel label(title);
+    label.resize(label.fontMetrics().horizontalAdvance(title) + 10, 20);
+    label.show();
+    EXPECT_FALSE(label.isElided());
+    label.resize(120, 20);
+    EXPECT_TRUE(label.isElided());
+    EXPECT_EQ(label.text(), title);
+    EXPECT_LT(label.minimumSizeHint().width(), 120); // a layout may make it narrower than its text
+
+    QImage narrow(label.size(), QImage::Format_ARGB32);
+    narrow.fill(Qt::white);
+    label.render(&narrow);
+    QLabel plain(label.fontMetrics().elidedText(title, Qt::ElideRight, 120));
+    plain.resize(label.size());
+    QImage expected(label.size(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    plain.render(&expected);
+    EXPECT_EQ(narrow, expected); // drawn as the text cut with "…"
+
+    QHelpEvent hint(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&label, &hint);
+    EXPECT_EQ(QToolTip::text(), title);
 }
 
 TEST(Marquee, ScrollsOnlyWhileVisibleAndWithItems)
