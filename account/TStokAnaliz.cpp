@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
+#include "toolkit/CaptionBar.h"
 #include "toolkit/ErrorBox.h"
 
 #include <QGroupBox>
@@ -70,11 +71,14 @@ TStokAnaliz::TStokAnaliz(QWidget* parent)
 {
     setObjectName(QStringLiteral("StokAnaliz"));
     setWindowTitle(QStringLiteral("Ürünle İlgili Geçmiş Hareketlerim"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Fixed border, no title-bar buttons: the title strip is drawn here (window managers add buttons to any
+    // frame they draw).
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(951, 407);
+    setFixedSize(951 + 2, 407 + CaptionBar::Height + 2);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout();
+    CaptionBar::install(this, layout);
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceTag"));
     m_source->hide();

@@ -5,6 +5,7 @@
 #include "tests/support/DealerSession.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "toolkit/CaptionBar.h"
 #include "toolkit/NumberFormat.h"
 
 #include <QGroupBox>
@@ -106,7 +107,8 @@ TEST_F(PurchaseHistoryTest, ListsTheDealersProductLinesWithInvoiceDiscountsAndNe
     const Showing s = show(QStringLiteral("SEARCH"), [&] {
         DataGrid* g = window->grid();
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Ürünle İlgili Geçmiş Hareketlerim"));
-        EXPECT_EQ(window->size(), QSize(951, 407));
+        EXPECT_EQ(window->size(), QSize(951 + 2, 407 + CaptionBar::Height + 2)); // the client area and its frame
+        EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(dm.StokAnaliz->param(QStringLiteral("CARIID")).toInt(), dealerId());
 
         const QString fisno = erp.scalar(QStringLiteral("SELECT FISNO FROM FATURA WHERE ID=?"), {invoice}).toString();
