@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -120,6 +121,9 @@ TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
 TEST_F(SearchFormTest, TheWindowFitsTheWorkAreaAtEverySize)
 {
     EXPECT_LE(form->minimumSizeHint().width(), 835); // below its minimum its boxes would overlap
+    const QFontInfo box(form->searchBox()->font());
+    EXPECT_EQ(box.family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(box.bold());
 
     // Inside the work area, as the main window embeds it (a window of its own is kept within the test screen).
     QWidget workArea;
