@@ -7,6 +7,7 @@
 #include "catalogue/QuantitySpinBox.h"
 #include "data/DataSet.h"
 #include "data/TDM.h"
+#include "toolkit/CaptionBar.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ErrorBox.h"
 #include "toolkit/NumberFormat.h"
@@ -91,10 +92,12 @@ TStokIncele::TStokIncele(QWidget* parent)
 {
     setObjectName(QStringLiteral("StokIncele"));
     setWindowTitle(QStringLiteral("Ürün İncele"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A single border without title-bar buttons: the title strip is drawn here (window managers add buttons to
+    // any frame they draw).
+    setWindowFlags(Qt::Dialog);
     setModal(true);
-    setFixedSize(974, 444);
     buildLayout();
+    setFixedSize(974 + 2, 444 + CaptionBar::Height + 2);
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(BasketCountDelayMs);
     ErrorBox::connect(&m_countTimer, &QTimer::timeout, this, &TStokIncele::Timer1Timer);
@@ -108,8 +111,9 @@ TStokIncele::~TStokIncele()
 
 void TStokIncele::buildLayout()
 {
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout();
     outer->setContentsMargins(8, 8, 8, 8);
+    CaptionBar::install(this, outer);
     auto* top = new QHBoxLayout;
     outer->addLayout(top, 1);
 

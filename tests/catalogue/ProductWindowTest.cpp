@@ -12,6 +12,7 @@
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
+#include "toolkit/CaptionBar.h"
 #include "toolkit/NumberFormat.h"
 #include "toolkit/PictureView.h"
 
@@ -133,7 +134,8 @@ TEST_F(ProductWindowTest, ShowsTheSearchRowAndItsStagedPictureAndEnterAddsTheTyp
     ModalStep step([&](QWidget* w) {
         TStokIncele* win = product(w);
         EXPECT_EQ(win->windowTitle(), text("Ürün İncele"));
-        EXPECT_EQ(win->size(), QSize(974, 444));
+        EXPECT_EQ(win->size(), QSize(974 + 2, 444 + CaptionBar::Height + 2)); // the client area and its frame
+        EXPECT_TRUE(win->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(win->valueLabel(text("Ürün Kodu :"))->text(), value("KOD").toString());
         EXPECT_EQ(win->valueLabel(text("Ürün Adı :"))->text(), value("ADI").toString());
         EXPECT_EQ(win->valueLabel(text("Markası :"))->text(), value("MARKA").toString());
