@@ -255,6 +255,8 @@ QWidget* TB2BMain::embed(Tool tool, bool fit)
         return nullptr;
     if (window->parentWidget() != m_workArea)
         window->setParent(m_workArea, Qt::Widget);
+    // Embedded windows lie on top of one another in the work area: each paints its whole background.
+    window->setAutoFillBackground(true);
     if (fit)
         window->setGeometry(0, 0, m_workArea->width(), m_workArea->height());
     else if (!window->testAttribute(Qt::WA_Resized))

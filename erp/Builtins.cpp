@@ -1,5 +1,6 @@
 #include "erp/BasketProcedures.h"
 #include "erp/Ekstre.h"
+#include "erp/OrderProcedures.h"
 #include "erp/Procedures.h"
 #include "erp/SearchProcedures.h"
 
@@ -10,6 +11,7 @@ void registerBuiltinProcedures()
 {
     registerEkstreProcedures();
     registerBasketProcedures();
+    registerOrderProcedures();
     registerSearchProcedures();
 }
 
