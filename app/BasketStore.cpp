@@ -44,9 +44,9 @@ const QString CommonTail =
                    "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
                    "WHERE KRV_BASKET.CARIID=:CID");
 
-void callInsert(const QVariantMap& values)
+void callInsert(const QVariantMap& values, TDM& dm = *DM)
 {
-    StoredProc* p = DM->BasketInsert;
+    StoredProc* p = dm.BasketInsert;
     for (const QString& name : p->paramNames())
         p->setParam(name, QVariant());
     p->setParam(QStringLiteral("@tarih"), QDateTime(Clock::today(), QTime(0, 0)));
@@ -54,6 +54,25 @@ void callInsert(const QVariantMap& values)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         p->setParam(it.key(), it.value());
     p->execProc();
+}
+
+QVariant dealerIdOf(TDM& dm)
+{
+    return dm.Cari->fieldByName(QStringLiteral("ID")).value();
+}
+
+// The recalculation's walk; `mark` overrides each line's own mark when set.
+void rewriteAll(TDM& dm, const QVariant& mark)
+{
+    DataSet* basket = dm.BasketGet;
+    if (basket->isOpen()) {
+        for (basket->first(); !basket->eof(); basket->next())
+            rewriteLine(basket->fieldByName(QStringLiteral("STOKID")).value(),
+                        basket->fieldByName(QStringLiteral("MIKTAR")).value(),
+                        basket->fieldByName(QStringLiteral("FIYAT")).value(),
+                        mark.isValid() ? mark : basket->fieldByName(QStringLiteral("ONAY")).value(), dm);
+    }
+    reloadBasketWindow(dm);
 }
 
 } // namespace
@@ -111,14 +130,19 @@ double quantityValue(const QVariant& quantity)
     return v;
 }
 
-void ReloadBasket(const QString& listingText, const QString& groupColumn)
+void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
 {
-    DataSet* basket = DM->BasketGet;
+    DataSet* basket = dm.BasketGet;
     basket->close();
     basket->setCommandText(listingText);
-    basket->setParam(QStringLiteral("CID"), AppState::dealerId());
-    basket->setParam(QStringLiteral("CGI"), DM->Cari->fieldByName(groupColumn).asInteger());
+    basket->setParam(QStringLiteral("CID"), dealerIdOf(dm));
+    basket->setParam(QStringLiteral("CGI"), dm.Cari->fieldByName(groupColumn).asInteger());
     basket->open();
+}
+
+void reloadBasketWindow(TDM& dm)
+{
+    ReloadBasket(listingTextB(), QStringLiteral("OZELGRUP5"), dm);
 }
 
 bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
@@ -189,15 +213,45 @@ void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVaria
                 {QStringLiteral("@beklet"), 0}});
 }
 
-void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay)
+void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay, TDM& dm)
 {
     callInsert({{QStringLiteral("@INSUPD"), 0},
-                {QStringLiteral("@cariid"), AppState::dealerId()},
+                {QStringLiteral("@cariid"), dealerIdOf(dm)},
                 {QStringLiteral("@stokid"), stokId},
                 {QStringLiteral("@miktar"), miktar},
                 {QStringLiteral("@fiyat"), fiyat},
                 {QStringLiteral("@tutar"), fiyat.toDouble() * miktar.toDouble()},
-                {QStringLiteral("@onay"), onay}});
+                {QStringLiteral("@onay"), onay}},
+               dm);
+}
+
+void recalculate(TDM& dm)
+{
+    rewriteAll(dm, QVariant());
+}
+
+void markAll(TDM& dm)
+{
+    rewriteAll(dm, 1);
+}
+
+void setMark(bool marked)
+{
+    DataSet* basket = DM->BasketGet;
+    if (!basket->isOpen() || basket->recNo() < 0)
+        return;
+    basket->edit();
+    basket->fieldByName(QStringLiteral("ONAY")).setValue(marked ? 1 : 0);
+    basket->post();
+    reloadBasketWindow();
+}
+
+QVariant currentProductId()
+{
+    DataSet* basket = DM ? DM->BasketGet : nullptr;
+    if (!basket || !basket->isOpen() || basket->recNo() < 0)
+        return QVariant();
+    return basket->fieldByName(QStringLiteral("STOKID")).value();
 }
 
 QString UpdateBasketCount()
@@ -219,12 +273,12 @@ void deleteLine(const QVariant& lineId)
     general->execSql();
 }
 
-void deleteMarkedLines()
+void deleteMarkedLines(TDM& dm)
 {
-    DataSet* general = DM->General;
+    DataSet* general = dm.General;
     general->close();
     general->setSql(QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=:CARIID AND ONAY=1"));
-    general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
+    general->setParam(QStringLiteral("CARIID"), dealerIdOf(dm));
     general->execSql();
 }
 

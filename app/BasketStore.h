@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TDM.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -30,7 +32,10 @@ struct SourceRow {
 };
 
 // Re-opens `BasketGet` with a listing text and the dealer's group column ("OZELGRUP1" or "OZELGRUP5").
-void ReloadBasket(const QString& listingText, const QString& groupColumn);
+// Functions that take a data module work on the one given (a second machine's, in tests), else on `DM`.
+void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm = *DM);
+// The basket window's listing: text B with the dealer's group 5.
+void reloadBasketWindow(TDM& dm = *DM);
 
 // Adds q of a product, or raises the quantity of the dealer's line of it after the dealer agrees.
 // Returns false when nothing was written: the dealer declined, or the product has no lira price (its
@@ -41,13 +46,24 @@ bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity);
 void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity);
 
 // The basket window's rewrite of a line with its quantity, price and mark (recalculation, select all).
-void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay);
+void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay,
+                 TDM& dm = *DM);
+// "Yeniden Hesapla": rewrites every line of `BasketGet` as it is loaded now with its own quantity, price and
+// mark, then lists the basket window's listing again. "Tümünü Seç" does the same and marks every line.
+void recalculate(TDM& dm = *DM);
+void markAll(TDM& dm = *DM);
+// Marks or unmarks the current line of `BasketGet` in place (its amount follows) and lists the basket again.
+void setMark(bool marked);
+
+// The product of the current line of `BasketGet` (the line focused in a basket grid), null without one. The
+// purchase-history window opened from the basket reads it.
+QVariant currentProductId();
 
 // Counts the dealer's lines and returns the basket button's caption, "Sepetim(n)".
 QString UpdateBasketCount();
 
 void deleteLine(const QVariant& lineId);
-void deleteMarkedLines();
+void deleteMarkedLines(TDM& dm = *DM);
 
 // A quantity typed or passed by a caller as a number; anything else is refused with a clear message.
 double quantityValue(const QVariant& quantity);

@@ -20,6 +20,13 @@ void StoredProc::addParam(const QString& name, FieldType type, ParamDirection di
     m_params << p;
 }
 
+void StoredProc::addDecimalParam(const QString& name, int precision, int scale)
+{
+    addParam(name, FieldType::Float);
+    m_params.last().precision = precision;
+    m_params.last().scale = scale;
+}
+
 ResultSet StoredProc::call(bool wantRows)
 {
     // Declared types decide how a value travels: a quantity typed as text still goes as a number.

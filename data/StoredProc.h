@@ -15,6 +15,8 @@ public:
 
     // Declares a parameter; names carry their "@" and compare without case.
     void addParam(const QString& name, FieldType type, ParamDirection direction = ParamDirection::Input, int size = 0);
+    // A decimal(precision, scale) parameter: its value travels rounded to `scale` decimals.
+    void addDecimalParam(const QString& name, int precision, int scale);
     const QVector<Param>& params() const { return m_params; }
 
     void open() override;

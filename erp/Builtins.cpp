@@ -1,5 +1,6 @@
 #include "erp/BasketProcedures.h"
 #include "erp/Ekstre.h"
+#include "erp/OrderProcedures.h"
 #include "erp/PreviewProcedures.h"
 #include "erp/Procedures.h"
 #include "erp/SearchProcedures.h"
@@ -11,6 +12,7 @@ void registerBuiltinProcedures()
 {
     registerEkstreProcedures();
     registerBasketProcedures();
+    registerOrderProcedures();
     registerSearchProcedures();
     registerPreviewProcedures();
 }

@@ -1,6 +1,7 @@
 #include "erp/Procedures.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <mutex>
 
@@ -41,24 +42,25 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The server refuses a parameter the procedure does not have before it looks for missing ones.
+// The server refuses a parameter the procedure does not have before it looks for missing ones. Names are
+// compared upper-cased through sets: the order procedures have fifty parameters a call.
 void checkCall(const QString& calledName, const ParamDecls& declared, const QVector<Param>& params)
 {
+    QSet<QString> declaredNames, givenNames;
+    declaredNames.reserve(declared.size());
+    for (const ParamDecl& d : declared)
+        declaredNames.insert(d.name.toUpper());
+    givenNames.reserve(params.size());
     for (const Param& p : params) {
         if (p.direction == ParamDirection::ReturnValue)
             continue;
-        const bool known = std::any_of(declared.cbegin(), declared.cend(),
-                                       [&](const ParamDecl& d) { return sameName(d.name, p.name); });
-        if (!known)
+        const QString name = p.name.toUpper();
+        if (!declaredNames.contains(name))
             throw DatabaseError(QStringLiteral("%1 is not a parameter for procedure %2.").arg(p.name, calledName));
+        givenNames.insert(name);
     }
     for (const ParamDecl& d : declared) {
-        if (d.hasDefault)
-            continue;
-        const bool given = std::any_of(params.cbegin(), params.cend(), [&](const Param& p) {
-            return p.direction != ParamDirection::ReturnValue && sameName(d.name, p.name);
-        });
-        if (!given)
+        if (!d.hasDefault && !givenNames.contains(d.name.toUpper()))
             throw DatabaseError(
                 QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
                     .arg(calledName, d.name));

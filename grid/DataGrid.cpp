@@ -551,6 +551,11 @@ bool DataGrid::incrementalSearch(const QString& typed)
     return false; // the typed character is not taken
 }
 
+void DataGrid::commitEdit()
+{
+    static_cast<GridDelegate*>(m_view->itemDelegate())->commitOpenEditor();
+}
+
 void DataGrid::setEnterMovesToNextCell(bool on)
 {
     m_enterNext = on;

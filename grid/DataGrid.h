@@ -74,6 +74,8 @@ public:
     int dataRowAt(int viewRow) const;
     int currentDataRow() const; // -1 without one
     void setCurrentDataRow(int dataRow);
+    // Posts what is typed in a cell editor still open and closes it.
+    void commitEdit();
     QString cellText(int viewRow, int column) const;
 
     // Filtering and order

@@ -118,11 +118,23 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (c.kind == GridColumn::Kind::Memo) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setFrameShape(QFrame::Box);
+        m_editor = edit;
         return edit;
     }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
+    m_editor = edit;
     return edit;
+}
+
+void GridDelegate::commitOpenEditor()
+{
+    if (!m_editor)
+        return;
+    QWidget* editor = m_editor;
+    m_editor = nullptr;
+    Q_EMIT commitData(editor);
+    Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class GridModel;
@@ -21,8 +22,12 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+    // Writes the open editor's text to its cell (the row is posted) and closes the editor.
+    void commitOpenEditor();
+
 private:
     static void paintText(QPainter* painter, QStyleOptionViewItem& opt);
 
     GridModel* m_model;
+    mutable QPointer<QWidget> m_editor; // the editor open now, if any
 };

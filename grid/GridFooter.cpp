@@ -23,13 +23,19 @@ void GridFooter::paintEvent(QPaintEvent*)
     const int offset = m_view->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(0, 0, width(), 0);
-    for (int logical = 0; logical < m_model->columnCount(); ++logical) {
-        if (header->isSectionHidden(logical))
+    int free = 0; // where the last summary's box ends: a wider text may take the empty cells before its column
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= m_model->columnCount() || header->isSectionHidden(logical))
             continue;
         const QString text = m_model->summaryText(logical);
         if (text.isEmpty())
             continue;
-        const QRect r(offset + header->sectionViewportPosition(logical), 2, header->sectionSize(logical), height() - 4);
+        QRect r(offset + header->sectionViewportPosition(logical), 2, header->sectionSize(logical), height() - 4);
+        const int needed = fontMetrics().horizontalAdvance(text) + 12;
+        if (r.width() < needed)
+            r.setLeft(qMax(free, r.right() + 1 - needed));
+        free = r.right() + 1;
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(r.adjusted(1, 0, -2, -1));
         p.setPen(palette().color(QPalette::WindowText));

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 
+#include <deque>
+
 namespace {
 
 struct Arg {
@@ -21,6 +23,37 @@ struct ProcCase {
     const char* name;
     std::vector<Arg> args; // a correct call on the seeded database, every declared parameter once
 };
+
+// A call of a procedure with many parameters: every one of `names` (in order), NULL unless `given` has a value.
+ProcCase fullCall(const char* procedure, const char* names, const std::vector<Arg>& given)
+{
+    static std::deque<QByteArray> kept; // Arg keeps a pointer
+    ProcCase c{procedure, {}};
+    for (const QByteArray& name : QByteArray(names).split(' ')) {
+        kept.push_back(name);
+        Arg a{kept.back().constData(), QVariant()};
+        for (const Arg& g : given)
+            if (qstrcmp(g.name, a.name) == 0)
+                a.value = g.value;
+        c.args.push_back(a);
+    }
+    return c;
+}
+
+const char* const HeaderParams =
+    "@TIP @FISNO @FISTAR @FISSAAT @KDVDAHIL @KDVDAHILISK @CARIID @DOVIZUSETIP @VADESI @OTPLANID @DEPOID @STOKTOPLAM "
+    "@HIZMETTOPLAM @KALEMISKTOPLAM @KALEMKDVTOPLAM @ISKORAN1 @ISKTUTAR1 @ISKORAN2 @ISKTUTAR2 @ARATOPLAM "
+    "@FISKDVTUTARI @GENELTOPLAM @KUR_RAPOR @GENELTOPLAM_RAPOR @CARIADI @ADRES1 @ADRES2 @ULKE @SEHIR @ILCE "
+    "@POSTAKODU @VERGINO @VERGIDAIRESI @BASILDI @DOVIZLIHARCOUNT @OZELGRUP1 @OZELGRUP2 @OZELALAN1 @OZELGRUP3 "
+    "@OZELGRUP4 @OZELGRUP5 @OZELALAN2 @OZELALAN3 @OZELALAN4 @OZELALAN5 @PLASIYERID @DOVIZID @SUBEID @YETKIKODID "
+    "@ODURUMU @RETURNID";
+const char* const LineParams =
+    "@SIRANO @SIPFISTIP @SIPFISID @FISTAR @KARTTIPI @KARTID @BARKODID @MIKTAR @BIRIMID @BIRIM1KATSAYI "
+    "@BIRIM2KATSAYI @BIRIM3KATSAYI @FIYAT @DFIYAT @DOVIZID @KUR_YEREL @KUR_RAPOR @TUTAR @DTUTAR @KDVORANI "
+    "@KDVMATRAHI @KDVTUTARI @ISKONTO1 @ISKONTO2 @ISKONTO3 @ISKONTO4 @ISKONTO5 @ISKONTO1TUTAR @ISKONTO2TUTAR "
+    "@ISKONTO3TUTAR @ISKONTO4TUTAR @ISKONTO5TUTAR @FISISK1TUTAR @FISISK2TUTAR @OTPLANID @VADE_TARIHI @DEPOID "
+    "@TESLIM_ED_MIKTAR @TESLIMEDILDI @PLAN_TESLIM_TAR @RESERVE @OZELGRUP1 @OZELGRUP2 @OZELALAN1 @OZELALAN2 "
+    "@ACIKLAMA @SUBEID @YETKIKODID @OWNER_STOK_ID @OWNER_TREE_ID @RETURNID";
 
 const std::vector<ProcCase>& cases()
 {
@@ -48,6 +81,10 @@ const std::vector<ProcCase>& cases()
           {"@ISKONTOLUFIYAT", 10.0},
           {"@KDVORAN", 20.0},
           {"@RETURNSTKHARID", QVariant()}}},
+        fullCall("MB_SIPARIS_INSERT_MT_B2B", HeaderParams,
+                 {{"@TIP", 20}, {"@FISNO", QStringLiteral("B2B-201-9000")}, {"@CARIID", 201}}),
+        fullCall("MB_SIPARIS_INSUPD_DT", LineParams,
+                 {{"@SIRANO", 1}, {"@SIPFISID", 1}, {"@KARTID", 7}, {"@MIKTAR", 2.0}}),
         {"PVN_EKSTRE",
          {{"@T1", t1},
           {"@T2", t2},
@@ -187,12 +224,13 @@ TEST(Procedures, TheDataModuleDeclaresEachProceduresParameters)
         ++checked;
         QStringList client, erpNames;
         for (const Param& p : proc->params())
-            client << p.name.toUpper();
+            if (p.direction != ParamDirection::ReturnValue) // the server's own, never declared
+                client << p.name.toUpper();
         for (const erp::ParamDecl& d : *declared)
             erpNames << d.name.toUpper();
         EXPECT_EQ(client, erpNames) << proc->procedureName().toStdString();
     }
-    EXPECT_GE(checked, 5); // the basket insert and the four searches
+    EXPECT_GE(checked, 7); // the basket insert, the four searches and the two order procedures
 }
 
 } // namespace

@@ -1,0 +1,344 @@
+#include "orders/OrderSender.h"
+
+#include "app/BasketStore.h"
+#include "orders/OrderNumber.h"
+#include "platform/Clock.h"
+#include "platform/Failure.h"
+
+namespace {
+
+const QString Marked = QStringLiteral(" AND KRV_BASKET.ONAY=1");
+
+// A number another machine of the same dealer took between our reading and our writing.
+struct NumberTaken {
+};
+
+double number(DataSet& ds, const char* field)
+{
+    return ds.fieldByName(QString::fromLatin1(field)).asFloat(); // NULL counts as 0
+}
+
+// Undoes the sending's transaction; the failure that brought us here is the one to report.
+void rollBack(Connection& connection)
+{
+    try {
+        connection.rollback();
+    } catch (...) {
+    }
+}
+
+void clearParams(StoredProc* p)
+{
+    for (const Param& param : p->params())
+        if (param.direction != ParamDirection::ReturnValue)
+            p->setParam(param.name, QVariant());
+}
+
+} // namespace
+
+OrderSender::OrderSender(TDM& dm)
+    : m_dm(dm)
+{
+}
+
+QVector<OrderSender::DeliveryMethod> OrderSender::deliveryMethods(TDM& dm)
+{
+    DataSet* general = dm.General;
+    general->close();
+    general->setSql(QStringLiteral("select * from GRUP WHERE  TIP=1204"));
+    general->open();
+    QVector<DeliveryMethod> methods;
+    for (general->first(); !general->eof(); general->next())
+        methods.append({general->fieldByName(QStringLiteral("IZAH")).asString(),
+                        general->fieldByName(QStringLiteral("ID")).asInteger()});
+    return methods;
+}
+
+OrderSender::Amounts OrderSender::amounts(DataSet& listing)
+{
+    Amounts a;
+    for (listing.first(); !listing.eof(); listing.next()) {
+        if (listing.fieldByName(QStringLiteral("ONAY")).asInteger() != 1)
+            continue;
+        a.stok += number(listing, "STOKTOPLAM");
+        a.isk += number(listing, "ISK1TOPLAM") + number(listing, "ISK2TOPLAM");
+        if (number(listing, "ORAN") > 0)
+            a.kdv += number(listing, "KDVTOPLAM");
+    }
+    return a;
+}
+
+void OrderSender::openMarked()
+{
+    DataSet* basket = m_dm.BasketGet;
+    basket->close();
+    basket->setCommandText(BasketStore::listingTextB() + Marked);
+    basket->setParam(QStringLiteral("CID"), m_dm.Cari->fieldByName(QStringLiteral("ID")).value());
+    basket->setParam(QStringLiteral("CGI"), m_dm.Cari->fieldByName(QStringLiteral("OZELGRUP5")).asInteger());
+    basket->open();
+}
+
+OrderSender::Outcome OrderSender::send(const QVariant& deliveryMethod, const QString& note)
+{
+    // Refused before anything is read or written.
+    if (deliveryMethod.isNull())
+        throw Failure(QStringLiteral("Teslimat şekli seçilmediği için sipariş gönderilemedi. Tanımlı bir teslimat "
+                                     "şekli yok; lütfen firmanızla görüşünüz."));
+    OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
+
+    m_dm.BasketGet->close();
+    QSet<QString> taken;
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        try {
+            const bool sent = write(deliveryMethod, note, taken);
+            BasketStore::reloadBasketWindow(m_dm);
+            return sent ? Outcome::Sent : Outcome::NothingMarked;
+        } catch (const NumberTaken&) {
+            taken.insert(m_number);
+        } catch (...) {
+            // The basket is listed whole again whatever failed; the failure itself is what the dealer sees.
+            try {
+                BasketStore::reloadBasketWindow(m_dm);
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    BasketStore::reloadBasketWindow(m_dm);
+    throw Failure(QStringLiteral("Sipariş numarası alınamadı: numaralar başka bir bilgisayardan gönderilen "
+                                 "siparişlerce alındı. Lütfen tekrar deneyiniz."));
+}
+
+bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, const QSet<QString>& taken)
+{
+    openMarked();
+    if (m_dm.BasketGet->recordCount() == 0)
+        return false;
+    m_number.clear();
+
+    Connection& connection = *m_dm.VelmData;
+    connection.beginTransaction();
+    try {
+        // The marked lines rewritten with their own quantity, price and mark; the whole basket is listed again.
+        BasketStore::recalculate(m_dm);
+        const QString prefix = OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
+        m_number = nextNumber(prefix, taken);
+        if (countOf(m_number) > 0)
+            throw NumberTaken();
+        writeHeader(amounts(*m_dm.BasketGet), deliveryMethod);
+        if (countOf(m_number) > 1)
+            throw NumberTaken();
+
+        DataSet* noteUpdate = m_dm.siparisonay;
+        noteUpdate->close();
+        noteUpdate->setSql(QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=:P WHERE FISNO=:FN"));
+        noteUpdate->setParam(QStringLiteral("P"), QString(note).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+        noteUpdate->setParam(QStringLiteral("FN"), m_number);
+        noteUpdate->execSql();
+
+        writeLines();
+        BasketStore::deleteMarkedLines(m_dm);
+        connection.commit();
+    } catch (const NumberTaken&) {
+        rollBack(connection);
+        throw;
+    } catch (const DatabaseError&) {
+        rollBack(connection);
+        // A server that does not serialise two sendings may refuse ours (a deadlock victim, a unique key):
+        // once ours is rolled back, a number that exists now was taken by the other machine.
+        bool takenMeanwhile = false;
+        try {
+            takenMeanwhile = !m_number.isEmpty() && countOf(m_number) > 0;
+        } catch (...) {
+        }
+        if (takenMeanwhile)
+            throw NumberTaken();
+        throw;
+    } catch (...) {
+        rollBack(connection);
+        throw;
+    }
+    return true;
+}
+
+QString OrderSender::nextNumber(const QString& prefix, const QSet<QString>& taken)
+{
+    DataSet* general = m_dm.General;
+    general->close();
+    general->setSql(
+        QStringLiteral("SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WHERE FISNO LIKE :PARAM)"));
+    general->setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
+    general->open();
+    const QVariant latest = general->recordCount() > 0 ? general->field(0).value() : QVariant();
+    QString next = OrderNumber::next(prefix, latest);
+    // A number found taken in this sending is skipped, even where the latest stored one still points at it.
+    for (int i = 0; taken.contains(next) && i < 10000; ++i)
+        next = OrderNumber::next(prefix, next);
+    return next;
+}
+
+int OrderSender::countOf(const QString& number)
+{
+    DataSet* general = m_dm.General;
+    general->close();
+    general->setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=:FN"));
+    general->setParam(QStringLiteral("FN"), number);
+    general->open();
+    return general->field(0).asInteger();
+}
+
+void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod)
+{
+    DataSet* general = m_dm.General;
+    general->close();
+    general->setSql(
+        QStringLiteral("SELECT ADRES1,ADRES2,(SELECT IZAH FROM GRUP WHERE GRUP.ID=ADRES.ULKEID) AS ULKE,(SELECT IZAH "
+                       "FROM GRUP WHERE GRUP.ID=ADRES.SEHIRID) AS SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI FROM ADRES "
+                       "WHERE ADRES.BOLUMID=11200 AND ADRES.KARTID=:PARAM"));
+    general->setParam(QStringLiteral("PARAM"), m_dm.Cari->fieldByName(QStringLiteral("ID")).asInteger());
+    general->open();
+    general->first();
+    const bool hasAddress = general->recordCount() > 0;
+    auto address = [&](const char* field) {
+        return hasAddress ? general->fieldByName(QString::fromLatin1(field)).asString() : QStringLiteral("");
+    };
+
+    const QDateTime today(Clock::today(), QTime(0, 0));
+    StoredProc* p = m_dm.SiparisMaster;
+    clearParams(p);
+    const QVariantMap values{
+        {QStringLiteral("@TIP"), 20},
+        {QStringLiteral("@FISNO"), m_number},
+        {QStringLiteral("@FISTAR"), today},
+        {QStringLiteral("@FISSAAT"), QDateTime(QDate(1899, 12, 30), Clock::now().time())},
+        {QStringLiteral("@KDVDAHIL"), 0},
+        {QStringLiteral("@KDVDAHILISK"), 0},
+        {QStringLiteral("@CARIID"), m_dm.Cari->fieldByName(QStringLiteral("ID")).value()},
+        {QStringLiteral("@DOVIZUSETIP"), 0},
+        {QStringLiteral("@VADESI"), today},
+        {QStringLiteral("@OTPLANID"), -1},
+        {QStringLiteral("@DEPOID"), 1},
+        {QStringLiteral("@STOKTOPLAM"), a.stok},
+        {QStringLiteral("@HIZMETTOPLAM"), 0},
+        {QStringLiteral("@KALEMISKTOPLAM"), a.isk},
+        {QStringLiteral("@KALEMKDVTOPLAM"), a.kdv},
+        {QStringLiteral("@ISKORAN1"), 0},
+        {QStringLiteral("@ISKTUTAR1"), 0},
+        {QStringLiteral("@ISKORAN2"), 0},
+        {QStringLiteral("@ISKTUTAR2"), 0},
+        {QStringLiteral("@ARATOPLAM"), a.ara()},
+        {QStringLiteral("@FISKDVTUTARI"), a.kdv},
+        {QStringLiteral("@GENELTOPLAM"), a.genel()},
+        {QStringLiteral("@KUR_RAPOR"), 1},
+        {QStringLiteral("@GENELTOPLAM_RAPOR"), a.genel()},
+        {QStringLiteral("@CARIADI"), m_dm.Cari->fieldByName(QStringLiteral("ADI")).asString()},
+        {QStringLiteral("@ADRES1"), address("ADRES1")},
+        {QStringLiteral("@ADRES2"), address("ADRES2")},
+        {QStringLiteral("@ULKE"), address("ULKE")},
+        {QStringLiteral("@SEHIR"), address("SEHIR")},
+        {QStringLiteral("@ILCE"), address("ILCE")},
+        {QStringLiteral("@POSTAKODU"), address("POSTAKODU")},
+        {QStringLiteral("@VERGINO"), address("VERGINO")},
+        {QStringLiteral("@VERGIDAIRESI"), address("VERGIDAIRESI")},
+        {QStringLiteral("@BASILDI"), 0},
+        {QStringLiteral("@DOVIZLIHARCOUNT"), 0},
+        {QStringLiteral("@OZELGRUP1"), -1},
+        {QStringLiteral("@OZELGRUP2"), -1},
+        {QStringLiteral("@OZELALAN1"), QStringLiteral("B2B")},
+        {QStringLiteral("@OZELGRUP3"), -1},
+        {QStringLiteral("@OZELGRUP4"), -1},
+        {QStringLiteral("@OZELGRUP5"), deliveryMethod},
+        {QStringLiteral("@PLASIYERID"), -1},
+        {QStringLiteral("@DOVIZID"), 1},
+        {QStringLiteral("@SUBEID"), 1},
+        {QStringLiteral("@YETKIKODID"), -1},
+        {QStringLiteral("@ODURUMU"), 0},
+    };
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        p->setParam(it.key(), it.value());
+    p->execProc();
+    m_orderId = p->param(QStringLiteral("@RETURNID")).toLongLong();
+}
+
+void OrderSender::writeLines()
+{
+    openMarked();
+    DataSet* basket = m_dm.BasketGet;
+    DataSet* general = m_dm.General;
+    StoredProc* p = m_dm.SiparisDetail;
+    const QDateTime today(Clock::today(), QTime(0, 0));
+    int line = 0;
+    for (basket->first(); !basket->eof(); basket->next()) {
+        const QVariant stokId = basket->fieldByName(QStringLiteral("STOKID")).value();
+        general->close();
+        general->setSql(QStringLiteral(
+            "SELECT BIRIMID,KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.STOKID=:STKID AND STK_BIRIM.SIRANO=0"));
+        general->setParam(QStringLiteral("STKID"), stokId);
+        general->open();
+        general->first();
+        const bool hasUnit = general->recordCount() > 0;
+        const int unit = hasUnit ? general->fieldByName(QStringLiteral("BIRIMID")).asInteger() : 0;
+        const double factor = hasUnit ? general->fieldByName(QStringLiteral("KATSAYI")).asFloat() : 0.0;
+
+        const double miktar = number(*basket, "MIKTAR");
+        const double price = number(*basket, "KDVSIZFIYAT");
+        const double oran = number(*basket, "ORAN");
+        const double isk1 = number(*basket, "ISK1TOPLAM");
+        const double isk2 = number(*basket, "ISK2TOPLAM");
+        const double gross = price * miktar;
+
+        clearParams(p);
+        const QVariantMap values{
+            {QStringLiteral("@SIRANO"), ++line},
+            {QStringLiteral("@SIPFISTIP"), 20},
+            {QStringLiteral("@SIPFISID"), m_orderId},
+            {QStringLiteral("@FISTAR"), today},
+            {QStringLiteral("@KARTTIPI"), QStringLiteral("S")},
+            {QStringLiteral("@KARTID"), stokId},
+            {QStringLiteral("@BARKODID"), -1},
+            {QStringLiteral("@MIKTAR"), miktar},
+            {QStringLiteral("@BIRIMID"), unit},
+            {QStringLiteral("@BIRIM1KATSAYI"), factor},
+            {QStringLiteral("@BIRIM2KATSAYI"), factor},
+            {QStringLiteral("@BIRIM3KATSAYI"), factor},
+            {QStringLiteral("@FIYAT"), price},
+            {QStringLiteral("@DFIYAT"), price},
+            {QStringLiteral("@DOVIZID"), 1},
+            {QStringLiteral("@KUR_YEREL"), 1},
+            {QStringLiteral("@KUR_RAPOR"), 1},
+            {QStringLiteral("@TUTAR"), gross},
+            {QStringLiteral("@DTUTAR"), gross},
+            {QStringLiteral("@KDVORANI"), oran},
+            {QStringLiteral("@KDVMATRAHI"), oran != 0 ? gross - (isk1 + isk2) : gross},
+            {QStringLiteral("@KDVTUTARI"), oran != 0 ? number(*basket, "KDVTOPLAM") : 0.0},
+            {QStringLiteral("@ISKONTO1"), number(*basket, "ISKONTO1")},
+            {QStringLiteral("@ISKONTO2"), number(*basket, "ISKONTO2")},
+            {QStringLiteral("@ISKONTO3"), 0},
+            {QStringLiteral("@ISKONTO4"), 0},
+            {QStringLiteral("@ISKONTO5"), 0},
+            {QStringLiteral("@ISKONTO1TUTAR"), isk1},
+            {QStringLiteral("@ISKONTO2TUTAR"), isk2},
+            {QStringLiteral("@ISKONTO3TUTAR"), 0},
+            {QStringLiteral("@ISKONTO4TUTAR"), 0},
+            {QStringLiteral("@ISKONTO5TUTAR"), 0},
+            {QStringLiteral("@FISISK1TUTAR"), 0},
+            {QStringLiteral("@FISISK2TUTAR"), 0},
+            {QStringLiteral("@OTPLANID"), -1},
+            {QStringLiteral("@VADE_TARIHI"), today},
+            {QStringLiteral("@DEPOID"), 1},
+            {QStringLiteral("@TESLIM_ED_MIKTAR"), 0},
+            {QStringLiteral("@TESLIMEDILDI"), 0},
+            {QStringLiteral("@PLAN_TESLIM_TAR"), today.addDays(1)},
+            {QStringLiteral("@RESERVE"), 0},
+            {QStringLiteral("@OZELGRUP1"), -1},
+            {QStringLiteral("@OZELGRUP2"), -1},
+            {QStringLiteral("@SUBEID"), 1},
+            {QStringLiteral("@YETKIKODID"), -1},
+            {QStringLiteral("@OWNER_STOK_ID"), -1},
+            {QStringLiteral("@OWNER_TREE_ID"), -1},
+        };
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            p->setParam(it.key(), it.value());
+        p->execProc();
+    }
+}
