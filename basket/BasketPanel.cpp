@@ -3,6 +3,8 @@
 #include "data/TDM.h"
 #include "toolkit/ErrorBox.h"
 
+#include <QScreen>
+
 BasketPanel::BasketPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("Sepetim"), parent)
 {
@@ -10,6 +12,16 @@ BasketPanel::BasketPanel(QWidget* parent)
     setAllowedAreas(Qt::AllDockWidgetAreas);
     m_lines = new BasketLines(BasketLines::Host::Search);
     setWidget(m_lines);
+}
+
+QRect BasketPanel::firstPlace(const QRect& area)
+{
+    QRect place(area.left() + 187, area.top() + 857, 1065, 173);
+    place.setWidth(qMin(place.width(), area.width()));
+    place.setHeight(qMin(place.height(), area.height()));
+    place.moveLeft(qBound(area.left(), place.left(), area.right() - place.width() + 1));
+    place.moveTop(qBound(area.top(), place.top(), area.bottom() - place.height() + 1));
+    return place;
 }
 
 void BasketPanel::reveal()
@@ -21,7 +33,8 @@ void BasketPanel::reveal()
     setVisible(true);
     if (!m_placed && isFloating()) {
         m_placed = true;
-        setGeometry(187, 857, 1065, 173);
+        const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+        setGeometry(screen ? firstPlace(screen->availableGeometry()) : QRect(187, 857, 1065, 173));
     }
     raise();
 }

@@ -22,6 +22,10 @@ public:
     void changeQuantity() { m_lines->changeQuantity(); }
     void deleteLine() { m_lines->deleteLine(); }
 
+    // Where the panel first goes: its place at the bottom of the screen, moved and cut to lie within `area`
+    // (the screen's working area; a smaller screen than the one it was laid out for).
+    static QRect firstPlace(const QRect& area);
+
     BasketLines* lines() const { return m_lines; }
     DataGrid* grid() const { return m_lines->grid(); }
     QMenu* menu() const { return m_lines->menu(); }

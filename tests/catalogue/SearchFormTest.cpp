@@ -401,6 +401,26 @@ TEST_F(SearchBasketTest, DeletingTheLastLineShowsAnEmptyBasketOnBothButtons)
     EXPECT_EQ(form->basketButton()->text(), QStringLiteral("Sepetim(0)"));
 }
 
+// The panel's place is at the bottom of a tall screen; on a smaller one it stays within the working area.
+TEST(BasketPanelPlace, TheFirstPlaceLiesWithinTheScreensWorkingArea)
+{
+    struct Case {
+        QRect area;
+        QRect place;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1920, 1050), QRect(187, 857, 1065, 173)}, // fits as laid out
+        {QRect(0, 0, 1024, 740), QRect(0, 567, 1024, 173)},    // 1024×768 less a panel: moved up, cut to width
+        {QRect(0, 0, 1600, 870), QRect(187, 697, 1065, 173)},
+        {QRect(1920, 30, 1366, 738), QRect(1920 + 187, 30 + 738 - 173, 1065, 173)}, // a second screen
+    };
+    for (const Case& c : cases) {
+        const QRect place = BasketPanel::firstPlace(c.area);
+        EXPECT_EQ(place, c.place);
+        EXPECT_TRUE(c.area.contains(place));
+    }
+}
+
 TEST_F(SearchFormTest, ShowingCopiesTheMainWindowsBasketCaption)
 {
     TB2BMain main;
