@@ -2,11 +2,51 @@
 
 #include <QWidget>
 
+class DataGrid;
+class QAction;
+class QMenu;
+class QPushButton;
+
+// The open-orders window ("Siparişlerim"), embedded in the main window's work area and built afresh per
+// click: the dealer's open orders, each expandable to its lines, notes typed into both levels, the line
+// menu that opens the line-note dialog, and the order report of the current order.
 class TMyOrdersForm : public QWidget
 {
     Q_OBJECT
 public:
     explicit TMyOrdersForm(QWidget* parent = nullptr);
+    ~TMyOrdersForm() override;
+
+    void FormShow();
+    void RaporGoruntuleClick();
+    void PdfAktarClick();
+    void ExcelAktarClick();
+    void YazdirClick();
+    void AciklamaNotEkleClick(); // the line menu's "Açıklama-Not Ekleyin"
+
+    DataGrid* grid() const { return m_grid; }
+    DataGrid* lineGrid() const { return m_lines; }
+    QMenu* lineMenu() const { return m_lineMenu; }
+    QAction* noteAction() const { return m_noteAction; }
+    QPushButton* previewButton() const { return m_preview; }
+    QPushButton* pdfButton() const { return m_pdf; }
+    QPushButton* excelButton() const { return m_excel; }
+    QPushButton* printButton() const { return m_print; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildGrid();
+
+    DataGrid* m_grid = nullptr;
+    DataGrid* m_lines = nullptr;
+    QMenu* m_lineMenu = nullptr;
+    QAction* m_noteAction = nullptr;
+    QPushButton* m_preview = nullptr;
+    QPushButton* m_pdf = nullptr;
+    QPushButton* m_excel = nullptr;
+    QPushButton* m_print = nullptr;
 };
 
 extern TMyOrdersForm* MyOrdersForm;

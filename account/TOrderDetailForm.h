@@ -2,11 +2,33 @@
 
 #include <QDialog>
 
+class QPlainTextEdit;
+class QPushButton;
+
+// The line-note dialog ("Açıklama-Not Ekle"): the note of the open-orders window's current line, stored
+// on "Kaydet" after a confirmation. Created once at start-up and shown modally per use.
 class TOrderDetailForm : public QDialog
 {
     Q_OBJECT
 public:
     explicit TOrderDetailForm(QWidget* parent = nullptr);
+    ~TOrderDetailForm() override;
+
+    void FormShow();
+    void btnKaydetClick();
+    void btnIptalClick();
+
+    QPlainTextEdit* memo() const { return m_memo; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPlainTextEdit* m_memo = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 extern TOrderDetailForm* OrderDetailForm;

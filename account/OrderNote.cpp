@@ -1,0 +1,64 @@
+#include "account/OrderNote.h"
+
+#include "data/DataSet.h"
+#include "data/TDM.h"
+#include "platform/Failure.h"
+
+namespace OrderNote {
+
+QString reviewText()
+{
+    return QStringLiteral("Siparişiniz Şu Anda Merkezimiz Tarafından İnceleniyor. Lütfen Not Eklemeyi Daha Sonra "
+                          "Deneyiniz.");
+}
+
+void ensureLinesOpen()
+{
+    DataSet* lines = DM->GetSiparisDt;
+    if (lines->isOpen())
+        return;
+    DataSet* orders = DM->GetSiparis;
+    lines->setParam(QStringLiteral("ID"), orders->isOpen() && orders->recNo() >= 0
+                                              ? orders->fieldByName(QStringLiteral("ID")).value()
+                                              : QVariant());
+    lines->open();
+}
+
+QString current()
+{
+    DataSet* lines = DM->GetSiparisDt;
+    if (!lines->isOpen() || lines->recNo() < 0)
+        return QString();
+    return lines->fieldByName(QStringLiteral("ACIKLAMA")).asString();
+}
+
+void save(const QString& text)
+{
+    try {
+        DataSet* lines = DM->GetSiparisDt;
+        if (!lines->isOpen() || lines->recNo() < 0)
+            throw Failure(reviewText());
+        const QVariant id = lines->fieldByName(QStringLiteral("ID")).value();
+        QString stored = text;
+        stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+
+        DataSet* general = DM->General;
+        general->close();
+        general->setSql(QStringLiteral("UPDATE SIP_HAR SET ACIKLAMA=:AC WHERE ID=:ID"));
+        general->setParam(QStringLiteral("AC"), stored);
+        general->setParam(QStringLiteral("ID"), id.toInt());
+        general->execSql();
+
+        // The grid shows the new note: the lines are read again, on the same line.
+        lines->close();
+        lines->open();
+        const int key = lines->fieldIndex(QStringLiteral("ID"));
+        for (int row = 0; row < lines->recordCount(); ++row)
+            if (lines->value(row, key) == id)
+                lines->moveTo(row);
+    } catch (...) {
+        throw Failure(reviewText());
+    }
+}
+
+} // namespace OrderNote

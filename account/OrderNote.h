@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The note of an order line (`SIP_HAR.ACIKLAMA`), added through the line-note dialog.
+namespace OrderNote {
+
+// The text the dealer sees when a note cannot be stored, whatever the reason: the distributor may be
+// reviewing the order (the ERP then refuses changes to it), or the note is longer than the column.
+QString reviewText();
+
+// Opens the lines of the current order when they are not open.
+void ensureLinesOpen();
+
+// `ACIKLAMA` of the current line of `GetSiparisDt`; empty without a line.
+QString current();
+
+// Stores the note (line breaks as CR LF) on the current line and re-reads the lines, keeping that line
+// current. Any failure throws a Failure with reviewText(); the line then keeps its previous note.
+void save(const QString& text);
+
+} // namespace OrderNote
