@@ -267,18 +267,28 @@ void OrderSender::writeLines()
     DataSet* general = m_dm.General;
     StoredProc* p = m_dm.SiparisDetail;
     const QDateTime today(Clock::today(), QTime(0, 0));
+    // The base unit (SIRANO 0) of every marked product, read at once rather than one query per line; a
+    // product without one sends 0s.
+    general->close();
+    general->setSql(QStringLiteral(
+        "SELECT STK_BIRIM.STOKID,STK_BIRIM.BIRIMID,STK_BIRIM.KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.SIRANO=0 AND "
+        "STK_BIRIM.STOKID IN (SELECT KRV_BASKET.STOKID FROM KRV_BASKET WHERE KRV_BASKET.CARIID=:CID AND "
+        "KRV_BASKET.ONAY=1)"));
+    general->setParam(QStringLiteral("CID"), m_dm.Cari->fieldByName(QStringLiteral("ID")).value());
+    general->open();
+    QHash<qint64, std::pair<int, double>> units;
+    for (general->first(); !general->eof(); general->next()) {
+        const qint64 product = general->fieldByName(QStringLiteral("STOKID")).asLargeInt();
+        if (!units.contains(product)) // the first row, as a per-product read would take
+            units.insert(product, {general->fieldByName(QStringLiteral("BIRIMID")).asInteger(),
+                                   general->fieldByName(QStringLiteral("KATSAYI")).asFloat()});
+    }
     int line = 0;
     for (basket->first(); !basket->eof(); basket->next()) {
         const QVariant stokId = basket->fieldByName(QStringLiteral("STOKID")).value();
-        general->close();
-        general->setSql(QStringLiteral(
-            "SELECT BIRIMID,KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.STOKID=:STKID AND STK_BIRIM.SIRANO=0"));
-        general->setParam(QStringLiteral("STKID"), stokId);
-        general->open();
-        general->first();
-        const bool hasUnit = general->recordCount() > 0;
-        const int unit = hasUnit ? general->fieldByName(QStringLiteral("BIRIMID")).asInteger() : 0;
-        const double factor = hasUnit ? general->fieldByName(QStringLiteral("KATSAYI")).asFloat() : 0.0;
+        const auto found = units.constFind(stokId.toLongLong());
+        const int unit = found != units.cend() ? found->first : 0;
+        const double factor = found != units.cend() ? found->second : 0.0;
 
         const double miktar = number(*basket, "MIKTAR");
         const double price = number(*basket, "KDVSIZFIYAT");
