@@ -3,7 +3,8 @@
 // an order within 50 ms, the report of one order to PDF within 300 ms. The bare query of the orders is the
 // baseline of the window.
 
-#include "BenchRatio.h"
+#include "bench/BenchRatio.h"
+#include "bench/SilentDialogs.h"
 #include "erp/EmbeddedEngine.h"
 
 #include "account/OpenOrders.h"
@@ -134,19 +135,6 @@ void BM_OrderReportToPdf(benchmark::State& state)
         OrderReport::withCurrentOrder([&](report::Report& r) { report::exportPdf(r, path); });
     QFile::remove(path);
 }
-
-class SilentDialogs : public Dialogs::Backend
-{
-public:
-    void message(const QString& text, const QString&, Dialogs::Icon) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
-    bool question(const QString&, const QString&, Dialogs::Icon) override { return false; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // Ratios, then each budget and whether the run kept it.
 class BudgetReporter : public RatioReporter

@@ -3,7 +3,8 @@
 // The database is generated once into B2B_BENCH_SEARCH_DB (default: a file in the temporary folder) and
 // reused by later runs. The LIKE scan is the baseline: the same five columns searched with '%text%'.
 
-#include "BenchRatio.h"
+#include "bench/BenchRatio.h"
+#include "bench/SilentDialogs.h"
 #include "erp/EmbeddedEngine.h"
 
 #include "catalogue/TSearchForm.h"
@@ -148,19 +149,6 @@ void BM_EnterToPaintedGrid(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
-
-class SilentDialogs : public Dialogs::Backend
-{
-public:
-    void message(const QString& text, const QString&, Dialogs::Icon) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
-    bool question(const QString&, const QString&, Dialogs::Icon) override { return false; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 } // namespace
 

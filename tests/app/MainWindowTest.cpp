@@ -7,6 +7,7 @@
 #include "erp/Procedures.h"
 #include "erp/SqliteDb.h"
 #include "tests/support/DealerSession.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 #include "toolkit/DesktopAlert.h"
@@ -86,17 +87,6 @@ protected:
     QWidget* searchWindow = nullptr;
     QWidget* campaignWindow = nullptr;
 };
-
-QByteArray pngOf(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 TEST_F(MainWindowTest, CreationPreparesTheWindowAndTheCacheFolder)
 {

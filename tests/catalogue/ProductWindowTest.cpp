@@ -10,6 +10,7 @@
 #include "data/TDM.h"
 #include "tests/support/DealerSession.h"
 #include "tests/support/ModalStep.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 #include "toolkit/CaptionBar.h"
@@ -29,13 +30,7 @@ namespace {
 
 QByteArray pngOf(QColor colour)
 {
-    QImage image(QSize(40, 30), QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return ::pngOf(QSize(40, 30), colour);
 }
 
 class ProductWindowTest : public ::testing::Test, protected DealerSession
