@@ -47,6 +47,13 @@ QString text(const char* utf8)
 
 } // namespace
 
+void setPictureMarks(GridColumn& column)
+{
+    column.images.insert(QStringLiteral("RESİM VAR"), SearchImages::pictureMark(true));
+    column.images.insert(QStringLiteral("RESİM YOK"), SearchImages::pictureMark(false));
+    column.imageSize = QSize(16, 16);
+}
+
 void define(DataGrid& grid)
 {
     for (const Definition& d : kColumns) {
@@ -64,10 +71,7 @@ void define(DataGrid& grid)
     campaign.images.insert(QStringLiteral("KAMPANYALI"), SearchImages::campaign());
     campaign.imageSize = QSize(24, 24);
     campaign.alignment = Qt::AlignCenter;
-    GridColumn& picture = grid.column(Picture);
-    picture.images.insert(QStringLiteral("RESİM VAR"), SearchImages::pictureMark(true));
-    picture.images.insert(QStringLiteral("RESİM YOK"), SearchImages::pictureMark(false));
-    picture.imageSize = QSize(16, 16);
+    setPictureMarks(grid.column(Picture));
     grid.column(Code).summary = GridColumn::Summary::Count;
     grid.column(AddToBasket).buttonText = QStringLiteral("Sepete Ekle");
     grid.column(AddToBasket).buttonIcon = SearchImages::menuBasket();

@@ -1,6 +1,7 @@
 #pragma once
 
 class DataGrid;
+struct GridColumn;
 
 // The columns of the search window's results grid, in the order the dealer sees them.
 namespace SearchColumns {
@@ -25,6 +26,9 @@ enum Column {
     CampaignText,
     Count
 };
+
+// The picture mark of a "RESIMDURUM" column: its two images and their size, the same in every product list.
+void setPictureMarks(GridColumn& column);
 
 // Adds the columns to a grid without columns.
 void define(DataGrid& grid);

@@ -456,7 +456,8 @@ private:
             const double rate = currency == 2 ? m_usd : currency == 3 ? m_eur : 1.0;
             const double price = currency == 1 ? lira : round2(lira / rate);
             fiyat.row({i, QStringLiteral("S"), m_priceSales, 1, 1, currency, price});
-            if (i % 10 == 3)
+            // Campaign prices in every currency: USD (id % 10 == 3), TL (id % 20 == 10) and EUR (id % 20 == 14).
+            if (i % 10 == 3 || i % 20 == 10 || i % 20 == 14)
                 fiyat.row({i, QStringLiteral("K"), m_priceCampaign, 1, 1, currency, round2(price * 0.85)});
 
             if (i % 97 != 50) // a few products without a unit row

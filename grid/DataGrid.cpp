@@ -360,6 +360,8 @@ void DataGrid::applyColumnWidths()
     const int available = m_view->viewport()->width();
     if (last < 0 || available <= 0)
         return;
+    // Without room for the captions the grid scrolls, so its scroll bar is back.
+    m_view->setHorizontalScrollBarPolicy(leastTotal > available ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (leastTotal > available) { // the grid scrolls anyway: each column as designed
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].visible)

@@ -2,6 +2,7 @@
 // reads. The texts below are the ones the ERP's clients send; where this client already holds a text (the data
 // module's datasets, the basket store's listings), the client's own text is compared with it and run.
 #include "app/BasketStore.h"
+#include "catalogue/CampaignProducts.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/StoredProc.h"
@@ -251,7 +252,7 @@ std::vector<SqlCase> cases()
              "KOD,ID,ADI,PROGRAM_ADI,RESIMDURUM,SEMBOL,DOVIZID,DOVIZLITL,OZELALAN1,OZELALAN6,MIKTAR,MARKA,BIRIM,FIYATI,"
              "KAMPANYADURUMU,ORAN")
              .split(u','),
-         4,
+         8,
          QVariant()},
         {"delivery methods",
          QStringLiteral("select * from GRUP WHERE  TIP=1204"),
@@ -378,6 +379,7 @@ QString clientText(const std::string& where, TDM& dm)
         {"open order lines", [&] { return dm.GetSiparisDt->sql(); }},
         {"basket: listing A", [] { return BasketStore::listingTextA(); }},
         {"basket: listing B", [] { return BasketStore::listingTextB(); }},
+        {"campaign products", [] { return CampaignProducts::queryText(); }},
     };
     auto it = sources.find(where);
     return it == sources.end() ? QString() : it->second();
@@ -473,9 +475,9 @@ TEST(SqlTextValues, CampaignPriceOfAForeignProductUsesTheLatestRate)
     Connection connection(QStringLiteral("VelmData"));
     erpDb.open(connection);
     DataSet ds(QStringLiteral("FirsatUrunleri"), &connection);
-    ds.setSql(QString::fromUtf8(Campaign));
+    ds.setSql(CampaignProducts::queryText());
     ds.open();
-    // Product 13 is priced in USD (13 % 5 == 3), product 3 too; 23 and 33 as well. Check each against its rate.
+    // 3, 13, 23 and 33 are priced in USD, 14 and 34 in EUR, 10 and 30 in TL. Check each against its rate.
     int checked = 0;
     for (ds.first(); !ds.eof(); ds.next()) {
         const int id = ds.fieldByName(QStringLiteral("ID")).asInteger();
@@ -493,7 +495,7 @@ TEST(SqlTextValues, CampaignPriceOfAForeignProductUsesTheLatestRate)
         EXPECT_NEAR(ds.fieldByName(QStringLiteral("DOVIZLITL")).asFloat(), campaign * rate, 1e-6) << id;
         ++checked;
     }
-    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(checked, 8);
 }
 
 TEST(SqlErrors, NameTheUnknownObject)

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -434,6 +435,32 @@ TEST_F(GridTest, GrowingRowsAreMeasuredOnlyOnScreen)
     ASSERT_GE(grown, 0);
     EXPECT_GT(rows->sectionSize(grown), base * 3);
     EXPECT_EQ(rows->sectionSize(grid->rowCount() - 1), base); // never on screen, never measured
+}
+
+TEST_F(GridTest, FilledColumnsScrollOnlyWhenTheCaptionsDoNotFit)
+{
+    grid->setFilterButtonsVisible(true);
+    grid->setColumnsFillWidth(true);
+    QTableView* view = grid->view();
+    QHeaderView* header = view->horizontalHeader();
+    auto shownWidth = [&] {
+        int total = 0;
+        for (int i = 0; i < grid->columnCount(); ++i)
+            if (grid->isColumnVisible(i))
+                total += header->sectionSize(i);
+        return total;
+    };
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(shownWidth(), view->viewport()->width());
+
+    grid->resize(200, 400); // less than the captions need: the columns reach past the view, which scrolls
+    EXPECT_GT(shownWidth(), view->viewport()->width());
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+
+    grid->resize(900, 400);
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(shownWidth(), view->viewport()->width());
 }
 
 TEST_F(GridTest, DetailLevelFollowsItsMasterRow)

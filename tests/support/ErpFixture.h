@@ -15,8 +15,9 @@
 //   passwords (CARI.OZELALAN5) "OZ201", "KD202", "EGE203" (upper case: the main window switches Caps Lock on); each has
 //   an address (BOLUMID 11200) and discount groups (GRUP TIP 1300) in OZELGRUP1 and OZELGRUP5, 202's two differ;
 // - 40 products, ids 1..40, with properties by id: odd ids have a picture (USER_PROGRAM PARAMETRE=1),
-//   id % 10 == 3 a campaign price ("KAMPANYA FİYATI"), id % 5 == 3 priced in USD and id % 5 == 4 in EUR
-//   (others TL), id % 20 == 9 VAT 10 and id % 20 == 19 VAT 0 (others 20), id % 7: 0-3 in stock (MEVCUT > 10),
+//   id % 10 == 3, id % 20 == 10 and id % 20 == 14 a campaign price ("KAMPANYA FİYATI"; so 3, 13, 23, 33 in USD,
+//   10, 30 in TL, 14, 34 in EUR), id % 5 == 3 priced in USD and id % 5 == 4 in EUR (others TL), id % 20 == 9
+//   VAT 10 and id % 20 == 19 VAT 0 (others 20), id % 7: 0-3 in stock (MEVCUT > 10),
 //   4 limited (1-10), 5 out of stock (0), 6 supplied on order (0, STOK.TEDARIKLI = 1); id 17 has no stock row;
 // - two years of history up to Today (2025-01-01 .. 2026-06-15; FIRMA.DEVIRTARIHI 2025-01-01): invoices with
 //   lines, collections, cheques, an opening transfer "Cari Devir" per dealer (two for 201), movements of
