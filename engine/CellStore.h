@@ -43,6 +43,8 @@ public:
             return appendNull();
         push(DateTime, 0, v.toMSecsSinceEpoch());
     }
+    // A date and time already turned into milliseconds since the epoch (what `at` turns back into local time).
+    void appendDateTimeMSecs(qint64 msecs) { push(DateTime, 0, msecs); }
     void appendText(const char* utf8, size_t length) { push(Text, uint32_t(length), storeBytes(utf8, length)); }
     void appendBlob(const char* data, size_t length) { push(Blob, uint32_t(length), storeBytes(data, length)); }
     void append(const QVariant& v)
@@ -63,6 +65,21 @@ public:
         }
     }
     void push_back(const QVariant& v) { append(v); }
+
+    // Copies a cell of another store as it is, without going through a QVariant.
+    void appendFrom(const CellStore& other, size_t index)
+    {
+        const Cell& c = other.cell(index);
+        switch (c.tag) {
+        case Text:
+        case Blob: push(c.tag, c.length, storeBytes(other.bytes(c.value), c.length)); return;
+        case Variant:
+            m_variants.push_back(other.m_variants[size_t(c.value)]);
+            push(Variant, 0, qint64(m_variants.size() - 1));
+            return;
+        default: push(c.tag, c.length, c.value);
+        }
+    }
 
     // Replaces a cell (an edited row written back).
     void set(size_t index, const QVariant& v)

@@ -8,6 +8,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include <sqlite3.h>
 
 namespace erp {
 
@@ -256,9 +260,86 @@ QString rowKey(const std::vector<QVariant>& cells, size_t begin)
     return key;
 }
 
-double number(const QVariant& v)
+// The stored text of a date, as milliseconds since the epoch in local time. A statement has few distinct
+// days: each is parsed once.
+class DateCache
 {
-    return v.isNull() ? 0.0 : v.toDouble();
+public:
+    bool lookup(const char* text, int length, qint64* msecs)
+    {
+        const QByteArray key = QByteArray::fromRawData(text, length);
+        auto it = m_cache.constFind(key);
+        if (it == m_cache.constEnd()) {
+            const QString s = QString::fromUtf8(text, length);
+            QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+            it = m_cache.insert(QByteArray(text, length), dt.isValid() ? dt.toMSecsSinceEpoch() : Invalid);
+        }
+        if (it.value() == Invalid)
+            return false;
+        *msecs = it.value();
+        return true;
+    }
+
+private:
+    static constexpr qint64 Invalid = std::numeric_limits<qint64>::min();
+    QHash<QByteArray, qint64> m_cache;
+};
+
+// One cell of the current row in the column's type, as the embedded engine types its results.
+void appendTyped(CellStore& out, sqlite3_stmt* st, int col, FieldType type, DateCache& dates)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL: out.appendNull(); return;
+    case SQLITE_INTEGER:
+        if (type == F)
+            out.appendFloat(double(sqlite3_column_int64(st, col)));
+        else
+            out.appendInt(sqlite3_column_int64(st, col));
+        return;
+    case SQLITE_FLOAT:
+        if (type == I)
+            out.appendInt(sqlite3_column_int64(st, col));
+        else
+            out.appendFloat(sqlite3_column_double(st, col));
+        return;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        const int length = sqlite3_column_bytes(st, col);
+        qint64 msecs = 0;
+        if (type == D && dates.lookup(text, length, &msecs))
+            out.appendDateTimeMSecs(msecs);
+        else
+            out.appendText(text, size_t(length));
+        return;
+    }
+    case SQLITE_BLOB:
+        out.appendBlob(static_cast<const char*>(sqlite3_column_blob(st, col)), size_t(sqlite3_column_bytes(st, col)));
+        return;
+    }
+    out.appendNull();
+}
+
+void bind(SqliteDb& db, sqlite3_stmt* st, int index, const QVariant& v)
+{
+    int rc;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        const QByteArray utf8 = v.toString().toUtf8();
+        rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+}
+
+bool sameText(sqlite3_stmt* st, int col, const QByteArray& text)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+        return false;
+    const int length = sqlite3_column_bytes(st, col);
+    return length == text.size() && std::memcmp(sqlite3_column_text(st, col), text.constData(), size_t(length)) == 0;
 }
 
 // PVN_EKSTRE: the dealer's account statement with its running balance.
@@ -268,7 +349,8 @@ double number(const QVariant& v)
 // dates (opening transfers "Cari Devir" at HAR_ID -2), of the selected kinds and branches 1-3, joined
 // with UNION, of the currency @DK2, ordered by HAR_ID; KUMULATIF is the sum of HAR_BAKIYE_YEREL over the
 // rows of currency @DK1 up to the row's HAR_ID, the carry-forward rows left out. One pass over the
-// movements and a sort, instead of the query's correlated sub-select per row.
+// movements and a sort, instead of the query's correlated sub-select per row; the movements go from the
+// SQLite statement into compact cells and from there into the result without becoming QVariants.
 ResultSet pvnEkstre(ProcCall& call)
 {
     const QVariant t1 = dateParam(call.value(QStringLiteral("@T1")));
@@ -287,6 +369,7 @@ ResultSet pvnEkstre(ProcCall& call)
     result.columns.reserve(ColumnCount);
     for (const EkstreColumn& c : ekstreColumns())
         result.columns << ColumnInfo{QString::fromLatin1(c.name), c.type, QString()};
+    result.compact = true;
     if (dk2.isNull())
         return result;
 
@@ -308,111 +391,147 @@ ResultSet pvnEkstre(ProcCall& call)
     select += QLatin1String(KindFilter);
     select += QStringLiteral(" ORDER BY H.HAR_ID");
 
-    const ResultSet movements = call.db().query(select, {ck1, ca1, t1, ck2, ca2, tt1, tt2, dk1, dk2});
-    const int inCard = MovementCount; // K.ID, K.KODU, K.ADI
-    const int inSube = MovementCount + 3;
-    const int inCarry = MovementCount + 4;
-    const int inList = MovementCount + 5;
+    SqliteDb& db = call.db();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = select.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{st};
+    const QVariant binds[] = {ck1, ca1, t1, ck2, ca2, tt1, tt2, dk1, dk2};
+    for (int i = 0; i < int(std::size(binds)); ++i)
+        bind(db, st, i + 1, binds[i]);
 
-    const QString devir = QStringLiteral("Cari Devir");
-    const QString dk1Text = dk1.isNull() ? QString() : dk1.toString();
-    const QString dk2Text = dk2.toString();
+    // The kept columns of every movement read, in query order: the movement block, ID, KODU, ADI, branch.
+    constexpr int Width = MovementCount + 4;
+    constexpr int InCard = MovementCount, InSube = MovementCount + 3, InCarry = MovementCount + 4,
+                  InList = MovementCount + 5;
+    CellStore movements;
+    DateCache dates;
+
+    const QByteArray devir = QStringLiteral("Cari Devir").toUtf8();
+    const bool haveDk1 = !dk1.isNull();
+    const QByteArray dk1Text = dk1.toString().toUtf8();
+    const QByteArray dk2Text = dk2.toString().toUtf8();
 
     // Carry-forward totals per (currency code, account), in the order first met.
     struct Carry {
-        QVariant currency, cariId;
+        QByteArray currency;
+        qint64 cariId = 0;
+        bool cariNull = true;
         double amounts[AmountCount] = {};
         bool amountSeen[AmountCount] = {};
         QVariant id, kodu, adi, sube;
     };
     std::vector<Carry> carries;
-    QHash<QString, size_t> carryIndex;
 
     // A row of the union: a listed movement (its row in `movements`) or a carry-forward row (-1 - index).
     struct Member {
         qlonglong harId;
         int source;
-        QString currency;
+        bool dk1, dk2;
+        double bakiye;
     };
     std::vector<Member> members;
-    members.reserve(size_t(movements.rowCount()) + 4);
 
     auto maxOf = [](QVariant& into, const QVariant& v) {
         if (!v.isNull() && (into.isNull() || QVariant::compare(v, into) == QPartialOrdering::Greater))
             into = v;
     };
-    for (int r = 0; r < movements.rowCount(); ++r) {
-        const QString currency = movements.at(r, MDovizKodu).toString();
-        if (movements.at(r, inCarry).toLongLong() == 1) {
-            const QString key = currency + QChar(0x1f) + movements.at(r, MCariId).toString();
-            auto it = carryIndex.find(key);
-            if (it == carryIndex.end()) {
-                it = carryIndex.insert(key, carries.size());
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const bool inCarry = sqlite3_column_int64(st, InCarry) == 1;
+        const bool inList = sqlite3_column_int64(st, InList) == 1;
+        if (!inCarry && !inList)
+            continue;
+        if (inCarry) {
+            const qint64 cariId = sqlite3_column_int64(st, MCariId);
+            const bool cariNull = sqlite3_column_type(st, MCariId) == SQLITE_NULL;
+            const QByteArray currency =
+                sqlite3_column_type(st, MDovizKodu) == SQLITE_NULL
+                    ? QByteArray()
+                    : QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, MDovizKodu)),
+                                 sqlite3_column_bytes(st, MDovizKodu));
+            auto it = std::find_if(carries.begin(), carries.end(), [&](const Carry& c) {
+                return c.currency == currency && c.cariId == cariId && c.cariNull == cariNull;
+            });
+            if (it == carries.end()) {
                 Carry c;
-                c.currency = movements.at(r, MDovizKodu);
-                c.cariId = movements.at(r, MCariId);
+                c.currency = currency;
+                c.cariId = cariId;
+                c.cariNull = cariNull;
                 carries.push_back(c);
+                it = carries.end() - 1;
             }
-            Carry& c = carries[it.value()];
+            Carry& c = *it;
             for (int a = 0; a < AmountCount; ++a) {
-                const QVariant v = movements.at(r, MFirstAmount + a);
-                if (!v.isNull()) {
-                    c.amounts[a] += v.toDouble();
+                if (sqlite3_column_type(st, MFirstAmount + a) != SQLITE_NULL) {
+                    c.amounts[a] += sqlite3_column_double(st, MFirstAmount + a);
                     c.amountSeen[a] = true;
                 }
             }
-            maxOf(c.id, movements.at(r, inCard));
-            maxOf(c.kodu, movements.at(r, inCard + 1));
-            maxOf(c.adi, movements.at(r, inCard + 2));
-            const QVariant sube = movements.at(r, inSube);
-            if (!sube.isNull() && (c.sube.isNull() || sube.toLongLong() < c.sube.toLongLong()))
-                c.sube = sube;
+            if (sqlite3_column_type(st, InCard) != SQLITE_NULL)
+                maxOf(c.id, qlonglong(sqlite3_column_int64(st, InCard)));
+            for (int k = 1; k <= 2; ++k)
+                if (sqlite3_column_type(st, InCard + k) != SQLITE_NULL)
+                    maxOf(k == 1 ? c.kodu : c.adi,
+                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, InCard + k)),
+                                            sqlite3_column_bytes(st, InCard + k)));
+            if (sqlite3_column_type(st, InSube) != SQLITE_NULL) {
+                const qlonglong sube = sqlite3_column_int64(st, InSube);
+                if (c.sube.isNull() || sube < c.sube.toLongLong())
+                    c.sube = sube;
+            }
         }
-        if (movements.at(r, inList).toLongLong() == 1) {
-            const bool opening = movements.at(r, MFisTipi).toString() == devir;
-            members.push_back({opening ? -2 : movements.at(r, MHarId).toLongLong(), r, currency});
+        if (inList) {
+            for (int i = 0; i < MovementCount; ++i)
+                appendTyped(movements, st, i, MovementColumns[i].type, dates);
+            appendTyped(movements, st, InCard, I, dates);
+            appendTyped(movements, st, InCard + 1, T, dates);
+            appendTyped(movements, st, InCard + 2, T, dates);
+            appendTyped(movements, st, InSube, I, dates);
+            const bool opening = sameText(st, MFisTipi, devir);
+            const bool isDk1 = haveDk1 && sameText(st, MDovizKodu, dk1Text);
+            const bool isDk2 = sameText(st, MDovizKodu, dk2Text);
+            members.push_back(
+                {opening ? -2 : qlonglong(sqlite3_column_int64(st, MHarId)), rows, isDk1, isDk2,
+                 sqlite3_column_type(st, MBakiyeYerel) == SQLITE_NULL ? 0.0 : sqlite3_column_double(st, MBakiyeYerel)});
+            ++rows;
         }
     }
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
     for (size_t c = 0; c < carries.size(); ++c)
-        members.push_back({-1, -1 - int(c), carries[c].currency.toString()});
+        members.push_back(
+            {-1, -1 - int(c), haveDk1 && carries[c].currency == dk1Text, carries[c].currency == dk2Text, 0.0});
 
-    QHash<QString, QVariant> dates;
-    auto date = [&dates](const QVariant& text) -> QVariant {
-        if (text.isNull())
-            return QVariant();
-        const QString key = text.toString();
-        auto it = dates.constFind(key);
-        if (it == dates.constEnd()) {
-            QDateTime dt = QDateTime::fromString(key, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!dt.isValid())
-                dt = QDateTime(QDate::fromString(key.left(10), Qt::ISODate), QTime(0, 0));
-            it = dates.insert(key, dt.isValid() ? QVariant(dt) : QVariant(key));
-        }
-        return it.value();
-    };
     const QDateTime start =
         t1.isNull() ? QDateTime() : QDateTime::fromString(t1.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString carryText = QStringLiteral(" Nakli Yekün");
-    // Writes a member's 165 columns after KUMULATIF.
-    auto write = [&](const Member& m, QVariant* out) {
+    auto cell = [&movements](int row, int column) { return size_t(row) * Width + size_t(column); };
+    // A member's 165 columns after KUMULATIF as values: only for the few rows UNION may collapse.
+    auto values = [&](const Member& m, QVariant* out) {
         if (m.source >= 0) {
             for (int i = 0; i < MovementCount; ++i)
-                out[ColMovement + i] =
-                    MovementColumns[i].type == D ? date(movements.at(m.source, i)) : movements.at(m.source, i);
+                out[ColMovement + i] = movements.at(cell(m.source, i));
             out[ColMovement + MHarId] = m.harId;
-            out[ColCard] = movements.at(m.source, inCard);
-            out[ColCard + 1] = movements.at(m.source, inCard + 1);
-            out[ColCard + 2] = movements.at(m.source, inCard + 2);
-            out[ColSube] = movements.at(m.source, inSube);
+            for (int k = 0; k < 3; ++k)
+                out[ColCard + k] = movements.at(cell(m.source, InCard + k));
+            out[ColSube] = movements.at(cell(m.source, InSube));
             return;
         }
         const Carry& c = carries[size_t(-1 - m.source)];
         out[ColMovement + MHarId] = qlonglong(-1);
-        out[ColMovement + MCariId] = c.cariId;
+        if (!c.cariNull)
+            out[ColMovement + MCariId] = qlonglong(c.cariId);
         out[ColMovement + MFisTipi] = carryText;
         out[ColMovement + MEvrakNo] = carryText;
         out[ColMovement + MTarih] = start;
-        out[ColMovement + MDovizKodu] = c.currency;
+        if (!c.currency.isNull())
+            out[ColMovement + MDovizKodu] = QString::fromUtf8(c.currency);
         for (int a = 0; a < AmountCount; ++a)
             if (c.amountSeen[a])
                 out[ColMovement + MFirstAmount + a] = c.amounts[a];
@@ -431,7 +550,7 @@ ResultSet pvnEkstre(ProcCall& call)
         for (const Member& m : members) {
             if (m.harId < 0) {
                 std::fill(scratch.begin(), scratch.end(), QVariant());
-                write(m, scratch.data());
+                values(m, scratch.data());
                 const QString key = rowKey(scratch, 0);
                 if (seen.contains(key))
                     continue;
@@ -443,18 +562,18 @@ ResultSet pvnEkstre(ProcCall& call)
     }
 
     // The running balance sums HAR_BAKIYE_YEREL of the @DK1 rows up to a HAR_ID, the carry-forward rows
-    // left out; only the @DK2 rows are listed.
+    // left out; only the @DK2 rows are listed, in HAR_ID order (ties in the order met).
     std::vector<std::pair<qlonglong, double>> balance;
     balance.reserve(members.size());
     std::vector<const Member*> listed;
     listed.reserve(members.size());
     for (const Member& m : members) {
-        if (!dk1.isNull() && m.currency == dk1Text && m.harId != -1)
-            balance.emplace_back(m.harId, number(movements.at(m.source, MBakiyeYerel)));
-        if (m.currency == dk2Text)
+        if (m.dk1 && m.harId != -1)
+            balance.emplace_back(m.harId, m.bakiye);
+        if (m.dk2)
             listed.push_back(&m);
     }
-    std::sort(balance.begin(), balance.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(balance.begin(), balance.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<double> prefix(balance.size());
     double running = 0;
     for (size_t i = 0; i < balance.size(); ++i)
@@ -462,15 +581,33 @@ ResultSet pvnEkstre(ProcCall& call)
     std::stable_sort(listed.begin(), listed.end(),
                      [](const Member* a, const Member* b) { return a->harId < b->harId; });
 
-    std::vector<QVariant>& cells = result.cells;
-    cells.resize(listed.size() * ColumnCount);
-    for (size_t r = 0; r < listed.size(); ++r) {
-        QVariant* out = &cells[r * ColumnCount];
-        write(*listed[r], out);
-        const auto upper = std::upper_bound(balance.begin(), balance.end(), listed[r]->harId,
+    CellStore& out = result.store;
+    std::vector<QVariant> scratch(ColumnCount);
+    for (const Member* m : listed) {
+        const auto upper = std::upper_bound(balance.begin(), balance.end(), m->harId,
                                             [](qlonglong v, const auto& e) { return v < e.first; });
         const size_t n = size_t(upper - balance.begin());
-        out[ColKumulatif] = n == 0 ? 0.0 : prefix[n - 1];
+        out.appendFloat(n == 0 ? 0.0 : prefix[n - 1]);
+        if (m->source < 0) {
+            std::fill(scratch.begin(), scratch.end(), QVariant());
+            values(*m, scratch.data());
+            for (int c = 1; c < ColumnCount; ++c)
+                out.append(scratch[size_t(c)]);
+            continue;
+        }
+        for (int i = 0; i < MovementCount; ++i) {
+            if (i == MHarId)
+                out.appendInt(m->harId);
+            else
+                out.appendFrom(movements, cell(m->source, i));
+        }
+        for (int k = 0; k < 3; ++k)
+            out.appendFrom(movements, cell(m->source, InCard + k));
+        for (int k = 3; k < CardCount; ++k)
+            out.appendNull();
+        out.appendFrom(movements, cell(m->source, InSube));
+        for (size_t k = 1; k < std::size(TailColumns); ++k)
+            out.appendNull();
     }
     return result;
 }

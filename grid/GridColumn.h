@@ -35,6 +35,7 @@ struct GridColumn {
 
     QString buttonText;
     QIcon buttonIcon;
+    bool handCursor = false; // the mouse cursor is a hand over this column's cells
 
     Summary summary = Summary::None;
     QString summaryPattern; // pattern of the footer value; empty: the column's display pattern

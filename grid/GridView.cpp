@@ -11,6 +11,7 @@ GridView::GridView(DataGrid* grid)
     : QTableView(grid)
     , m_grid(grid)
 {
+    setMouseTracking(true);
 }
 
 void GridView::paintEvent(QPaintEvent* e)
@@ -85,6 +86,18 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e)
         if (row >= 0 && m->columns()[index.column()].kind != GridColumn::Kind::Button)
             Q_EMIT m_grid->cellDoubleClicked(row, index.column());
     }
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* e)
+{
+    QTableView::mouseMoveEvent(e);
+    const QModelIndex index = indexAt(e->position().toPoint());
+    const GridModel* m = m_grid->model();
+    const bool hand = index.isValid() && m->dataRow(index.row()) >= 0 && m->columns()[index.column()].handCursor;
+    if (hand)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
 }
 
 void GridView::contextMenuEvent(QContextMenuEvent* e)

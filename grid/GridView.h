@@ -5,7 +5,8 @@
 class DataGrid;
 
 // The grid's table: the empty text, Enter, Delete and incremental search keys, button and double clicks
-// reported as the grid's signals, and the grid's context menu on cells.
+// reported as the grid's signals, the grid's context menu on cells, and the hand cursor of the columns that
+// ask for it.
 class GridView : public QTableView
 {
 public:
@@ -16,6 +17,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
 

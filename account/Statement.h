@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+class DataSet;
+class DataSource;
+class StoredProc;
+
+// The logged-in dealer's account statement: `PVN_EKSTRE` between two dates in one ledger ("TL", or "TL2"
+// while the window's "G" marker is shown) into `EkstreTL`, the carry-forward row hidden while the start date
+// is not after the company's opening date, the invoice total of the status bar, and the invoice lines
+// `FatHarEkstre` of the current statement row (linked to `EkstreTL` on `HAR_OWNER_ID` while the invoice
+// detail window is open). Every dataset is its own, on the data module's connection.
+class Statement : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Statement(QObject* parent = nullptr);
+
+    static const QString CarryForward; // " Nakli Yekün"
+    static const QString SalesInvoice; // "Yurt İçi Satış Faturası"
+
+    // FIRMA.DEVIRTARIHI: the default start date and the bound of the carry-forward filter.
+    QDate openingDate();
+
+    // The connection check before a query: connects when needed and runs "SELECT 1" through the data
+    // module's `bkontrol`, trying `attempts` times with `pauseMs` between tries; then gives up with a
+    // Failure saying the server cannot be reached.
+    void checkConnection();
+    void setRetry(int attempts, int pauseMs);
+
+    // Unlinks the invoice lines, runs the statement and applies the carry-forward filter.
+    void query(const QDate& start, const QDate& end, bool secondLedger);
+    bool queried() const { return m_queried; }
+    static QString ledger(bool secondLedger) { return secondLedger ? QStringLiteral("TL2") : QStringLiteral("TL"); }
+
+    // The dealer's uncancelled invoices of types 20 and 22, whatever the dates; and its status-bar text.
+    double invoiceTotal();
+    static QString invoiceTotalText(double total);
+
+    // The invoice lines follow the current statement row while linked; unlinked they keep the last invoice.
+    void linkLines();
+    void unlinkLines();
+    bool linesLinked() const { return m_linked; }
+
+    StoredProc* EkstreTL;
+    DataSource* EkstreTLDS;
+    DataSet* FatHarEkstre;
+    DataSource* FatHarEkstreDs;
+
+    static QString linesSql();
+
+private:
+    DataSet* m_firma;
+    DataSet* m_total;
+    int m_attempts = 3;
+    int m_pauseMs = 1000;
+    bool m_queried = false;
+    bool m_linked = false;
+};

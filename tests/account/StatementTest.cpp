@@ -1,0 +1,542 @@
+// The account statement window, its two reports and the invoice detail, on hand-made movements of the
+// first demo dealer (its seeded history removed).
+#include "account/Statement.h"
+#include "account/InvoiceLines.h"
+#include "account/StatementReport.h"
+#include "account/TExtreForm.h"
+#include "account/TFatDetay.h"
+#include "data/StoredProc.h"
+#include "grid/DataGrid.h"
+#include "platform/Clock.h"
+#include "report/ReportLayout.h"
+#include "report/ReportModel.h"
+#include "tests/support/DealerSession.h"
+#include "tests/support/ModalStep.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "toolkit/NumberFormat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray zipEntry(const QString& path, const char* name)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(archive, name, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(archive, name, 0)) {
+            out.resize(qsizetype(st.size));
+            zip_fread(f, out.data(), st.size);
+            zip_fclose(f);
+        }
+    }
+    zip_close(archive);
+    return out;
+}
+
+QString money(double value)
+{
+    return NumberFormat::formatFloat(QStringLiteral("#,##0.00"), value, QLocale(QLocale::Turkish, QLocale::Turkey));
+}
+
+struct Move {
+    int id;
+    const char* date;
+    int islemTipi; // 0 debit
+    int bolum, tip;
+    double amount;
+    const char* currency;
+    int owner;
+};
+
+// The company opened on 2025-01-01. Invoice 7001 has two lines (and one of another section that never
+// shows); invoice 7002 has none.
+const Move Moves[] = {
+    {9001, "2025-01-01", 0, 13100, 10, 1000, "TL", -1},  // opening transfer
+    {9002, "2025-02-10", 0, 12700, 20, 300, "TL", 7001}, // domestic sales invoice with lines
+    {9003, "2025-03-05", 1, 13130, 11, 100, "TL", 8001}, // collection
+    {9004, "2025-03-01", 0, 12700, 20, 200, "TL", 7002}, // entered after 9003, dated before it; no lines
+    {9005, "2025-03-31", 1, 13160, 13, 40, "TL", -1},    // on the end date
+    {9006, "2025-04-01", 0, 12700, 20, 1, "TL", 7003},   // after the end date
+    {9007, "2025-03-12", 0, 12700, 20, 70, "TL2", 7004}, // the second ledger
+    {9008, "2025-03-02", 0, 13100, 10, 5, "TL", -1},     // a later opening transfer
+    {9009, "2025-03-20", 1, 12700, 21, 30, "TL", 7001},  // a return invoice
+};
+
+class StatementTest : public ::testing::Test, protected DealerSession
+{
+protected:
+    void SetUp() override
+    {
+        Clock::setNow([] { return QDateTime(ErpFixture::today(), QTime(10, 0)); });
+        login(0);
+        SqliteDb& db = erp.db();
+        db.execute(QStringLiteral("DELETE FROM CARI_HAREKET WHERE CARIID=?"), {dealerId()});
+        for (const Move& m : Moves)
+            db.execute(
+                QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARIID, TARIH, ISLEMTIPI, OWN_BOLUMID, FISTIPI, "
+                               "OWNERID, EVRAKNO, IZAH, TUTAR, DOVIZKODU, SUBEID) VALUES (?,?,?,?,?,?,?,?,?,?,?,1)"),
+                {m.id, dealerId(), QString::fromLatin1(m.date) + QStringLiteral(" 00:00:00"), m.islemTipi, m.bolum,
+                 m.tip, m.owner, QStringLiteral("E-%1").arg(m.id), QStringLiteral("Hareket %1").arg(m.id), m.amount,
+                 QString::fromLatin1(m.currency)});
+        db.execute(QStringLiteral("DELETE FROM STK_FIS_HAR WHERE FATFISID IN (7001,7002,7003,7004,8001)"));
+        db.execute(QStringLiteral(
+            "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, KARTID, MIKTAR, MIKTAR1, FIYAT, TUTAR, KDVTUTARI, "
+            "ISKONTOTUTARI, SATIRTOPLAM) VALUES (12700,20,7001,1,2,2,125.5,251,50.2,10,291.2),"
+            "(12700,20,7001,2,1,1,1200,1200,240,100,1340),(11000,20,7001,3,9,9,1,9,0,0,9)"));
+    }
+    void TearDown() override { Clock::setNow({}); }
+
+    void showWindow()
+    {
+        window = std::make_unique<TExtreForm>();
+        ExtreForm = window.get();
+        window->resize(1100, 650);
+        window->show();
+    }
+    void query(const QDate& start, const QDate& end)
+    {
+        window->startEdit()->setDate(start);
+        window->endEdit()->setDate(end);
+        QTest::mouseClick(window->queryButton(), Qt::LeftButton);
+    }
+    QStringList listed(int column = 2) const
+    {
+        QStringList out;
+        for (int r = 0; r < window->grid()->rowCount(); ++r)
+            out << window->grid()->cellText(r, column);
+        return out;
+    }
+    int rowOf(const QString& evrakNo) const { return int(listed().indexOf(evrakNo)); }
+    QString exportTo(QAction* action, const QString& name)
+    {
+        const QString path = out.filePath(name);
+        dialogs.fileAnswers.push_back(path);
+        action->trigger();
+        return path;
+    }
+
+    ScriptedDialogs dialogs;
+    QTemporaryDir out;
+    std::unique_ptr<TExtreForm> window;
+};
+
+TEST_F(StatementTest, OpensWithTheOpeningDateAndTodayAndAnEmptyGrid)
+{
+    showWindow();
+    EXPECT_EQ(window->startEdit()->date(), QDate(2025, 1, 1));
+    EXPECT_EQ(window->endEdit()->date(), ErpFixture::today());
+    EXPECT_TRUE(window->ledgerMarker()->isHidden());
+    EXPECT_EQ(window->grid()->rowCount(), 0);
+    const QStringList captions{
+        QStringLiteral("Detaylar"),          QStringLiteral("Evrak Tipi"), QStringLiteral("Evrak No"),
+        QStringLiteral("İşlem Tarihi"),      QStringLiteral("B/A"),        QStringLiteral("İşlem Açıklaması"),
+        QStringLiteral("İşlem Tutarı (TL)"), QStringLiteral("Bakiye (TL)")};
+    ASSERT_EQ(window->grid()->columnCount(), captions.size());
+    for (int c = 0; c < captions.size(); ++c)
+        EXPECT_EQ(window->grid()->column(c).caption, captions[c]);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+struct QueryCase {
+    const char* name;
+    QDate start, end;
+    int f11;
+    QStringList evrakNo;
+    QList<double> kumulatif; // empty: not checked
+};
+
+TEST_F(StatementTest, SorgulaListsTheLedgerBetweenTheDatesInEntryOrder)
+{
+    const QString carry = Statement::CarryForward;
+    const QueryCase cases[] = {
+        // The default start hides the carry-forward row; the movement on the end date is in, the one after it
+        // out; rows follow the entry order (9004, dated before 9003, follows it), and so does the balance.
+        {"default start",
+         {2025, 1, 1},
+         {2025, 3, 31},
+         0,
+         {QStringLiteral("E-9001"), QStringLiteral("E-9008"), QStringLiteral("E-9002"), QStringLiteral("E-9003"),
+          QStringLiteral("E-9004"), QStringLiteral("E-9005"), QStringLiteral("E-9009")},
+         {1005, 1005, 1305, 1205, 1405, 1365, 1335}},
+        // A later start shows the carry-forward row between the opening transfers and the first movement.
+        {"later start",
+         {2025, 3, 1},
+         {2025, 3, 31},
+         0,
+         {QStringLiteral("E-9008"), carry, QStringLiteral("E-9003"), QStringLiteral("E-9004"), QStringLiteral("E-9005"),
+          QStringLiteral("E-9009")},
+         {5, 5, -95, 105, 65, 35}},
+        // A start after the end lists no movement at all, only what came before the start.
+        {"start after end", {2025, 4, 10}, {2025, 3, 31}, 0, {carry}, {}},
+        // F11 once: the "TL2" ledger only; twice: "TL" again.
+        {"F11 once", {2025, 1, 1}, {2025, 3, 31}, 1, {QStringLiteral("E-9007")}, {70}},
+        {"F11 twice",
+         {2025, 1, 1},
+         {2025, 3, 31},
+         2,
+         {QStringLiteral("E-9001"), QStringLiteral("E-9008"), QStringLiteral("E-9002"), QStringLiteral("E-9003"),
+          QStringLiteral("E-9004"), QStringLiteral("E-9005"), QStringLiteral("E-9009")},
+         {}},
+    };
+    for (const QueryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        showWindow();
+        for (int i = 0; i < c.f11; ++i)
+            QTest::keyClick(window->grid()->view(), Qt::Key_F11);
+        EXPECT_EQ(window->ledgerMarker()->isHidden(), c.f11 % 2 == 0);
+        query(c.start, c.end);
+        ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+        EXPECT_EQ(listed(), c.evrakNo);
+        if (!c.kumulatif.isEmpty()) {
+            QList<double> balances;
+            DataSet* rows = window->statement()->EkstreTL;
+            for (int r = 0; r < rows->recordCount(); ++r)
+                balances << rows->value(r, rows->fieldIndex(QStringLiteral("KUMULATIF"))).toDouble();
+            EXPECT_EQ(balances, c.kumulatif);
+        }
+    }
+}
+
+TEST_F(StatementTest, GridShowsTheRowsAndHighlightsDomesticSalesInvoices)
+{
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    const int invoice = rowOf(QStringLiteral("E-9002"));
+    const int collection = rowOf(QStringLiteral("E-9003"));
+    ASSERT_GE(invoice, 0);
+    DataGrid* grid = window->grid();
+    EXPECT_EQ(grid->cellText(invoice, 1), Statement::SalesInvoice);
+    EXPECT_EQ(grid->cellText(invoice, 3), QStringLiteral("10.02.2025"));
+    EXPECT_EQ(grid->cellText(invoice, 4), QStringLiteral("B"));
+    EXPECT_EQ(grid->cellText(collection, 4), QStringLiteral("A"));
+    EXPECT_EQ(grid->cellText(invoice, 5), QStringLiteral("Hareket 9002"));
+
+    QAbstractItemModel* model = grid->view()->model();
+    for (int c = 1; c < grid->columnCount(); ++c) {
+        EXPECT_EQ(model->index(invoice, c).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 240, 245)) << c;
+        EXPECT_EQ(model->index(invoice, c).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black)) << c;
+        EXPECT_NE(model->index(collection, c).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 240, 245)) << c;
+    }
+    // The return invoice is not a domestic sales invoice.
+    EXPECT_NE(model->index(rowOf(QStringLiteral("E-9009")), 1).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(255, 240, 245));
+
+    // A hand over the buttons of "Detaylar", the arrow elsewhere.
+    QTableView* view = grid->view();
+    auto moveTo = [view](int row, int column) {
+        const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        return view->viewport()->cursor().shape();
+    };
+    EXPECT_EQ(moveTo(invoice, 0), Qt::PointingHandCursor);
+    EXPECT_EQ(moveTo(invoice, 2), Qt::ArrowCursor);
+    EXPECT_EQ(moveTo(collection, 0), Qt::PointingHandCursor);
+}
+
+TEST_F(StatementTest, StatusBarShowsTheDealersInvoiceTotalWhateverTheDates)
+{
+    erp.db().execute(QStringLiteral("INSERT INTO FATURA (TIP, FISNO, FISTAR, CARIID, GENELTOPLAM, IPTAL) VALUES "
+                                    "(20,'X1','2019-05-05',?,1234.5,0),(22,'X2','2026-01-01',?,10,0),"
+                                    "(20,'X3','2026-01-01',?,999999,1),(21,'X4','2026-01-01',?,777,0)"),
+                     {dealerId(), dealerId(), dealerId(), dealerId()});
+    const double total =
+        erp.scalar(QStringLiteral("SELECT SUM(GENELTOPLAM) FROM FATURA WHERE CARIID=? AND IPTAL=0 AND TIP IN (20,22)"),
+                   {dealerId()})
+            .toDouble();
+    const QString expected = QStringLiteral("Yıl içindeki toplam fatura tutarı : ")
+                             + QString::number(total, 'f', 2).replace(u'.', QLocale().decimalPoint());
+    showWindow();
+    query({2025, 3, 1}, {2025, 3, 2});
+    EXPECT_EQ(window->statusText()->text(), expected);
+    query({2020, 1, 1}, {2020, 1, 2});
+    EXPECT_EQ(window->statusText()->text(), expected);
+
+    // At least two digits before the separator, no grouping.
+    const QString sep = QLocale().decimalPoint();
+    EXPECT_EQ(Statement::invoiceTotalText(5),
+              QStringLiteral("Yıl içindeki toplam fatura tutarı : 05") + sep + QStringLiteral("00"));
+    EXPECT_EQ(Statement::invoiceTotalText(0),
+              QStringLiteral("Yıl içindeki toplam fatura tutarı : 00") + sep + QStringLiteral("00"));
+    EXPECT_EQ(Statement::invoiceTotalText(12345.678),
+              QStringLiteral("Yıl içindeki toplam fatura tutarı : 12345") + sep + QStringLiteral("68"));
+}
+
+TEST_F(StatementTest, ConnectionCheckReconnectsAndGivesUpWithAMessage)
+{
+    showWindow();
+    window->statement()->setRetry(3, 0);
+    dm.VelmData->close();
+    query({2025, 1, 1}, {2025, 3, 31});
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_TRUE(dm.VelmData->isOpen());
+    EXPECT_EQ(window->grid()->rowCount(), 7);
+
+    dm.VelmData->close();
+    dm.VelmData->configure({QStringLiteral("sqlite:") + out.filePath(QStringLiteral("yok/erp.db")), {}, {}, {}, {}});
+    query({2025, 1, 1}, {2025, 3, 31});
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("Veritabanı sunucusuna ulaşılamadı (3 deneme).")))
+        << dialogs.errors()[0].toStdString();
+    EXPECT_EQ(window->grid()->rowCount(), 7); // the grid keeps what it held
+}
+
+TEST_F(StatementTest, DetaylarOpensTheLinesOfDomesticSalesInvoicesOnly)
+{
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    QTableView* view = window->grid()->view();
+    auto clickDetaylar = [view](int row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(row, 0)).center());
+    };
+
+    // Other kinds open nothing: an opening transfer, a collection, a return invoice.
+    for (const QString& no : {QStringLiteral("E-9001"), QStringLiteral("E-9003"), QStringLiteral("E-9009")}) {
+        clickDetaylar(rowOf(no));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << no.toStdString();
+        EXPECT_FALSE(window->statement()->linesLinked()) << no.toStdString();
+    }
+
+    struct Seen {
+        QString title;
+        QSize size;
+        QStringList codes;
+        QStringList footers;
+        QStringList net;
+    } seen;
+    ModalStep step([&seen](QWidget* modal) {
+        auto* detail = qobject_cast<TFatDetay*>(modal);
+        ASSERT_NE(detail, nullptr);
+        seen.title = detail->windowTitle();
+        seen.size = detail->size();
+        DataGrid* g = detail->grid();
+        for (int r = 0; r < g->rowCount(); ++r) {
+            seen.codes << g->cellText(r, 0);
+            seen.net << g->cellText(r, 7);
+        }
+        for (int c = 0; c < g->columnCount(); ++c)
+            seen.footers << g->footerText(c);
+        detail->close();
+    });
+    clickDetaylar(rowOf(QStringLiteral("E-9002")));
+    ASSERT_TRUE(step.ran());
+    EXPECT_EQ(seen.title, QStringLiteral("Fatura Detayları"));
+    EXPECT_EQ(seen.size, QSize(900, 415));
+    const QString code1 = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=1")).toString();
+    const QString code2 = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=2")).toString();
+    EXPECT_EQ(seen.codes, (QStringList{code1, code2}));
+    const QLocale locale;
+    auto fmt = [&locale](double v) { return NumberFormat::formatFloat(QStringLiteral("#,##0.00"), v, locale); };
+    EXPECT_EQ(seen.net, (QStringList{fmt(291.2), fmt(1340)}));
+    ASSERT_EQ(seen.footers.size(), 8);
+    EXPECT_EQ(seen.footers[5], fmt(251 + 1200));
+    EXPECT_EQ(seen.footers[6], fmt(10 + 100));
+    EXPECT_EQ(seen.footers[7], fmt(291.2 + 1340));
+    // The lines stay linked until the next query.
+    EXPECT_TRUE(window->statement()->linesLinked());
+    query({2025, 1, 1}, {2025, 3, 31});
+    EXPECT_FALSE(window->statement()->linesLinked());
+
+    // An invoice without lines opens an empty list.
+    int empty = -1;
+    ModalStep second([&empty](QWidget* modal) {
+        auto* detail = qobject_cast<TFatDetay*>(modal);
+        empty = detail ? detail->grid()->rowCount() : -2;
+        modal->close();
+    });
+    clickDetaylar(rowOf(QStringLiteral("E-9004")));
+    ASSERT_TRUE(second.ran());
+    EXPECT_EQ(empty, 0);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+TEST_F(StatementTest, ExportBeforeTheFirstQueryIsRefused)
+{
+    showWindow();
+    for (QAction* a : {window->pdfDetailedAction(), window->pdfSummaryAction(), window->excelDetailedAction(),
+                       window->excelSummaryAction()})
+        a->trigger();
+    EXPECT_EQ(dialogs.errors().size(), 4);
+    EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("Sorgula")));
+    for (const auto& s : dialogs.shown)
+        EXPECT_NE(s.kind, ScriptedDialogs::Kind::SaveFile);
+}
+
+TEST_F(StatementTest, SummaryPdfPrintsTheListedRowsAndTheirTotals)
+{
+    showWindow();
+    const QStringList menu{window->pdfButton()->menu()->actions()[0]->text(),
+                           window->pdfButton()->menu()->actions()[1]->text()};
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("Detaylı Ekstre"), QStringLiteral("Detaysız Ekstre")}));
+
+    // Default start: the carry-forward row is hidden, so neither printed nor counted.
+    query({2025, 1, 1}, {2025, 3, 31});
+    const QString path = exportTo(window->pdfSummaryAction(), QStringLiteral("ozet"));
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".pdf")));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dosyanız ") + path + QStringLiteral(".pdf yoluna kaydedildi"));
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::SaveFile);
+    QString text = pdfText(path + QStringLiteral(".pdf"));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("İşlem Sayısı :\\s+7\\b")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Nakli Yekün")));
+    // Debits 1000 + 5 + 300 + 200, credits 100 + 30 + 40; "Bakiye" their difference.
+    for (const QString& v : {money(1505), money(170), money(1335)})
+        EXPECT_TRUE(text.contains(v)) << v.toStdString();
+    for (const char* caption : {"Evrak Tipi", "Evrak No", "Evrak Tarihi", "Evrak Açıklaması", "Borç", "Alacak",
+                                "Bakiye", "Toplam Borç", "Toplam Alacak"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_FALSE(text.contains(QStringLiteral("Ürün Kodu")));
+
+    // A later start shows the carry-forward row: printed, counted and in the totals; "Bakiye" is then
+    // debits minus credits of the printed rows, not the last running balance (35).
+    query({2025, 3, 1}, {2025, 3, 31});
+    const QString later = exportTo(window->pdfSummaryAction(), QStringLiteral("sonra.pdf"));
+    text = pdfText(later);
+    EXPECT_TRUE(text.contains(QStringLiteral("Nakli Yekün")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("İşlem Sayısı :\\s+6\\b")))) << text.toStdString();
+    // Carried forward: 1000 + 300 debit; then 5 + 200 debit, 100 + 30 + 40 credit.
+    for (const QString& v : {money(1505), money(170), money(1335)})
+        EXPECT_TRUE(text.contains(v)) << v.toStdString();
+    EXPECT_FALSE(QFile::exists(later + QStringLiteral(".pdf")));
+
+    // A cancelled dialog writes nothing and says nothing.
+    const int shown = int(dialogs.messages().size());
+    window->pdfSummaryAction()->trigger();
+    EXPECT_EQ(dialogs.messages().size(), shown);
+}
+
+TEST_F(StatementTest, DetailedReportPrintsInvoiceLinesUnderSalmonInvoiceRows)
+{
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    const QString path = exportTo(window->pdfDetailedAction(), QStringLiteral("detayli.pdf"));
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    const QString text = pdfText(path);
+    // Line headers under the three invoice rows (9004 without lines, the return 9009 with the lines of 7001).
+    EXPECT_EQ(text.count(QStringLiteral("Ürün Kodu")), 3) << text.toStdString();
+    const QString code1 = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=1")).toString();
+    EXPECT_EQ(text.count(code1), 2);
+    EXPECT_TRUE(text.contains(money(251 + 50.2)));
+    EXPECT_FALSE(window->statement()->linesLinked());
+
+    // The layout: an invoice row salmon with a dashed frame and the line header; another row plain.
+    DataSet* rows = window->statement()->EkstreTL;
+    InvoiceLines lines(dm.VelmData);
+    QVector<QVariant> owners;
+    for (int r = 0; r < rows->recordCount(); ++r)
+        owners << rows->value(r, rows->fieldIndex(QStringLiteral("HAR_OWNER_ID")));
+    lines.load(owners);
+    StatementRows source(rows, &lines);
+    report::Report r;
+    StatementReport::build(r, &source, &lines, StatementReport::Kind::Detailed);
+    EXPECT_EQ(r.orientation, QPageLayout::Landscape);
+    report::Paginator pages(r);
+    report::Page page;
+    ASSERT_TRUE(pages.next(&page));
+    QStringList kinds;
+    for (const report::PageItem& item : page.items) {
+        if (item.band != report::BandType::MasterData)
+            continue;
+        if (item.object->name == u"RowBox")
+            kinds << (item.fill == QColor(250, 128, 114) && item.frame == report::FrameStyle::Dash
+                          ? QStringLiteral("salmon")
+                          : QStringLiteral("plain"));
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("plain"), QStringLiteral("plain"), QStringLiteral("salmon"),
+                                  QStringLiteral("plain"), QStringLiteral("salmon"), QStringLiteral("plain"),
+                                  QStringLiteral("salmon")}));
+}
+
+TEST_F(StatementTest, ExcelExportsAreWorkbooksWithNumbers)
+{
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    const QString summary = exportTo(window->excelSummaryAction(), QStringLiteral("ozet"));
+    const QString detailed = exportTo(window->excelDetailedAction(), QStringLiteral("detay.xlsx"));
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dosyanız ") + detailed + QStringLiteral(" yoluna kaydedildi"));
+    const QString sheet = QString::fromUtf8(zipEntry(summary + QStringLiteral(".xlsx"), "xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<t>Toplam Borç</t>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1505</v>")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<t>Ürün Kodu</t>")));
+    const QString lines = QString::fromUtf8(zipEntry(detailed, "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<t>Ürün Kodu</t>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<v>301.2</v>")));
+}
+
+TEST_F(StatementTest, BatchedInvoiceLinesMatchTheOneInvoiceQuery)
+{
+    Statement statement;
+    erp.db().execute(
+        QStringLiteral("INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, KARTID, MIKTAR, SATIRTOPLAM) VALUES "
+                       "(12600,10,7003,5,1,11),(12600,10,7003,6,2,22),(12700,20,7004,7,3,33)"));
+    const QVector<QVariant> owners{7001, 7002, QVariant(), 7003, 7001, 7004, 8001};
+    InvoiceLines lines(dm.VelmData, 2);
+    lines.load(owners);
+    EXPECT_EQ(lines.queries(), 3); // five distinct ids, two per query
+    const int code = lines.fieldIndex(QStringLiteral("URUNKOD"));
+    const int net = lines.fieldIndex(QStringLiteral("SATIR_GENEL_TOPLAM"));
+    ASSERT_GE(code, 0);
+    for (const QVariant& id : owners) {
+        SCOPED_TRACE(id.toString().toStdString());
+        statement.FatHarEkstre->close();
+        statement.FatHarEkstre->setParam(QStringLiteral("HAR_OWNER_ID"), id);
+        statement.FatHarEkstre->open();
+        lines.setOwner(id);
+        ASSERT_EQ(lines.rowCount(), statement.FatHarEkstre->recordCount());
+        const int oneCode = statement.FatHarEkstre->fieldIndex(QStringLiteral("URUNKOD"));
+        const int oneNet = statement.FatHarEkstre->fieldIndex(QStringLiteral("SATIR_GENEL_TOPLAM"));
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            EXPECT_EQ(lines.value(r, code), statement.FatHarEkstre->value(r, oneCode));
+            EXPECT_EQ(lines.value(r, net), statement.FatHarEkstre->value(r, oneNet));
+        }
+    }
+}
+
+TEST(StatementReportNames, ANameWithoutExtensionGetsTheDefault)
+{
+    EXPECT_EQ(StatementReport::withDefaultExtension(QStringLiteral("/t/ekstre"), QStringLiteral("pdf")),
+              QStringLiteral("/t/ekstre.pdf"));
+    EXPECT_EQ(StatementReport::withDefaultExtension(QStringLiteral("/t/ekstre.pdf"), QStringLiteral("pdf")),
+              QStringLiteral("/t/ekstre.pdf"));
+    EXPECT_EQ(StatementReport::withDefaultExtension(QStringLiteral("/t.d/ekstre"), QStringLiteral("xlsx")),
+              QStringLiteral("/t.d/ekstre.xlsx"));
+}
+
+} // namespace
