@@ -1,10 +1,10 @@
 // Start-up to the login window: creating it fetches the settings page from the vendor's server (here on
 // loopback). Budget: at most 0.5 s. The bare GET of the same page is the baseline of the ratio.
 #include "bench/BenchRatio.h"
-#include "login/Radix64.h"
 #include "login/TLoginForm.h"
 #include "platform/Http.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Radix64.h"
 
 #include <QApplication>
 #include <QFile>

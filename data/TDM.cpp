@@ -176,6 +176,8 @@ TDM::TDM(QObject* parent)
     Cari = query(QStringLiteral("Cari"), QStringLiteral("Select * from CARI where KOD=:CODE"));
     UserLogin = query(QStringLiteral("UserLogin"),
                       QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
+    // The password window posts the user row's new password back by its key.
+    UserLogin->setUpdateTable(QStringLiteral("KRV_B2BUSERS"), QStringLiteral("ID"));
 
     CariAylik = command(QStringLiteral("CariAylik"),
                         QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:CARIID"));

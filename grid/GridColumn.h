@@ -28,7 +28,9 @@ struct GridColumn {
     QString displayPattern;       // numbers: "#,##0.00 TL" and the like
     QString dateFormat;           // dates: "dd.MM.yyyy"; empty: the locale's short form
     bool editable = false;
-    bool valueList = true; // the filter drop-down lists the column's values
+    bool valueList = true;    // the filter drop-down lists the column's values
+    bool singleLine = false;  // text: line ends shown as spaces, the cell keeps one line
+    bool filterButton = true; // false: no filter button on the header (a column too narrow for its caption and one)
 
     QHash<QString, QIcon> images; // image column: value text -> picture
     QSize imageSize = QSize(16, 16);

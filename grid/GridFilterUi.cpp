@@ -25,7 +25,10 @@ GridFilterUi::GridFilterUi(QWidget* host, GridModel* model, GridHeader* header)
         const GridColumn& c = m_model->columns()[column];
         return c.hasField() && m_model->fieldFilter(c.field).has_value();
     };
-    m_header->offersFilter = [this](int column) { return m_model->columns()[column].hasField(); };
+    m_header->offersFilter = [this](int column) {
+        const GridColumn& c = m_model->columns()[column];
+        return c.hasField() && c.filterButton;
+    };
     ErrorBox::connect(m_header, &GridHeader::filterButtonClicked, this, &GridFilterUi::openDropDown);
 
     m_panel = new QWidget(host);

@@ -502,6 +502,8 @@ QString GridModel::displayText(int dataRow, int column) const
     }
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (c.singleLine)
+        return v.toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').trimmed();
     return v.toString();
 }
 

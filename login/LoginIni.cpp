@@ -1,11 +1,10 @@
 #include "login/LoginIni.h"
 
-#include "login/Radix64.h"
+#include "app/LoginIniFile.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
+#include "platform/Radix64.h"
 
-#include <QFileInfo>
 #include <stdexcept>
 
 namespace {
@@ -40,12 +39,12 @@ const QString LoginIni::ProtectedPrefix = QStringLiteral("~DP1~");
 
 QString LoginIni::path()
 {
-    return ProgramFolder::filePath(QStringLiteral("Login.ini"));
+    return LoginIniFile::path();
 }
 
 bool LoginIni::exists()
 {
-    return QFileInfo::exists(path());
+    return LoginIniFile::exists();
 }
 
 LoginIni::State LoginIni::read()
@@ -82,16 +81,6 @@ void LoginIni::writeLogin(const QString& code, int slotIndex, bool remember, con
     ini.setValue(Sirano, Sira, QString::number(slotIndex));
     ini.setValue(UserInfo, RememberPass, remember ? QStringLiteral("1") : QStringLiteral("0"));
     ini.setValue(UserInfo, MyPass, remember ? protectPassword(password) : QString());
-    save(ini);
-}
-
-void LoginIni::writeTheme(const QString& theme)
-{
-    if (!exists())
-        return;
-    IniFile ini(path());
-    loadForWriting(ini);
-    ini.setValue(Style, Theme, theme);
     save(ini);
 }
 

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Login.ini in the program's folder: the last dealer code, the user slot, the skin and the remembered
-// password. Section and key names are the file's own, Turkish letters included.
+// password. Section and key names are the file's own, Turkish letters included. The skin window writes its
+// key through app/LoginIniFile.
 class LoginIni
 {
 public:
@@ -25,8 +26,6 @@ public:
     static void writeRemember(bool remember);
     // A successful login. Throws when the file cannot be written.
     static void writeLogin(const QString& code, int slotIndex, bool remember, const QString& password);
-    // The skin window keeps its choice only where Login.ini already exists.
-    static void writeTheme(const QString& theme);
 
     // The remembered password's protected form: the prefix, then Base64 of the per-user sealed bytes.
     static QString protectPassword(const QString& password);

@@ -6,7 +6,7 @@
 
 struct InstallSettings;
 
-// The settings page on the vendor's web server: every value line radix-64 encoded (see Radix64.h).
+// The settings page on the vendor's web server: every value line radix-64 encoded (see platform/Radix64.h).
 namespace SettingsPage {
 
 // "/cnn/" + page name + ".html" below the base address.

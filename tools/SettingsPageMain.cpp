@@ -1,7 +1,7 @@
 // settings-page: writes the vendor's settings page for an installation.
 //   settings-page --out FILE --server S --database D --user U --password P --version V [--updater-arg A]
 // Lines 0..6 are each encoded with EncodeText64 and joined with "<br>" CR LF; line 0 is unused.
-#include "login/Radix64.h"
+#include "platform/Radix64.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "erp/SqliteDb.h"
-#include "login/Radix64.h"
+#include "platform/Radix64.h"
 #include "platform/Shell.h"
 #include "tests/platform/LoopbackServer.h"
 #include "tests/platform/SigningFixtures.h"

@@ -1,4 +1,4 @@
-#include "login/Radix64.h"
+#include "platform/Radix64.h"
 
 #include <QByteArray>
 #include <QSet>
