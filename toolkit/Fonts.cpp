@@ -1,22 +1,28 @@
 #include "toolkit/Fonts.h"
 
-#include <QFile>
+#include <QFont>
 #include <QFontDatabase>
-#include <QString>
 
 namespace Fonts {
+
+namespace {
+const QString Tahoma = QStringLiteral("Tahoma");
+const QString StandIn = QStringLiteral("Liberation Sans");
+} // namespace
 
 void install()
 {
     static const bool installed = [] {
-        for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-            const QString file = QString::fromLatin1(path);
-            if (QFile::exists(file))
-                QFontDatabase::addApplicationFont(file);
-        }
+        if (!QFontDatabase::hasFamily(Tahoma))
+            QFont::insertSubstitution(Tahoma, StandIn);
         return true;
     }();
     (void)installed;
+}
+
+QString tahomaFamily()
+{
+    return QFontDatabase::hasFamily(Tahoma) ? Tahoma : StandIn;
 }
 
 } // namespace Fonts

@@ -11,6 +11,7 @@
 #include "grid/DataGrid.h"
 #include "tests/support/DealerSession.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/PictureShow.h"
 
 #include <QAction>
@@ -122,7 +123,8 @@ TEST_F(SearchFormTest, TheWindowFitsTheWorkAreaAtEverySize)
 {
     EXPECT_LE(form->minimumSizeHint().width(), 835); // below its minimum its boxes would overlap
     const QFontInfo box(form->searchBox()->font());
-    EXPECT_EQ(box.family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(form->searchBox()->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(box.family(), Fonts::tahomaFamily()); // Tahoma, or the stand-in with the Turkish letters
     EXPECT_TRUE(box.bold());
 
     // Inside the work area, as the main window embeds it (a window of its own is kept within the test screen).
