@@ -44,13 +44,20 @@ const QString CommonTail =
                    "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
                    "WHERE KRV_BASKET.CARIID=:CID");
 
-void callInsert(const QVariantMap& values, TDM& dm = *DM)
+// The moment of a call: today's date and the current time. A recalculation writes every line with the one
+// moment it started at (a local time costs the C library a look at the time-zone file each time it is made).
+struct Moment {
+    QDateTime now = Clock::now();
+    QDateTime today = QDateTime(now.date(), QTime(0, 0));
+};
+
+void callInsert(const QVariantMap& values, TDM& dm = *DM, const Moment& moment = Moment())
 {
     StoredProc* p = dm.BasketInsert;
     for (const QString& name : p->paramNames())
         p->setParam(name, QVariant());
-    p->setParam(QStringLiteral("@tarih"), QDateTime(Clock::today(), QTime(0, 0)));
-    p->setParam(QStringLiteral("@saat"), Clock::now());
+    p->setParam(QStringLiteral("@tarih"), moment.today);
+    p->setParam(QStringLiteral("@saat"), moment.now);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         p->setParam(it.key(), it.value());
     p->execProc();
@@ -61,16 +68,31 @@ QVariant dealerIdOf(TDM& dm)
     return dm.Cari->fieldByName(QStringLiteral("ID")).value();
 }
 
+// One line written again with its own quantity, price and mark.
+void rewrite(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay, TDM& dm,
+             const Moment& moment)
+{
+    callInsert({{QStringLiteral("@INSUPD"), 0},
+                {QStringLiteral("@cariid"), dealerIdOf(dm)},
+                {QStringLiteral("@stokid"), stokId},
+                {QStringLiteral("@miktar"), miktar},
+                {QStringLiteral("@fiyat"), fiyat},
+                {QStringLiteral("@tutar"), fiyat.toDouble() * miktar.toDouble()},
+                {QStringLiteral("@onay"), onay}},
+               dm, moment);
+}
+
 // The recalculation's walk; `mark` overrides each line's own mark when set.
 void rewriteAll(TDM& dm, const QVariant& mark)
 {
     DataSet* basket = dm.BasketGet;
     if (basket->isOpen()) {
+        const Moment moment;
         for (basket->first(); !basket->eof(); basket->next())
-            rewriteLine(basket->fieldByName(QStringLiteral("STOKID")).value(),
-                        basket->fieldByName(QStringLiteral("MIKTAR")).value(),
-                        basket->fieldByName(QStringLiteral("FIYAT")).value(),
-                        mark.isValid() ? mark : basket->fieldByName(QStringLiteral("ONAY")).value(), dm);
+            rewrite(basket->fieldByName(QStringLiteral("STOKID")).value(),
+                    basket->fieldByName(QStringLiteral("MIKTAR")).value(),
+                    basket->fieldByName(QStringLiteral("FIYAT")).value(),
+                    mark.isValid() ? mark : basket->fieldByName(QStringLiteral("ONAY")).value(), dm, moment);
     }
     reloadBasketWindow(dm);
 }
@@ -215,14 +237,7 @@ void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVaria
 
 void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay, TDM& dm)
 {
-    callInsert({{QStringLiteral("@INSUPD"), 0},
-                {QStringLiteral("@cariid"), dealerIdOf(dm)},
-                {QStringLiteral("@stokid"), stokId},
-                {QStringLiteral("@miktar"), miktar},
-                {QStringLiteral("@fiyat"), fiyat},
-                {QStringLiteral("@tutar"), fiyat.toDouble() * miktar.toDouble()},
-                {QStringLiteral("@onay"), onay}},
-               dm);
+    rewrite(stokId, miktar, fiyat, onay, dm, Moment());
 }
 
 void recalculate(TDM& dm)

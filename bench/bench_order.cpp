@@ -35,6 +35,7 @@ TDM& session()
     static TDM* dm = nullptr;
     if (dm)
         return *dm;
+    Clock::pinTimeZone(); // as the program does at start
     const QString path = folder().filePath(QStringLiteral("order.db"));
     erp::demo::Options options;
     options.products = 1000;

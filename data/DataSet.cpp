@@ -180,7 +180,8 @@ QVariant DataSet::param(const QString& name) const
 void DataSet::setParam(const QString& name, const QVariant& value)
 {
     for (Param& p : m_params) {
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+        // The length first: a procedure has fifty parameters and an order sets them for every line.
+        if (p.name.size() == name.size() && p.name.compare(name, Qt::CaseInsensitive) == 0) {
             p.value = value;
             return;
         }

@@ -267,6 +267,7 @@ void OrderSender::writeLines()
     DataSet* general = m_dm.General;
     StoredProc* p = m_dm.SiparisDetail;
     const QDateTime today(Clock::today(), QTime(0, 0));
+    const QDateTime tomorrow = today.addDays(1);
     // The base unit (SIRANO 0) of every marked product, read at once rather than one query per line; a
     // product without one sends 0s.
     general->close();
@@ -338,7 +339,7 @@ void OrderSender::writeLines()
             {QStringLiteral("@DEPOID"), 1},
             {QStringLiteral("@TESLIM_ED_MIKTAR"), 0},
             {QStringLiteral("@TESLIMEDILDI"), 0},
-            {QStringLiteral("@PLAN_TESLIM_TAR"), today.addDays(1)},
+            {QStringLiteral("@PLAN_TESLIM_TAR"), tomorrow},
             {QStringLiteral("@RESERVE"), 0},
             {QStringLiteral("@OZELGRUP1"), -1},
             {QStringLiteral("@OZELGRUP2"), -1},

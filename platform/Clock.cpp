@@ -1,5 +1,9 @@
 #include "platform/Clock.h"
 
+#include <QFileInfo>
+#include <QtGlobal>
+#include <ctime>
+
 namespace {
 std::function<QDateTime()>& source()
 {
@@ -11,6 +15,14 @@ std::function<QDateTime()>& source()
 QDateTime Clock::now()
 {
     return source() ? source()() : QDateTime::currentDateTime();
+}
+
+void Clock::pinTimeZone()
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 void Clock::setNow(std::function<QDateTime()> fn)

@@ -2,12 +2,14 @@
 #include "app/Program.h"
 #include "data/Connection.h"
 #include "erp/EmbeddedEngine.h"
+#include "platform/Clock.h"
 #include "startup/Startup.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Fonts.h"
 
 int main(int argc, char** argv)
 {
+    Clock::pinTimeZone();
     Application app(argc, argv);
     Application::setApplicationName(Program::ExecutableName);
     Dialogs::setApplicationTitle(QStringLiteral("Tarvik Oto B2B"));
