@@ -163,7 +163,7 @@ class OrderReporter : public RatioReporter
 {
 public:
     OrderReporter()
-        : RatioReporter(std::vector<std::pair<std::string, std::string>>{{"BM_SendOrder/200", "BM_BareInserts/200"}})
+        : RatioReporter(BenchPairs{{"BM_SendOrder/200", "BM_BareInserts/200"}})
     {
     }
     void ReportRuns(const std::vector<Run>& runs) override

@@ -5,6 +5,7 @@
 
 #include "bench/BenchRatio.h"
 #include "bench/SilentDialogs.h"
+#include "bench/SilentProgress.h"
 #include "erp/EmbeddedEngine.h"
 
 #include "account/OpenOrders.h"
@@ -117,14 +118,6 @@ void BM_ExpandOrder(benchmark::State& state)
     state.counters["lines"] = lines;
 }
 
-class SilentProgress : public ExportProgress
-{
-public:
-    void start(const QString&, int) override {}
-    bool update(int) override { return true; }
-    void finish() override {}
-};
-
 // The current order's report written as PDF (the filter, the report and the restoring of the list).
 void BM_OrderReportToPdf(benchmark::State& state)
 {
@@ -135,38 +128,6 @@ void BM_OrderReportToPdf(benchmark::State& state)
         OrderReport::withCurrentOrder([&](report::Report& r) { report::exportPdf(r, path); });
     QFile::remove(path);
 }
-
-// Ratios, then each budget and whether the run kept it.
-class BudgetReporter : public RatioReporter
-{
-public:
-    BudgetReporter(std::vector<std::pair<std::string, std::string>> pairs, std::map<std::string, double> budgetsMs)
-        : RatioReporter(std::move(pairs))
-        , m_budgets(std::move(budgetsMs))
-    {
-    }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                m_ms[r.benchmark_name()] = r.GetAdjustedRealTime(); // the benchmarks report milliseconds
-        RatioReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        RatioReporter::Finalize();
-        for (const auto& [name, budget] : m_budgets) {
-            if (!m_ms.count(name))
-                continue;
-            std::printf("budget %s: %.1f ms of %.0f ms: %s\n", name.c_str(), m_ms[name], budget,
-                        m_ms[name] <= budget ? "kept" : "EXCEEDED");
-        }
-    }
-
-private:
-    std::map<std::string, double> m_budgets;
-    std::map<std::string, double> m_ms;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // with the same peak memory (pages are written one at a time).
 
 #include "ReportFixture.h"
+#include "bench/SilentProgress.h"
 #include "report/ExportProgress.h"
 #include "report/PdfExport.h"
 #include "report/WorkbookExport.h"
@@ -16,14 +17,6 @@
 #include <string>
 
 namespace {
-
-class SilentProgress : public ExportProgress
-{
-public:
-    void start(const QString&, int) override {}
-    bool update(int) override { return true; }
-    void finish() override {}
-};
 
 reportfixture::StatementData& dataFor(int rows)
 {

@@ -4,7 +4,9 @@
 // within 5 times the processor time of a bare sqlite3_step scan of the dealer's movements, both measured
 // here side by side.
 
-#include "BenchRatio.h"
+#include "bench/BenchRatio.h"
+#include "bench/SilentDialogs.h"
+#include "bench/SilentProgress.h"
 #include "erp/EmbeddedEngine.h"
 
 #include "account/Statement.h"
@@ -175,56 +177,12 @@ void BM_BareMovementScan(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-class SilentProgress : public ExportProgress
-{
-public:
-    void start(const QString&, int) override {}
-    bool update(int) override { return true; }
-    void finish() override {}
-};
-
-class SilentDialogs : public Dialogs::Backend
+// Every export goes to the one PDF; its "saved" message is not printed at every iteration.
+class SavingDialogs : public SilentDialogs
 {
 public:
     void message(const QString&, const QString&, Dialogs::Icon) override {}
-    bool question(const QString&, const QString&, Dialogs::Icon) override { return false; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return g_pdf; }
-};
-
-// Ratios (processor time for the procedure pair), then each budget and whether the run kept it.
-class BudgetReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) {
-                m_ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-                m_cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::string proc = "BM_PvnEkstre", bare = "BM_BareMovementScan";
-        if (m_cpu.count(proc) && m_cpu.count(bare))
-            std::printf("ratio %s / %s (processor time) = %.2f (budget 5)\n", proc.c_str(), bare.c_str(),
-                        m_cpu[proc] / m_cpu[bare]);
-        for (const auto& [name, budget] :
-             std::map<std::string, double>{{"BM_SorgulaToPaintedGrid", 1000}, {"BM_DetailedStatementToPdf", 5000}}) {
-            if (!m_ms.count(name))
-                continue;
-            std::printf("budget %s: %.1f ms of %.0f ms: %s\n", name.c_str(), m_ms[name], budget,
-                        m_ms[name] <= budget ? "kept" : "EXCEEDED");
-        }
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-    std::map<std::string, double> m_cpu;
 };
 
 } // namespace
@@ -240,7 +198,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
-    SilentDialogs dialogs;
+    SavingDialogs dialogs;
     Dialogs::setBackend(&dialogs);
     SilentProgress progress;
     ExportProgress::setCurrent(&progress);
@@ -269,7 +227,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     benchmark::Initialize(&argc, argv);
-    BudgetReporter reporter;
+    BudgetReporter reporter({}, {{"BM_SorgulaToPaintedGrid", 1000}, {"BM_DetailedStatementToPdf", 5000}},
+                            {{"BM_PvnEkstre", "BM_BareMovementScan"}}); // processor time, goal 5
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     g_form = nullptr;
