@@ -10,6 +10,7 @@
 #include "report/ReportPreview.h"
 #include "report/ReportPrinter.h"
 #include "tests/support/DealerSession.h"
+#include "tests/support/ExportedFiles.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/CaptionBar.h"
@@ -30,14 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString money(double value)
 {

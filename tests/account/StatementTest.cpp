@@ -11,6 +11,7 @@
 #include "report/ReportLayout.h"
 #include "report/ReportModel.h"
 #include "tests/support/DealerSession.h"
+#include "tests/support/ExportedFiles.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/NumberFormat.h"
@@ -38,33 +39,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QByteArray zipEntry(const QString& path, const char* name)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(archive, name, 0)) {
-            out.resize(qsizetype(st.size));
-            zip_fread(f, out.data(), st.size);
-            zip_fclose(f);
-        }
-    }
-    zip_close(archive);
-    return out;
-}
 
 QString money(double value)
 {

@@ -7,6 +7,7 @@
 #include "report/ReportLayout.h"
 #include "report/ReportPrinter.h"
 #include "report/WorkbookExport.h"
+#include "tests/support/ExportedFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,38 +47,6 @@ public:
     int maximum = 0;
     std::vector<int> values;
 };
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString& path)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-}
-
-QByteArray zipEntry(const QString& path, const char* name)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(archive, name, 0)) {
-            out.resize(qsizetype(st.size));
-            zip_fread(f, out.data(), st.size);
-            zip_fclose(f);
-        }
-    }
-    zip_close(archive);
-    return out;
-}
 
 int pageCount(Report& r)
 {
@@ -121,7 +90,7 @@ TEST_F(ReportExportTest, PdfHoldsTurkishTextPageNumbersAndEmbeddedFonts)
     for (int n = 1; n <= pages; ++n)
         EXPECT_TRUE(text.contains(QStringLiteral("Sayfa %1").arg(n))) << n;
     EXPECT_EQ(text.count(u'\f'), pages);
-    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    const QString fonts = runTool(QStringLiteral("pdffonts"), {path});
     const QStringList fontLines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fontLines.isEmpty());
     for (const QString& line : fontLines)
