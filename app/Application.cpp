@@ -2,7 +2,10 @@
 
 #include "toolkit/ErrorBox.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 bool g_terminating = false;
@@ -12,6 +15,11 @@ int g_depth = 0; // handlers running, one inside another
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Qt's own texts (the file dialog, a text box's menu) in Turkish like the rest of the program.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
