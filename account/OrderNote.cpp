@@ -34,10 +34,10 @@ QString current()
 
 void save(const QString& text)
 {
+    DataSet* lines = DM->GetSiparisDt;
+    if (!lines->isOpen() || lines->recNo() < 0)
+        throw Failure(reviewText());
     try {
-        DataSet* lines = DM->GetSiparisDt;
-        if (!lines->isOpen() || lines->recNo() < 0)
-            throw Failure(reviewText());
         const QVariant id = lines->fieldByName(QStringLiteral("ID")).value();
         QString stored = text;
         stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
@@ -56,6 +56,9 @@ void save(const QString& text)
         for (int row = 0; row < lines->recordCount(); ++row)
             if (lines->value(row, key) == id)
                 lines->moveTo(row);
+    } catch (const Failure& e) {
+        // The database's own text under the sentence, so the dealer (and the support line) sees why.
+        throw Failure(reviewText() + u'\n' + e.text());
     } catch (...) {
         throw Failure(reviewText());
     }

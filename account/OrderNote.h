@@ -16,7 +16,8 @@ void ensureLinesOpen();
 QString current();
 
 // Stores the note (line breaks as CR LF) on the current line and re-reads the lines, keeping that line
-// current. Any failure throws a Failure with reviewText(); the line then keeps its previous note.
+// current. Any failure throws a Failure with reviewText(), followed on its own line by the database's text
+// when the database refused; the line then keeps its previous note.
 void save(const QString& text);
 
 } // namespace OrderNote

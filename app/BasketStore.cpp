@@ -256,8 +256,14 @@ void setMark(bool marked)
     if (!basket->isOpen() || basket->recNo() < 0)
         return;
     basket->edit();
-    basket->fieldByName(QStringLiteral("ONAY")).setValue(marked ? 1 : 0);
-    basket->post();
+    try {
+        basket->fieldByName(QStringLiteral("ONAY")).setValue(marked ? 1 : 0);
+        basket->post();
+    } catch (...) {
+        // A refused mark is not left waiting: the next post (sending the order) would write it unasked.
+        basket->cancel();
+        throw;
+    }
     reloadBasketWindow();
 }
 

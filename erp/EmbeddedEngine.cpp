@@ -1,16 +1,19 @@
 #include "erp/EmbeddedEngine.h"
 
+#include "erp/EmbeddedFaults.h"
 #include "erp/Procedures.h"
 #include "erp/TsqlAdapter.h"
 
-EmbeddedEngine::EmbeddedEngine(const QString& path)
-    : m_db(path)
-{
-    // Fail at open, as a server would, when the file is not a database.
-    m_db.query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-}
+#include <sqlite3.h>
 
 namespace {
+// The path of a database the server would let us reach now.
+const QString& reachable(const QString& path)
+{
+    EmbeddedFaults::checkOpen();
+    return path;
+}
+
 // A procedure called by an EXEC statement gets its bound values by position, unnamed.
 QVector<Param> positional(const erp::ExecStatement& call, const QVector<QVariant>& binds)
 {
@@ -26,8 +29,28 @@ QVector<Param> positional(const erp::ExecStatement& call, const QVector<QVariant
 }
 } // namespace
 
+EmbeddedEngine::EmbeddedEngine(const QString& path)
+    : m_db(reachable(path))
+{
+    // Fail at open, as a server would, when the file is not a database.
+    m_db.query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+}
+
+void EmbeddedEngine::fault(const QString& statement)
+{
+    try {
+        EmbeddedFaults::check(statement);
+    } catch (const DatabaseError&) {
+        // A session the server lost takes its open transaction with it.
+        if (EmbeddedFaults::isDropped() && sqlite3_get_autocommit(m_db.handle()) == 0)
+            m_db.script(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
 ResultSet EmbeddedEngine::query(const QString& sql, const QVector<QVariant>& binds)
 {
+    fault(sql);
     if (const auto call = erp::parseExec(sql)) {
         QVector<Param> params = positional(*call, binds);
         return erp::callProcedure(m_db, call->procedure, params);
@@ -37,6 +60,7 @@ ResultSet EmbeddedEngine::query(const QString& sql, const QVector<QVariant>& bin
 
 int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
+    fault(sql);
     if (const auto call = erp::parseExec(sql)) {
         QVector<Param> params = positional(*call, binds);
         erp::callProcedure(m_db, call->procedure, params);
@@ -47,21 +71,27 @@ int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 
 ResultSet EmbeddedEngine::callProcedure(const QString& name, QVector<Param>& params, bool wantRows)
 {
+    fault(name);
     ResultSet rows = erp::callProcedure(m_db, name, params);
     return wantRows ? rows : ResultSet();
 }
 
 void EmbeddedEngine::beginTransaction()
 {
+    fault(QStringLiteral("BEGIN TRANSACTION"));
     m_db.script(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void EmbeddedEngine::commit()
 {
+    fault(QStringLiteral("COMMIT"));
     m_db.script(QStringLiteral("COMMIT"));
 }
 
 void EmbeddedEngine::rollback()
 {
+    // On a lost connection the server has rolled back already; the driver reports the lost link.
+    if (EmbeddedFaults::isDropped())
+        fault(QStringLiteral("ROLLBACK"));
     m_db.script(QStringLiteral("ROLLBACK"));
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The embedded ERP behind the connection: its SQL Server statements are adapted to SQLite and its
-// procedures dispatched to their C++ implementations.
+// procedures dispatched to their C++ implementations. Tests make it fail on demand through EmbeddedFaults.
 class EmbeddedEngine final : public Engine
 {
 public:
@@ -27,6 +27,9 @@ public:
     static std::unique_ptr<Engine> open(const QString& path) { return std::make_unique<EmbeddedEngine>(path); }
 
 private:
+    // The failure a test asked for (EmbeddedFaults), if any applies to this statement.
+    void fault(const QString& statement);
+
     SqliteDb m_db;
     bool m_open = true;
 };

@@ -406,7 +406,12 @@ TEST_F(OpenOrdersTest, TheLineNoteDialogShowsTheNoteAndStoresItOnlyWhenConfirmed
     const Case cases[] = {
         {QStringLiteral("Birinci satır\nikinci satır"), QStringLiteral("Birinci satır\r\nikinci satır"),
          QStringLiteral("Notunuz Başarıyla Eklendi"), false},
-        {tooLong, QStringLiteral("Birinci satır\r\nikinci satır"), OrderNote::reviewText(), true},
+        // The ERP's sentence, then the database's own text.
+        {tooLong, QStringLiteral("Birinci satır\r\nikinci satır"),
+         OrderNote::reviewText()
+             + QStringLiteral("\nCHECK constraint failed: SIP_HAR.ACIKLAMA alanı en fazla 100 "
+                              "karakter olabilir"),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
