@@ -7,6 +7,8 @@
 #include "app/TB2BMain.h"
 #include "app/TFBanner.h"
 #include "catalogue/TSearchForm.h"
+#include "catalogue/UpperCaseEdit.h"
+#include "erp/EmbeddedFaults.h"
 #include "grid/DataGrid.h"
 #include "login/TLoginForm.h"
 
@@ -139,6 +141,51 @@ void lostDatabase(Journey& j, const JourneyPlace& place)
                    QStringLiteral("no partial file in the full folder"));
             j.answer(box, QStringLiteral("Tamam"));
         });
+    // The database goes away: every action shows the database's own text, and the program stays usable.
+    struct Lost {
+        const char* title;
+        TB2BMain::Tool tool;
+    };
+    static const Lost actions[] = {
+        {"Bağlantı yokken arama", TB2BMain::Tool::Search},
+        {"Bağlantı yokken sepet", TB2BMain::Tool::Basket},
+        {"Bağlantı yokken siparişler", TB2BMain::Tool::Orders},
+        {"Bağlantı yokken kampanya", TB2BMain::Tool::Campaign},
+    };
+    for (const Lost& a : actions) {
+        const QString title = QString::fromUtf8(a.title);
+        j.step(
+            title, [] { return Journey::modal() == nullptr; },
+            [a] {
+                EmbeddedFaults::dropConnection();
+                if (a.tool == TB2BMain::Tool::Search) {
+                    B2BMain->toolClick(TB2BMain::Tool::Search);
+                    typeInto(SearchForm->searchBox(), QStringLiteral("YF000002"));
+                    QPointer<QLineEdit> box(SearchForm->searchBox());
+                    Journey::later([box] {
+                        if (box)
+                            QTest::keyClick(box, Qt::Key_Return);
+                    });
+                } else {
+                    Journey::click(B2BMain->toolButton(a.tool));
+                }
+            });
+        j.step(
+            title + QStringLiteral(": veritabanının mesajı"),
+            [] { return Journey::box(EmbeddedFaults::lostConnectionText()) != nullptr; },
+            [&j] { j.answer(Journey::box(EmbeddedFaults::lostConnectionText()), QStringLiteral("Tamam")); });
+    }
+    j.step(
+        QStringLiteral("Veritabanı geri geldi"), [] { return Journey::modal() == nullptr; },
+        [] {
+            EmbeddedFaults::restore();
+            B2BMain->toolClick(TB2BMain::Tool::Search);
+            typeInto(SearchForm->searchBox(), QStringLiteral("YF000002"));
+            QTest::keyClick(SearchForm->searchBox(), Qt::Key_Return);
+            JCHECK(rowOf(SearchForm->grid(), QStringLiteral("KOD"), QStringLiteral("TAR-YF000002")) >= 0,
+                   QStringLiteral("the search works again"));
+        },
+        Journey::Shot::AfterAct);
     j.step(
         QStringLiteral("Çıkış"), [] { return Journey::modal() == nullptr; },
         [] { Journey::click(B2BMain->toolButton(TB2BMain::Tool::Exit)); });

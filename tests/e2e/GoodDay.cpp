@@ -400,9 +400,9 @@ void orders(Journey& j, const JourneyPlace& place)
     j.step(QStringLiteral("Sipariş raporu"), noModal, [] { Journey::click(MyOrdersForm->previewButton()); });
     j.step(
         QStringLiteral("Sipariş raporu önizleme"),
-        [] { return qobject_cast<ReportPreview*>(Journey::modal()) != nullptr; },
+        [] { return qobject_cast<report::ReportPreview*>(Journey::modal()) != nullptr; },
         [] {
-            auto* preview = qobject_cast<ReportPreview*>(Journey::modal());
+            auto* preview = qobject_cast<report::ReportPreview*>(Journey::modal());
             JCHECK(!preview->windowTitle().isEmpty(), QStringLiteral("the preview has a title"));
             pressLater(preview, Qt::Key_Escape);
         });
