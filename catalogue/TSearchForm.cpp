@@ -6,6 +6,7 @@
 #include "basket/BasketPanel.h"
 #include "catalogue/AdvertPictures.h"
 #include "catalogue/CriteriaPanel.h"
+#include "catalogue/PriceList.h"
 #include "catalogue/SearchColumns.h"
 #include "catalogue/SearchImages.h"
 #include "catalogue/SearchQuery.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -190,6 +192,11 @@ void TSearchForm::buildLayout()
         legendLayout->addWidget(box);
     }
     legendLayout->addStretch(1);
+    // The results with the dealer's net prices, to a workbook a workshop program can import.
+    m_priceListButton = new QPushButton(QStringLiteral("Fiyat Listesi"));
+    m_priceListButton->setObjectName(QStringLiteral("priceListButton"));
+    m_priceListButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    legendLayout->addWidget(m_priceListButton);
     resultsLayout->addWidget(legend);
     splitter->addWidget(results);
     splitter->setStretchFactor(0, 0);
@@ -211,6 +218,7 @@ void TSearchForm::buildLayout()
     ErrorBox::connect(detailsButton, &QPushButton::clicked, this, &TSearchForm::openProduct);
     ErrorBox::connect(clearButton, &QPushButton::clicked, this, &TSearchForm::clearScreen);
     ErrorBox::connect(m_basketButton, &QPushButton::clicked, this, &TSearchForm::showBasket);
+    ErrorBox::connect(m_priceListButton, &QPushButton::clicked, this, &TSearchForm::exportPriceList);
     ErrorBox::connect(prevButton, &QToolButton::clicked, m_adverts, &AdvertPictures::previous);
     ErrorBox::connect(nextButton, &QToolButton::clicked, m_adverts, &AdvertPictures::next);
     ErrorBox::connect(m_picture, &PictureShow::clicked, this, &TSearchForm::advertClick);
@@ -260,6 +268,12 @@ QString TSearchForm::listPriceHint(int dataRow, int column) const
     const QVariant v = ds->value(dataRow, net);
     return QStringLiteral("Kdv Dahil Net Fiyat : ")
            + (v.isNull() ? QString() : NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), v.toDouble()));
+}
+
+void TSearchForm::exportPriceList()
+{
+    m_grid->commitEdit();
+    PriceList::save(*m_grid);
 }
 
 void TSearchForm::gridButtonClicked(int column)

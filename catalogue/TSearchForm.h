@@ -42,6 +42,7 @@ public:
     void updateContextMenu(); // decided each time the menu opens
     void setBasketCaption(const QString& caption);
     void startAdvertWorker(); // unless it is running
+    void exportPriceList();   // "Fiyat Listesi"
 
     // Parts, for the main window and tests.
     UpperCaseEdit* searchBox() const { return m_searchBox; }
@@ -53,6 +54,7 @@ public:
     QLineEdit* productCodeBox() const;
     QLineEdit* productNameBox() const;
     QPushButton* basketButton() const { return m_basketButton; }
+    QPushButton* priceListButton() const { return m_priceListButton; }
     DataGrid* grid() const { return m_grid; }
     DataGrid* basketGrid() const;
     BasketPanel* basketPanel() const { return m_basket; }
@@ -82,6 +84,7 @@ private:
     UpperCaseEdit* m_searchBox = nullptr;
     CriteriaPanel* m_criteria = nullptr;
     QPushButton* m_basketButton = nullptr;
+    QPushButton* m_priceListButton = nullptr;
     DataGrid* m_grid = nullptr;
     QLabel* m_cutNotice = nullptr;
     BasketPanel* m_basket = nullptr;

@@ -8,6 +8,7 @@
 #include "grid/GridFilterUi.h"
 #include "grid/GridFooter.h"
 #include "grid/GridHeader.h"
+#include "grid/GridTable.h"
 #include "grid/GridView.h"
 #include "grid/RowHeader.h"
 #include "toolkit/Dialogs.h"
@@ -15,7 +16,10 @@
 #include "toolkit/GridTexts.h"
 #include "toolkit/TurkishText.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -31,7 +35,8 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(m_model, this));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows can be selected for a copy; the current row is still the one the dataset follows.
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -48,7 +53,10 @@ DataGrid::DataGrid(QWidget* parent)
     rows->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     rows->hide();
     m_columnMenu = new GridColumnMenu(this, m_model, m_header);
+    m_columnMenu->exportOffered = &DataGrid::canExportWorkbook;
     ErrorBox::connect(m_columnMenu, &GridColumnMenu::visibilityChosen, this, &DataGrid::setColumnVisible);
+    ErrorBox::connect(m_columnMenu, &GridColumnMenu::copyChosen, this, &DataGrid::copySelection);
+    ErrorBox::connect(m_columnMenu, &GridColumnMenu::exportChosen, this, &DataGrid::exportToExcel);
     ErrorBox::connect(m_header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_model->columns()[column].hasField())
             return;
@@ -736,4 +744,89 @@ void DataGrid::setExpanded(int viewRow, bool expanded)
                        + 2 * inner->frameWidth() + (m_detail->isFooterVisible() ? m_detail->footer()->height() : 0) + 8;
     m_view->verticalHeader()->resizeSection(host, qMin(needed, m_detailHeight));
     m_view->scrollTo(m_model->index(host, 0));
+}
+
+// ---------------------------------------------------------------- copy and export
+
+namespace {
+
+DataGrid::WorkbookExport& workbookExport()
+{
+    static DataGrid::WorkbookExport exporter;
+    return exporter;
+}
+
+// A cell as spreadsheets read pasted text: one holding a tab, a line break or a quote goes in quotes.
+QString clipboardCell(const QString& text)
+{
+    if (!text.contains(u'\t') && !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(u'"'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+QString DataGrid::selectedText() const
+{
+    const QItemSelectionModel* selection = m_view->selectionModel();
+    std::vector<int> rows;
+    std::vector<bool> selectedColumn(size_t(m_model->columnCount()), false);
+    for (const QItemSelectionRange& range : selection->selection()) {
+        for (int v = range.top(); v <= range.bottom(); ++v)
+            if (m_model->dataRow(v) >= 0)
+                rows.push_back(v);
+        for (int c = range.left(); c <= range.right(); ++c)
+            selectedColumn[size_t(c)] = true;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<int> columns;
+    for (int c : GridTable::shownColumns(*this))
+        if (selectedColumn[size_t(c)])
+            columns.push_back(c);
+    QString out;
+    for (int v : rows) {
+        const int row = m_model->dataRow(v);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out += u'\t';
+            if (selection->isSelected(m_model->index(v, columns[i])))
+                out += clipboardCell(m_model->displayText(row, columns[i]));
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+void DataGrid::copySelection()
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void DataGrid::setWorkbookExport(WorkbookExport exporter)
+{
+    workbookExport() = std::move(exporter);
+}
+
+bool DataGrid::canExportWorkbook()
+{
+    return bool(workbookExport());
+}
+
+void DataGrid::exportToExcel()
+{
+    if (!canExportWorkbook())
+        return;
+    commitEdit();
+    const GridTable table(*this);
+    workbookExport()(table);
+}
+
+std::unique_ptr<QMenu> DataGrid::createHeaderMenu()
+{
+    return m_columnMenu->createMenu();
 }

@@ -23,6 +23,7 @@ class GridFilterUi;
 class GridFooter;
 class GridHeader;
 class GridView;
+class TableSource;
 
 // The data-browsing grid every list of the client uses: columns declared by field, a footer with
 // summaries, filter drop-downs on the headers, the custom filter and filter builder dialogs, a filter panel,
@@ -99,6 +100,17 @@ public:
     void setExpanded(int viewRow, bool expanded);
     int expandedRow() const;
     void setDetailHeight(int pixels) { m_detailHeight = pixels; }
+
+    // Copying and exporting what the grid shows ("Kopyala", Ctrl+C, "Excel'e Aktar" on the header's menu).
+    // The selected cells as tab-separated text, as the grid shows them; rows end with CR LF.
+    QString selectedText() const;
+    void copySelection(); // to the clipboard
+    // The workbook writer lives above the grid; start-up hands it in. Without one the header offers no export.
+    using WorkbookExport = std::function<void(const TableSource& table)>;
+    static void setWorkbookExport(WorkbookExport exporter);
+    static bool canExportWorkbook();
+    void exportToExcel();
+    std::unique_ptr<QMenu> createHeaderMenu(); // the header's context menu
 
     // The parts, for windows that need more (fonts, header look) and for tests.
     QTableView* view() const;

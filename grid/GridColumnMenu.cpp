@@ -39,7 +39,13 @@ void GridColumnMenu::reloadChooser()
 
 void GridColumnMenu::showMenu(const QPoint& pos)
 {
-    QMenu menu(m_host);
+    createMenu()->exec(m_header->mapToGlobal(pos));
+}
+
+std::unique_ptr<QMenu> GridColumnMenu::createMenu()
+{
+    auto owned = std::make_unique<QMenu>(m_host);
+    QMenu& menu = *owned;
     const auto& columns = m_model->columns();
     for (int i = 0; i < columns.size(); ++i) {
         if (!columns[i].offeredInChooser)
@@ -52,5 +58,13 @@ void GridColumnMenu::showMenu(const QPoint& pos)
     menu.addSeparator();
     ErrorBox::connect(menu.addAction(gridText(GridText::CustomizationFormCaption)), &QAction::triggered, this,
                       &GridColumnMenu::showChooser);
-    menu.exec(m_header->mapToGlobal(pos));
+    menu.addSeparator();
+    QAction* copy = menu.addAction(QStringLiteral("Kopyala"));
+    copy->setShortcut(QKeySequence::Copy); // shown only: the grid's table takes the key itself
+    ErrorBox::connect(copy, &QAction::triggered, this, [this] { Q_EMIT copyChosen(); });
+    if (exportOffered && exportOffered()) {
+        QAction* excel = menu.addAction(QStringLiteral("Excel'e Aktar"));
+        ErrorBox::connect(excel, &QAction::triggered, this, [this] { Q_EMIT exportChosen(); });
+    }
+    return owned;
 }

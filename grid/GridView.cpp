@@ -29,6 +29,11 @@ void GridView::keyPressEvent(QKeyEvent* e)
 {
     const bool editing = state() == QAbstractItemView::EditingState;
     if (!editing) {
+        if (e->matches(QKeySequence::Copy)) {
+            m_grid->copySelection();
+            e->accept();
+            return;
+        }
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             if (m_grid->m_enterNext)
                 moveToNextCell();

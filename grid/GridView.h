@@ -4,7 +4,7 @@
 
 class DataGrid;
 
-// The grid's table: the empty text, Enter, Delete and incremental search keys, button and double clicks
+// The grid's table: the empty text, Ctrl+C, Enter, Delete and incremental search keys, button and double clicks
 // reported as the grid's signals, the grid's context menu on cells, and the hand cursor of the columns that
 // ask for it.
 class GridView : public QTableView

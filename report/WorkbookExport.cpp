@@ -1,16 +1,12 @@
 #include "report/WorkbookExport.h"
 
-#include "platform/FileError.h"
 #include "report/ExportProgress.h"
 #include "report/ReportError.h"
 #include "report/ReportLayout.h"
+#include "report/WorkbookFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 #include <algorithm>
-#include <filesystem>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -282,26 +278,6 @@ private:
     int m_row = 0;
 };
 
-// libxlsxwriter's error in the dealer's words.
-QString workbookReason(lxw_error error)
-{
-    switch (error) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("bellek yetersiz");
-    case LXW_ERROR_CREATING_XLSX_FILE:
-    case LXW_ERROR_CREATING_TMPFILE: return QStringLiteral("dosya oluşturulamadı (klasöre yazma izni olmayabilir)");
-    case LXW_ERROR_READING_TMPFILE: return QStringLiteral("geçici dosya okunamadı");
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-    case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE: return QStringLiteral("dosyaya yazılamadı (disk dolu olabilir)");
-    default: return QStringLiteral("çalışma kitabı yazılamadı (hata %1)").arg(int(error));
-    }
-}
-
-QString cannotWrite(const QString& path, const QString& reason)
-{
-    return QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, reason);
-}
-
 } // namespace
 
 QString excelNumberFormat(const QString& pattern)
@@ -332,21 +308,8 @@ QString excelNumberFormat(const QString& pattern)
 
 ExportResult exportXlsx(Report& report, const QString& path)
 {
-    const QFileInfo target(path);
-    if (target.isDir())
-        throw ReportError(cannotWrite(path, QStringLiteral("bu bir klasör")));
-    // The workbook is written beside its destination and renamed over it once complete.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-    if (!temp.open())
-        throw ReportError(cannotWrite(path, FileError::reason(temp)));
-    temp.close();
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
-
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(tempName.constData(), &options);
-    if (!workbook)
-        throw ReportError(cannotWrite(path, QStringLiteral("çalışma kitabı açılamadı")));
+    WorkbookFile file(path);
+    lxw_workbook* workbook = file.workbook();
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     worksheet_set_paper(sheet, report.pageSize == QPageSize::A4 ? 9 : 0);
     if (report.orientation == QPageLayout::Landscape)
@@ -354,37 +317,18 @@ ExportResult exportXlsx(Report& report, const QString& path)
     worksheet_set_margins(sheet, report.margins.left() / 25.4, report.margins.right() / 25.4,
                           report.margins.top() / 25.4, report.margins.bottom() / 25.4);
 
-    bool cancelled = false;
-    try {
-        SheetWriter writer(report, workbook, sheet);
-        Paginator paginator(report);
-        ExportProgressTracker progress(QStringLiteral("Excel dosyası hazırlanıyor..."), paginator.masterRowCount());
-        Page page;
-        int pages = 0;
-        while (paginator.next(&page)) {
-            writer.writePage(page);
-            if (!progress.pageDone(++pages, paginator.masterRowsDone())) {
-                cancelled = true;
-                break;
-            }
-        }
-        writer.finish();
-    } catch (...) {
-        workbook_close(workbook);
-        throw;
+    SheetWriter writer(report, workbook, sheet);
+    Paginator paginator(report);
+    ExportProgressTracker progress(QStringLiteral("Excel dosyası hazırlanıyor..."), paginator.masterRowCount());
+    Page page;
+    int pages = 0;
+    while (paginator.next(&page)) {
+        writer.writePage(page);
+        if (!progress.pageDone(++pages, paginator.masterRowsDone()))
+            return ExportResult::Cancelled;
     }
-    const lxw_error error = workbook_close(workbook);
-    if (cancelled)
-        return ExportResult::Cancelled;
-    if (error != LXW_NO_ERROR)
-        throw ReportError(cannotWrite(path, workbookReason(error)));
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
-    if (ec)
-        throw ReportError(cannotWrite(
-            path, QStringLiteral("dosyanın yerine yazılamadı (başka bir programda açık ya da salt okunur olabilir)")));
-    temp.setAutoRemove(false);
+    writer.finish();
+    file.commit();
     return ExportResult::Written;
 }
 

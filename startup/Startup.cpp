@@ -15,10 +15,12 @@
 #include "catalogue/TSearchForm.h"
 #include "catalogue/TStokIncele.h"
 #include "data/TDM.h"
+#include "grid/DataGrid.h"
 #include "login/TLoginForm.h"
 #include "messages/TOneriSikayet.h"
 #include "messages/TSO_Yaz.h"
 #include "orders/TBasketForm.h"
+#include "report/TableExport.h"
 #include "toolkit/ErrorBox.h"
 
 #include <QPointer>
@@ -39,6 +41,8 @@ void create(T*& instance, QStringList& created)
 QStringList createWindows()
 {
     QStringList created;
+    // Every grid's "Excel'e Aktar" writes through the report layer, which the grids cannot reach themselves.
+    DataGrid::setWorkbookExport([](const TableSource& table) { report::saveTable(table); });
     create(B2BMain, created);
     create(DM, created);
     create(SearchForm, created);

@@ -1,0 +1,162 @@
+#include "grid/GridTable.h"
+
+#include "grid/DataGrid.h"
+#include "grid/GridModel.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+
+bool truthy(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed() == u"1" || v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    return v.toDouble() != 0.0 || (v.typeId() == QMetaType::Bool && v.toBool());
+}
+
+bool shownAsText(const GridColumn& c)
+{
+    return c.kind != GridColumn::Kind::Image && c.kind != GridColumn::Kind::Button;
+}
+
+} // namespace
+
+std::vector<int> GridTable::shownColumns(const DataGrid& grid)
+{
+    std::vector<int> out;
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const auto& columns = grid.model()->columns();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= 0 && logical < columns.size() && !header->isSectionHidden(logical)
+            && shownAsText(columns[logical]))
+            out.push_back(logical);
+    }
+    return out;
+}
+
+QVariant GridTable::cellValue(const GridModel& model, int dataRow, int column)
+{
+    const GridColumn& c = model.columns()[column];
+    const QVariant v = model.rawValue(dataRow, column);
+    if (v.isNull())
+        return {};
+    if (c.kind == GridColumn::Kind::CheckBox)
+        return truthy(v);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: return v;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QString:
+        if (!c.singleLine)
+            return v;
+        [[fallthrough]];
+    default: return model.displayText(dataRow, column);
+    }
+}
+
+GridTable::GridTable(const DataGrid& grid)
+{
+    m_levels[0] = {&grid, shownColumns(grid)};
+    const GridModel* model = grid.model();
+    m_masterRows = model->dataRowCount();
+    m_footer = grid.isFooterVisible();
+    if (model->expandedRow() >= 0 && grid.detailGrid()) {
+        m_levels[1] = {grid.detailGrid(), shownColumns(*grid.detailGrid())};
+        m_expanded = model->listRow(model->expandedRow());
+        m_detailRows = 1 + grid.detailGrid()->model()->dataRowCount();
+    }
+}
+
+int GridTable::columnCount(int level) const
+{
+    return int(m_levels[level == 0 ? 0 : 1].columns.size());
+}
+
+TableSource::Column GridTable::column(int index, int level) const
+{
+    const Level& l = m_levels[level == 0 ? 0 : 1];
+    const int logical = l.columns[size_t(index)];
+    const GridColumn& c = l.grid->model()->columns()[logical];
+    Column out;
+    out.caption = c.caption;
+    out.width = l.grid->view()->columnWidth(logical);
+    out.numberPattern = c.displayPattern;
+    out.dateFormat = c.dateFormat;
+    return out;
+}
+
+int GridTable::rowCount() const
+{
+    return m_masterRows + m_detailRows;
+}
+
+std::pair<int, int> GridTable::locate(int row) const
+{
+    if (m_expanded < 0 || row <= m_expanded)
+        return {0, row};
+    if (row <= m_expanded + m_detailRows)
+        return {1, row - m_expanded - 2}; // the first is the caption row (-1)
+    return {0, row - m_detailRows};
+}
+
+int GridTable::rowLevel(int row) const
+{
+    return locate(row).first;
+}
+
+bool GridTable::isCaptionRow(int row) const
+{
+    const auto [level, index] = locate(row);
+    return level == 1 && index < 0;
+}
+
+QVariant GridTable::value(int row, int column) const
+{
+    // A writer reads a row's cells one after another: where the row comes from is worked out once.
+    if (row != m_cached.row) {
+        const auto [level, index] = locate(row);
+        const GridModel& model = *m_levels[level].grid->model();
+        // A master row's list index is its view row but past the expanded row, where the detail's host row sits.
+        const int viewRow = level == 1 || m_expanded < 0 || index <= m_expanded ? index : index + 1;
+        m_cached = {row, level, index < 0 ? -1 : model.dataRow(viewRow), index < 0};
+    }
+    const Level& l = m_levels[m_cached.level];
+    const int logical = l.columns[size_t(column)];
+    const GridModel& model = *l.grid->model();
+    if (m_cached.caption)
+        return model.columns()[logical].caption;
+    return m_cached.dataRow < 0 ? QVariant() : cellValue(model, m_cached.dataRow, logical);
+}
+
+TableSource::Footer GridTable::footer(int column) const
+{
+    const GridModel& model = *m_levels[0].grid->model();
+    const int logical = m_levels[0].columns[size_t(column)];
+    const GridColumn& c = model.columns()[logical];
+    Footer out;
+    if (!m_footer)
+        return out;
+    out.pattern = c.summaryPattern.isEmpty() ? c.displayPattern : c.summaryPattern;
+    if (c.summary == GridColumn::Summary::Count) {
+        out.summary = Summary::Count;
+        out.value = model.dataRowCount();
+    } else if (c.summary == GridColumn::Summary::Sum) {
+        out.summary = Summary::Sum;
+        const int rows = model.rowCount();
+        for (int v = 0; v < rows; ++v) {
+            const int dataRow = model.dataRow(v);
+            if (dataRow >= 0)
+                out.value += model.rawValue(dataRow, logical).toDouble();
+        }
+    }
+    return out;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "report/PdfExport.h"
+
+#include <QString>
+
+class TableSource;
+
+namespace report {
+
+// Writes a table as one worksheet of an .xlsx workbook, as the window shows it: a bold caption row (kept on
+// screen while scrolling), the rows with numbers and dates as real numbers and dates in the columns'
+// display formats, detail rows one outline level down under their master row, and the footer's sums as
+// formulas (values where detail rows share the columns) and counts as values. Streamed row by row in
+// constant memory; progress with cancel after the first few thousand rows; the file appears only when
+// complete. Throws ReportError naming the path.
+ExportResult exportTable(const TableSource& table, const QString& path);
+
+// "Excel'e Aktar": asks where through the save dialog (caption, suggested name), writes the workbook and
+// tells the dealer where it went. Cancelling the dialog or the progress writes nothing and says nothing.
+void saveTable(const TableSource& table, const QString& caption = QStringLiteral("Excel'e Aktar"),
+               const QString& suggestedName = QString());
+
+// The spreadsheet form of a Qt date format: "dd.MM.yyyy HH:mm" -> "dd.mm.yyyy hh:mm".
+QString excelDateFormat(const QString& format);
+
+} // namespace report

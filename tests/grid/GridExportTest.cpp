@@ -1,0 +1,294 @@
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "erp/SqliteDb.h"
+#include "grid/DataGrid.h"
+#include "report/ExportProgress.h"
+#include "report/TableExport.h"
+#include "toolkit/GridTexts.h"
+
+#include "tests/grid/Workbook.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Excel's day number of a date.
+double serial(const QDateTime& dt)
+{
+    return double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// Cancels at the first look it gets.
+class CancellingProgress : public ExportProgress
+{
+public:
+    void start(const QString& label, int) override { labels << label; }
+    bool update(int) override { return false; }
+    void finish() override {}
+    QStringList labels;
+};
+
+// Parts with a price, a date and a mark; a grid over them with a hidden column, a picture column, a moved
+// column, a count and a sum in the footer.
+class GridExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GridTexts::install();
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        DataGrid::setWorkbookExport([](const TableSource& table) { report::saveTable(table); });
+        db = std::make_unique<SqliteDb>(dir.filePath(QStringLiteral("erp.db")), SqliteDb::Mode::Create);
+        db->script(QStringLiteral(R"(
+            CREATE TABLE PARCA (ID INTEGER PRIMARY KEY, KOD VARCHAR(20), ADI VARCHAR(60), MARKA VARCHAR(20),
+                                FIYAT REAL, TARIH DATETIME, ONAY BIT);
+            INSERT INTO PARCA VALUES (1, 'FRN-100', 'Fren balatası ön', 'BOSCH', 1250.5, '2026-03-05 00:00:00', 0);
+            INSERT INTO PARCA VALUES (2, 'YAG-200', 'Yağ filtresi', 'MANN', 89.9, '2026-03-06 14:30:00', 1);
+            INSERT INTO PARCA VALUES (3, 'FRN-300', 'Fren diski', 'BOSCH', 2100, NULL, 0);
+            INSERT INTO PARCA VALUES (4, 'ISK-400', 'Işık ampulü', NULL, 45, '2026-01-02 00:00:00', 0);
+            INSERT INTO PARCA VALUES (5, 'CAM-600', 'Çamurluk "sağ"', 'ÇELİK', 700, '2025-12-31 00:00:00', 1);
+        )"));
+        connection = std::make_unique<Connection>(QStringLiteral("VelmData"));
+        connection->configure({QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("erp.db")), QString(), QString(),
+                               QString(), QString()});
+        connection->open();
+        parts = std::make_unique<DataSet>(QStringLiteral("Parca"), connection.get());
+        parts->setSql(QStringLiteral("SELECT * FROM PARCA ORDER BY ID"));
+        parts->open();
+        source = std::make_unique<DataSource>(QStringLiteral("ParcaDs"), parts.get());
+
+        grid = std::make_unique<DataGrid>();
+        grid->resize(1000, 400);
+        grid->addColumn(QStringLiteral("MARKA"), QString(), GridColumn::Kind::Image);
+        grid->addColumn(QStringLiteral("KOD"), QStringLiteral("Ürün Kodu")).summary = GridColumn::Summary::Count;
+        grid->addColumn(QStringLiteral("ADI"), QStringLiteral("Ürün Adı")).width = 260;
+        grid->addColumn(QStringLiteral("MARKA"), QStringLiteral("Marka"));
+        GridColumn& price = grid->addColumn(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), GridColumn::Kind::Number);
+        price.displayPattern = QStringLiteral("#,##0.00 TL");
+        price.summary = GridColumn::Summary::Sum;
+        grid->addColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), GridColumn::Kind::Date).dateFormat =
+            QStringLiteral("dd.MM.yyyy");
+        grid->addColumn(QStringLiteral("ONAY"), QStringLiteral("Onay"), GridColumn::Kind::CheckBox);
+        grid->columnsChanged();
+        grid->setFooterVisible(true);
+        grid->setDataSource(source.get());
+        grid->show();
+        QApplication::processEvents();
+
+        // As a dealer leaves it: the brand hidden, the price dragged before the name, cheap parts filtered
+        // out, the dearest first.
+        grid->setColumnVisible(Brand, false);
+        QHeaderView* header = grid->view()->horizontalHeader();
+        header->moveSection(header->visualIndex(Price), header->visualIndex(Name));
+        grid->setColumnFilter(Price, FilterNode::condition(QStringLiteral("FIYAT"), FilterOperator::Greater, {50}));
+        grid->sortByColumn(Price, Qt::DescendingOrder);
+    }
+
+    void TearDown() override
+    {
+        DataGrid::setWorkbookExport({});
+        ExportProgress::setCurrent(nullptr);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    QAction* headerAction(QMenu& menu, const QString& text)
+    {
+        for (QAction* a : menu.actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    enum { Picture, Code, Name, Brand, Price, Date, Mark };
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<SqliteDb> db;
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<DataSet> parts;
+    std::unique_ptr<DataSource> source;
+    std::unique_ptr<DataGrid> grid;
+};
+
+TEST_F(GridExportTest, WorkbookHoldsTheRowsAndColumnsAsShown)
+{
+    const QString path = dir.filePath(QStringLiteral("parcalar"));
+    dialogs.fileAnswers.push_back(path);
+    std::unique_ptr<QMenu> menu = grid->createHeaderMenu();
+    QAction* excel = headerAction(*menu, QStringLiteral("Excel'e Aktar"));
+    ASSERT_NE(excel, nullptr);
+    excel->trigger();
+
+    const QString written = path + QStringLiteral(".xlsx");
+    ASSERT_EQ(dialogs.errors(), QStringList());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Dosyanız ") + written + QStringLiteral(" yoluna kaydedildi")});
+    ASSERT_TRUE(QFile::exists(written));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("parcalar")).size(), 1);
+
+    const Sheet sheet = readSheet(written);
+    // No picture column, no hidden brand; the price where the dealer dragged it.
+    EXPECT_EQ(sheet.row(1), (QStringList{QStringLiteral("Ürün Kodu"), QStringLiteral("Fiyat"),
+                                         QStringLiteral("Ürün Adı"), QStringLiteral("Tarih"), QStringLiteral("Onay")}));
+    EXPECT_EQ(sheet.pane, QStringLiteral("A2"));
+    // Filtered and sorted as the grid lists them.
+    QStringList codes;
+    for (int r = 2; r <= 5; ++r)
+        codes << sheet.text(QStringLiteral("A%1").arg(r));
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("FRN-300"), QStringLiteral("FRN-100"), QStringLiteral("CAM-600"),
+                                  QStringLiteral("YAG-200")}));
+    EXPECT_EQ(sheet.row(4).at(2), QStringLiteral("Çamurluk \"sağ\""));
+
+    // Numbers and dates as such, in the grid's display formats.
+    const SheetCell price = sheet.cells.value(QStringLiteral("B3"));
+    EXPECT_EQ(price.type, QString());
+    EXPECT_DOUBLE_EQ(price.value.toDouble(), 1250.5);
+    EXPECT_EQ(price.numberFormat, QStringLiteral("#,##0.00\" TL\""));
+    const SheetCell date = sheet.cells.value(QStringLiteral("D3"));
+    EXPECT_EQ(date.type, QString());
+    EXPECT_DOUBLE_EQ(date.value.toDouble(), serial(QDateTime(QDate(2026, 3, 5), QTime(0, 0))));
+    EXPECT_EQ(date.numberFormat, QStringLiteral("dd.mm.yyyy"));
+    EXPECT_NEAR(sheet.number(QStringLiteral("D5")), serial(QDateTime(QDate(2026, 3, 6), QTime(14, 30))), 1e-6);
+    EXPECT_FALSE(sheet.has(QStringLiteral("D2"))) << "a blank date stays blank";
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("E5")).type, QStringLiteral("b"));
+    EXPECT_EQ(sheet.text(QStringLiteral("E5")), QStringLiteral("1"));
+    EXPECT_EQ(sheet.text(QStringLiteral("E3")), QStringLiteral("0"));
+
+    // The footer: the count as the grid counts, the sum as a formula over the rows above it.
+    EXPECT_EQ(sheet.number(QStringLiteral("A6")), 4);
+    const SheetCell sum = sheet.cells.value(QStringLiteral("B6"));
+    EXPECT_EQ(sum.formula, QStringLiteral("SUM(B2:B5)"));
+    EXPECT_DOUBLE_EQ(sum.value.toDouble(), 2100 + 1250.5 + 700 + 89.9);
+    EXPECT_EQ(sum.numberFormat, QStringLiteral("#,##0.00\" TL\""));
+    EXPECT_FALSE(sheet.has(QStringLiteral("A7")));
+
+    // Widths follow the screen: the wide name column stays wider than the code.
+    EXPECT_GT(sheet.widths.value(3), 1.8 * sheet.widths.value(1));
+}
+
+TEST_F(GridExportTest, DetailRowsFollowTheirExpandedMasterRow)
+{
+    db->script(QStringLiteral(R"(
+        CREATE TABLE SATIR (ID INTEGER PRIMARY KEY, PARCAID INT, DEPO VARCHAR(20), MIKTAR REAL);
+        INSERT INTO SATIR VALUES (1, 1, 'Merkez', 3), (2, 1, 'İzmir', 5), (3, 3, 'Merkez', 1);
+    )"));
+    DataSet stock(QStringLiteral("Stok"), connection.get());
+    stock.setSql(QStringLiteral("SELECT * FROM SATIR WHERE PARCAID=:ID ORDER BY ID"));
+    stock.setMaster(parts.get(), QStringLiteral("ID"), QStringLiteral("ID"));
+    stock.setParam(QStringLiteral("ID"), 1);
+    stock.open();
+    DataSource stockDs(QStringLiteral("StokDs"), &stock);
+    DataGrid* detail = grid->addDetailLevel(&stockDs);
+    detail->addColumn(QStringLiteral("DEPO"), QStringLiteral("Depo"));
+    detail->addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), GridColumn::Kind::Number).displayPattern =
+        QStringLiteral("#,##0");
+    detail->columnsChanged();
+    grid->setExpanded(1, true); // FRN-100, the second row listed
+
+    const QString path = dir.filePath(QStringLiteral("detay.xlsx"));
+    dialogs.fileAnswers.push_back(path);
+    grid->exportToExcel();
+    ASSERT_EQ(dialogs.errors(), QStringList());
+
+    const Sheet sheet = readSheet(path);
+    EXPECT_EQ(sheet.text(QStringLiteral("A3")), QStringLiteral("FRN-100"));
+    // One column in and one outline level down, under their master row: captions, then the lines.
+    EXPECT_EQ(sheet.row(4), (QStringList{QString(), QStringLiteral("Depo"), QStringLiteral("Miktar")}));
+    EXPECT_EQ(sheet.row(5), (QStringList{QString(), QStringLiteral("Merkez"), QStringLiteral("3")}));
+    EXPECT_EQ(sheet.row(6), (QStringList{QString(), QStringLiteral("İzmir"), QStringLiteral("5")}));
+    EXPECT_EQ(sheet.cells.value(QStringLiteral("C6")).numberFormat, QStringLiteral("#,##0"));
+    EXPECT_EQ(sheet.outlineLevels, (QHash<int, int>{{4, 1}, {5, 1}, {6, 1}}));
+    EXPECT_EQ(sheet.text(QStringLiteral("A7")), QStringLiteral("CAM-600"));
+    EXPECT_EQ(sheet.text(QStringLiteral("A8")), QStringLiteral("YAG-200"));
+    // With detail numbers in the same columns a formula would add them in: the footer holds the value.
+    const SheetCell sum = sheet.cells.value(QStringLiteral("B9"));
+    EXPECT_EQ(sum.formula, QString());
+    EXPECT_DOUBLE_EQ(sum.value.toDouble(), 2100 + 1250.5 + 700 + 89.9);
+}
+
+TEST_F(GridExportTest, CopyPutsTheSelectedRowsAsShownOnTheClipboard)
+{
+    QApplication::clipboard()->clear();
+    // The first and third rows listed (FRN-300 and CAM-600): Ctrl+click adds the second.
+    QItemSelectionModel* selection = grid->view()->selectionModel();
+    grid->view()->setCurrentIndex(grid->model()->index(0, Code));
+    selection->select(grid->model()->index(2, Code), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(grid->view(), &copy);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::NoModifier);
+    QApplication::sendEvent(grid->view(), &release);
+
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("FRN-300\t2.100,00 TL\tFren diski\t\t0\r\n"
+                             "CAM-600\t700,00 TL\t\"Çamurluk \"\"sağ\"\"\"\t31.12.2025\t1\r\n"));
+}
+
+TEST_F(GridExportTest, HeaderMenuOffersCopyAndOnlyAWiredExport)
+{
+    grid->view()->selectionModel()->setCurrentIndex(grid->model()->index(3, Code),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    std::unique_ptr<QMenu> menu = grid->createHeaderMenu();
+    QAction* copy = headerAction(*menu, QStringLiteral("Kopyala"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("YAG-200\t89,90 TL\tYağ filtresi\t06.03.2026\t1\r\n"));
+
+    DataGrid::setWorkbookExport({});
+    menu = grid->createHeaderMenu();
+    EXPECT_EQ(headerAction(*menu, QStringLiteral("Excel'e Aktar")), nullptr);
+}
+
+TEST_F(GridExportTest, CancelledExportLeavesNoFile)
+{
+    db->script(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n WHERE i < 8000)"
+                              " INSERT INTO PARCA SELECT i, 'P-' || i, 'Parça ' || i, 'X', i, NULL, 0 FROM n;"));
+    parts->close();
+    parts->open();
+    ASSERT_GT(grid->rowCount(), 7000);
+    CancellingProgress progress;
+    ExportProgress::setCurrent(&progress);
+    dialogs.fileAnswers.push_back(dir.filePath(QStringLiteral("iptal.xlsx")));
+    grid->exportToExcel();
+
+    EXPECT_EQ(progress.labels, QStringList{QStringLiteral("Excel dosyası hazırlanıyor...")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("erp.db")});
+    EXPECT_EQ(dialogs.messages(), QStringList()) << "a cancel says nothing";
+}
+
+TEST_F(GridExportTest, UnwritableFolderIsToldInTurkish)
+{
+    const QString path = dir.filePath(QStringLiteral("yok/parcalar.xlsx"));
+    dialogs.fileAnswers.push_back(path);
+    std::unique_ptr<QMenu> menu = grid->createHeaderMenu();
+    headerAction(*menu, QStringLiteral("Excel'e Aktar"))->trigger();
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(path + QStringLiteral(" dosyası yazılamıyor: ")))
+        << dialogs.errors()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ExcelDateFormat, QtFormatsBecomeSpreadsheetFormats)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"dd.MM.yyyy", "dd.mm.yyyy"},
+        {"d.MM.yyyy HH:mm", "d.mm.yyyy hh:mm"},
+        {"M/d/yy h:mm AP", "m/d/yy h:mm AM/PM"},
+        {"dd MMMM yyyy 'saat' HH:mm:ss", "dd mmmm yyyy \"saat\" hh:mm:ss"},
+    };
+    for (const auto& [qt, excel] : cases)
+        EXPECT_EQ(report::excelDateFormat(QString::fromUtf8(qt)), QString::fromUtf8(excel)) << qt;
+}
+
+} // namespace
