@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace BasketStore {
@@ -170,20 +171,55 @@ void reloadBasketWindow(TDM& dm)
 bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
 {
     const double q = quantityValue(quantity);
-    // The search gives no lira price for a product whose currency has no rate: written anyway, the line would
-    // carry 0 TL and be ordered so.
-    if (row.DOVIZLITL.isNull()) {
+    switch (addProduct(row, source, q, InBasket::Ask)) {
+    case AddOutcome::NoPrice:
         Dialogs::message(
             QStringLiteral("Bu ürünün döviz kuru tanımlı olmadığı için fiyatı hesaplanamıyor; sepete eklenemedi."),
             QStringLiteral("Uyarı"), Dialogs::Icon::Warning);
         return false;
+    case AddOutcome::Kept: return false;
+    case AddOutcome::Added:
+    case AddOutcome::Raised: break;
     }
+    ReloadBasket(listingTextA(), QStringLiteral("OZELGRUP1"));
+    return true;
+}
+
+BasketQuantities basketQuantities()
+{
     DataSet* general = DM->General;
     general->close();
-    general->setSql(QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"));
-    general->setParam(QStringLiteral("STOKID"), row.productId);
+    general->setSql(QStringLiteral("SELECT STOKID, MIKTAR FROM KRV_BASKET WHERE CARIID=:CARIID"));
     general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
     general->open();
+    BasketQuantities quantities;
+    for (int r = 0; r < general->recordCount(); ++r)
+        quantities[general->value(r, 0).toLongLong()] += general->value(r, 1).toDouble();
+    general->close();
+    return quantities;
+}
+
+AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket inBasket, BasketQuantities* known)
+{
+    // The search gives no lira price for a product whose currency has no rate: written anyway, the line would
+    // carry 0 TL and be ordered so.
+    if (row.DOVIZLITL.isNull())
+        return AddOutcome::NoPrice;
+    std::optional<double> present;
+    if (known) {
+        const auto it = known->constFind(row.productId.toLongLong());
+        if (it != known->constEnd())
+            present = *it;
+    } else {
+        DataSet* general = DM->General;
+        general->close();
+        general->setSql(QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"));
+        general->setParam(QStringLiteral("STOKID"), row.productId);
+        general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
+        general->open();
+        if (general->recordCount() > 0)
+            present = general->fieldByName(QStringLiteral("MIKTAR")).asFloat();
+    }
 
     const double price = row.DOVIZLITL.toDouble();
     const double rounded = NumberFormat::round2(price);
@@ -194,7 +230,8 @@ bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
         {QStringLiteral("@onay"), 1},
         {QStringLiteral("@beklet"), 0},
     };
-    if (general->recordCount() == 0) {
+    double total = q;
+    if (!present) {
         const bool campaign = source == Source::Campaign;
         values.insert(QStringLiteral("@INSUPD"), 1);
         values.insert(QStringLiteral("@miktar"), q);
@@ -209,17 +246,21 @@ bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
         values.insert(QStringLiteral("@ISKONTOLUFIYAT"), campaign ? row.DOVIZLITL : row.ISKONTOLUSU);
         values.insert(QStringLiteral("@KDVORAN"), row.ORAN);
     } else {
-        if (!Dialogs::question(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"),
-                               QStringLiteral("Onay"), Dialogs::Icon::Question))
-            return false;
-        const double total = general->fieldByName(QStringLiteral("MIKTAR")).asFloat() + q;
+        if (inBasket == InBasket::Keep)
+            return AddOutcome::Kept;
+        if (inBasket == InBasket::Ask
+            && !Dialogs::question(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"),
+                                  QStringLiteral("Onay"), Dialogs::Icon::Question))
+            return AddOutcome::Kept;
+        total = *present + q;
         values.insert(QStringLiteral("@INSUPD"), 0);
         values.insert(QStringLiteral("@miktar"), total);
         values.insert(QStringLiteral("@tutar"), total * rounded);
     }
     callInsert(values);
-    ReloadBasket(listingTextA(), QStringLiteral("OZELGRUP1"));
-    return true;
+    if (known)
+        known->insert(row.productId.toLongLong(), total);
+    return present ? AddOutcome::Raised : AddOutcome::Added;
 }
 
 void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity)

@@ -2,6 +2,7 @@
 
 #include "data/TDM.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -41,6 +42,19 @@ void reloadBasketWindow(TDM& dm = *DM);
 // Returns false when nothing was written: the dealer declined, or the product has no lira price (its
 // currency has no rate), which the dealer is told.
 bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity);
+
+// The single add's rule for a product already in the basket: ask the dealer, raise without asking (the caller
+// asked once for many lines), or leave the line as it is.
+enum class InBasket { Ask, Raise, Keep };
+enum class AddOutcome { Added, Raised, Kept, NoPrice };
+// The quantities of the dealer's basket lines by product id, read once for a run of adds.
+using BasketQuantities = QHash<qint64, double>;
+BasketQuantities basketQuantities();
+// Writes q of a product as AddToBasket does, without telling or listing anything: a product without a lira
+// price is NoPrice, a product in the basket follows `inBasket`. With `known`, the basket is read from there
+// (and kept up to date) instead of from the database.
+AddOutcome addProduct(const SourceRow& row, Source source, double quantity, InBasket inBasket,
+                      BasketQuantities* known = nullptr);
 
 // The search window's quantity change: new quantity, stored price, the line becomes unmarked.
 void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity);

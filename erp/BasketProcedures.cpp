@@ -9,21 +9,24 @@ namespace erp {
 
 namespace {
 
-// Runs the body in one write transaction of its own, or inside the caller's when one is open, so that
-// looking for the dealer's line and writing it cannot interleave with another client's insert.
+// Runs the body in one write transaction of its own, so that looking for the dealer's line and writing it
+// cannot interleave with another client's insert. Inside the caller's transaction the body runs as it is: it
+// writes one statement, which SQLite applies whole or not at all.
 template <typename Body>
 void atomically(SqliteDb& db, Body body)
 {
-    const bool own = sqlite3_get_autocommit(db.handle()) != 0;
-    db.script(own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT KRV_BASKET_INSERT"));
+    if (sqlite3_get_autocommit(db.handle()) == 0) {
+        body();
+        return;
+    }
+    db.script(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         body();
     } catch (...) {
-        db.script(own ? QStringLiteral("ROLLBACK")
-                      : QStringLiteral("ROLLBACK TO KRV_BASKET_INSERT; RELEASE KRV_BASKET_INSERT"));
+        db.script(QStringLiteral("ROLLBACK"));
         throw;
     }
-    db.script(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE KRV_BASKET_INSERT"));
+    db.script(QStringLiteral("COMMIT"));
 }
 
 ResultSet basketInsert(ProcCall& call)

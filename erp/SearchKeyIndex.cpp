@@ -84,11 +84,34 @@ struct Entry {
     bool contains(std::string_view needle) const { return text.find(needle) != std::string_view::npos; }
 };
 
+// Which pairs of neighbouring bytes a text holds, as bits of a 128-bit mask. A text can only contain a needle
+// whose pairs it all holds, so the scan skips, on two words, nearly every product before looking at its text.
+struct PairMask {
+    uint64_t bits[2] = {0, 0};
+
+    void addPairs(std::string_view text)
+    {
+        for (size_t i = 1; i < text.size(); ++i) {
+            const unsigned a = static_cast<unsigned char>(text[i - 1]);
+            const unsigned b = static_cast<unsigned char>(text[i]);
+            if (a == 1 || b == 1)
+                continue; // the field separator: no needle holds it
+            const unsigned bit = ((a * 0x9E37u) ^ (b * 0x85EBu)) >> 4 & 127u;
+            bits[bit >> 6] |= uint64_t(1) << (bit & 63);
+        }
+    }
+    bool holds(const PairMask& needle) const
+    {
+        return (bits[0] & needle.bits[0]) == needle.bits[0] && (bits[1] & needle.bits[1]) == needle.bits[1];
+    }
+};
+
 // Key forms of the active products of one connection, built on the first search. Changes made through
 // this connection are reported by temporary triggers; changes of other connections by data_version.
 struct SearchIndex {
-    std::vector<Entry> entries; // ordered by the code's key
-    std::string arena;          // the entries' texts, one after the other in entry order, for a cache-friendly scan
+    std::vector<Entry> entries;  // ordered by the code's key
+    std::vector<PairMask> pairs; // each entry's pairs, beside the entries for a scan of its own
+    std::string arena;           // the entries' texts, one after the other in entry order, for a cache-friendly scan
     bool stale = true;
     qint64 dataVersion = -1;
 };
@@ -150,6 +173,7 @@ SearchIndex& indexFor(SqliteDb& db)
         return *index;
 
     index->entries.clear();
+    index->pairs.clear();
     index->arena.clear();
     struct Built {
         qint64 id;
@@ -186,10 +210,12 @@ SearchIndex& indexFor(SqliteDb& db)
     std::sort(built.begin(), built.end(), [](const Built& a, const Built& b) { return a.kod() < b.kod(); });
     index->arena.reserve(total); // no reallocation below: the views stay valid
     index->entries.reserve(built.size());
+    index->pairs.reserve(built.size());
     for (const Built& b : built) {
         const size_t at = index->arena.size();
         index->arena += b.text;
         index->entries.push_back(Entry{b.id, std::string_view(index->arena).substr(at, b.text.size()), b.start});
+        index->pairs.emplace_back().addPairs(b.text);
     }
     index->stale = false;
     index->dataVersion = version;
@@ -256,18 +282,24 @@ std::vector<qint64> productsWithKeys(SqliteDb& db, const std::vector<std::string
         return {};
     RankedIds ranked(needles.front());
     const SearchIndex& index = indexFor(db);
+    PairMask wanted;
+    for (const std::string& n : needles)
+        wanted.addPairs(n);
+    const size_t count = index.entries.size();
     if (needles.size() == 1) { // the common case, without the loop over needles
         const std::string_view needle = needles.front();
-        for (const Entry& e : index.entries)
-            if (e.contains(needle))
-                ranked.add(e);
+        for (size_t i = 0; i < count; ++i)
+            if (index.pairs[i].holds(wanted) && index.entries[i].contains(needle))
+                ranked.add(index.entries[i]);
         return ranked.ids();
     }
     // The longest needle is the most selective: try it first.
     std::vector<std::string> order = needles;
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    for (const Entry& e : index.entries) {
-        if (std::all_of(order.begin(), order.end(), [&](const std::string& w) { return e.contains(w); }))
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& e = index.entries[i];
+        if (index.pairs[i].holds(wanted)
+            && std::all_of(order.begin(), order.end(), [&](const std::string& w) { return e.contains(w); }))
             ranked.add(e);
     }
     return ranked.ids();
@@ -277,8 +309,13 @@ std::vector<qint64> productsWithFieldKeys(SqliteDb& db, const FieldKeys& needles
                                           const std::unordered_set<qint64>* only)
 {
     RankedIds ranked(needles[kCode]);
-    for (const Entry& e : indexFor(db).entries) {
-        bool ok = !only || only->count(e.id) > 0;
+    const SearchIndex& index = indexFor(db);
+    PairMask wanted;
+    for (const std::string& n : needles)
+        wanted.addPairs(n);
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const Entry& e = index.entries[i];
+        bool ok = index.pairs[i].holds(wanted) && (!only || only->count(e.id) > 0);
         for (size_t f = 0; ok && f < kKeyFieldCount; ++f)
             ok = needles[f].empty() || e.field(f).find(needles[f]) != std::string_view::npos;
         if (ok)

@@ -5,6 +5,7 @@
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
 #include "orders/OrderSender.h"
+#include "orders/TQuickOrderForm.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ErrorBox.h"
 
@@ -55,6 +56,12 @@ TBasketForm::TBasketForm(QWidget* parent)
     bold.setBold(true);
     m_send->setFont(bold);
 
+    m_fromList = new QPushButton(QStringLiteral("Listeden Ekle"));
+    m_fromList->setObjectName(QStringLiteral("btnListe"));
+    m_fromList->setMinimumSize(110, 90);
+    m_fromList->setToolTip(QStringLiteral("Ürün kodu ve miktar listesini yapıştırarak ya da bir CSV / Excel "
+                                          "dosyasından sepete ekleyin"));
+
     m_deliveryBox = new QGroupBox(QStringLiteral("Teslimat Şekli"));
     m_deliveryBox->setObjectName(QStringLiteral("deliveryBox"));
     // 185 pixels unless a method's name needs more: a cut name could not be told from another.
@@ -80,6 +87,7 @@ TBasketForm::TBasketForm(QWidget* parent)
 
     row->addWidget(m_recalculate);
     row->addWidget(m_send);
+    row->addWidget(m_fromList);
     row->addWidget(m_deliveryBox);
     row->addWidget(noteBox, 1);
     row->addWidget(m_delete);
@@ -96,6 +104,7 @@ TBasketForm::TBasketForm(QWidget* parent)
     ErrorBox::connect(m_selectAll, &QPushButton::clicked, this, &TBasketForm::cxButton2Click);
     ErrorBox::connect(m_send, &QPushButton::clicked, this, &TBasketForm::cxButton3Click);
     ErrorBox::connect(m_delete, &QPushButton::clicked, this, &TBasketForm::cxButton4Click);
+    ErrorBox::connect(m_fromList, &QPushButton::clicked, this, &TBasketForm::btnListeClick);
 }
 
 void TBasketForm::showEvent(QShowEvent* event)
@@ -185,4 +194,18 @@ void TBasketForm::S1Click()
 void TBasketForm::StokAnalizi1Click()
 {
     m_lines->showHistory();
+}
+
+void TBasketForm::btnListeClick()
+{
+    // Modal over the basket; it lists the basket again each time lines go in.
+    auto* form = new TQuickOrderForm(this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::ApplicationModal);
+    ErrorBox::connect(form, &TQuickOrderForm::basketChanged, this, [this] {
+        m_lines->reload();
+        if (B2BMain)
+            B2BMain->startBasketCounter();
+    });
+    form->show();
 }

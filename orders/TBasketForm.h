@@ -28,6 +28,7 @@ public:
     void N1Click();                     // "İşareti Kaldır"
     void S1Click();                     // menu "Sil"
     void StokAnalizi1Click();           // "Stok Analizi"
+    void btnListeClick();               // "Listeden Ekle": a list of codes and quantities into the basket
 
     // The tag (GRUP.ID) of the chosen delivery method; null when there is none to choose.
     QVariant deliveryMethod() const;
@@ -40,6 +41,7 @@ public:
     QPushButton* recalculateButton() const { return m_recalculate; }
     QPushButton* selectAllButton() const { return m_selectAll; }
     QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* fromListButton() const { return m_fromList; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +55,7 @@ private:
     QPushButton* m_recalculate = nullptr;
     QPushButton* m_selectAll = nullptr;
     QPushButton* m_delete = nullptr;
+    QPushButton* m_fromList = nullptr;
 };
 
 extern TBasketForm* BasketForm;

@@ -154,4 +154,31 @@ void extractAll(const QString& archivePath, const QString& folder)
     }
 }
 
+QHash<QString, QByteArray> readEntries(const QString& archivePath, const QStringList& names, qint64 maxSize)
+{
+    int code = 0;
+    const std::unique_ptr<zip_t, ArchiveCloser> archive(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    if (!archive)
+        throw Error(QStringLiteral("%1 açılamadı: %2.").arg(QFileInfo(archivePath).fileName(), reasonOf(code)));
+    QHash<QString, QByteArray> read;
+    for (const QString& name : names) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(archive.get(), name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            continue;
+        if (st.size > zip_uint64_t(maxSize))
+            throw Error(QStringLiteral("%1 okunamadı: arşivdeki dosya çok büyük.").arg(name));
+        const std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(archive.get(), st.index, 0));
+        if (!in)
+            throw Error(QStringLiteral("%1 okunamadı: %2.").arg(name, reasonOf(archive.get())));
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t n = zip_fread(in.get(), data.data(), st.size);
+        if (n < 0 || zip_uint64_t(n) != st.size)
+            throw Error(QStringLiteral("%1 okunamadı: %2.").arg(name, reasonOf(in.get())));
+        read.insert(name, data);
+    }
+    return read;
+}
+
 } // namespace Zip

@@ -2,7 +2,10 @@
 
 #include "platform/Failure.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Unpacks ZIP archives with libzip.
 namespace Zip {
@@ -18,5 +21,9 @@ public:
 // Every entry is checked first: one whose path would leave the folder (absolute, "..", a link) refuses
 // the whole archive, and nothing is written.
 void extractAll(const QString& archivePath, const QString& folder);
+
+// The entries named, read into memory (a missing entry is left out). An entry larger than `maxSize` bytes is
+// refused: a file chosen by mistake must not fill the memory.
+QHash<QString, QByteArray> readEntries(const QString& archivePath, const QStringList& names, qint64 maxSize);
 
 } // namespace Zip

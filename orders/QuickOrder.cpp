@@ -1,0 +1,259 @@
+#include "orders/QuickOrder.h"
+
+#include "app/AppState.h"
+#include "data/Connection.h"
+#include "data/StoredProc.h"
+#include "data/TDM.h"
+#include "report/ExportProgress.h"
+#include "toolkit/Dialogs.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// The search parameter's width: a longer code could not have been typed into the search either.
+constexpr int SearchTextSize = 200;
+
+// The lines to resolve or add between two looks at the cancel button.
+constexpr int ProgressStep = 10;
+
+// Closes the progress however the work ends.
+class ProgressRun
+{
+public:
+    ProgressRun(ExportProgress& progress, const QString& label, int maximum)
+        : m_progress(progress)
+    {
+        m_progress.start(label, maximum);
+    }
+    ~ProgressRun() { m_progress.finish(); }
+    ProgressRun(const ProgressRun&) = delete;
+    ProgressRun& operator=(const ProgressRun&) = delete;
+
+private:
+    ExportProgress& m_progress;
+};
+
+} // namespace
+
+QString QuickOrder::statusText(Status status)
+{
+    switch (status) {
+    case Status::Found: return QStringLiteral("Bulundu");
+    case Status::Ambiguous: return QStringLiteral("Birden fazla ürün");
+    case Status::NotFound: return QStringLiteral("Bulunamadı");
+    case Status::BadQuantity: return QStringLiteral("Geçersiz miktar");
+    }
+    return QString();
+}
+
+QuickOrder::QuickOrder()
+{
+    m_search = new StoredProc(QStringLiteral("QuickOrderSearch"), DM->VelmData, QStringLiteral("stoksearch"));
+    m_search->addParam(QStringLiteral("@carigrupid"), FieldType::Integer);
+    m_search->addParam(QStringLiteral("@SFIELD"), FieldType::Text, ParamDirection::Input, SearchTextSize);
+    m_search->setRequiredFields(TDM::productRowFields());
+}
+
+QuickOrder::~QuickOrder()
+{
+    delete m_search;
+}
+
+QString QuickOrder::codeKey(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'.' || u == u'-' || u == u'/' || u < 0x20)
+            continue;
+        // Dotted and dotless I are one letter, as in the search: dealers type on keyboards of either kind.
+        if (u == u'i' || u == u'ı' || u == u'İ')
+            out += QChar(u'I');
+        else
+            out += c.toUpper();
+    }
+    return out;
+}
+
+bool QuickOrder::resolve(const QList<QuickOrderLine>& input, ExportProgress& progress)
+{
+    m_lines.clear();
+    // Each code once: a list often names a part twice.
+    QHash<QString, QList<Product>> found;
+    QList<QString> keys;
+    keys.reserve(input.size());
+    for (const QuickOrderLine& line : input) {
+        const QString key = codeKey(line.code);
+        keys << key;
+        if (!key.isEmpty() && key.size() <= MaxCodeLength)
+            found.insert(key, {});
+    }
+
+    const QVariant dealer = AppState::dealerId();
+    {
+        const ProgressRun run(progress, QStringLiteral("Ürün kodları aranıyor..."), int(found.size()));
+        int done = 0;
+        for (auto it = found.begin(); it != found.end(); ++it, ++done) {
+            if (done % ProgressStep == 0 && !progress.update(done))
+                return false;
+            // The search lists every product holding the code in any of its texts; the ones meant are those whose
+            // code, OEM number or second code is the code itself.
+            const QString& key = it.key();
+            m_search->close();
+            m_search->setParam(QStringLiteral("@carigrupid"), dealer);
+            m_search->setParam(QStringLiteral("@SFIELD"), key);
+            m_search->open();
+            const int kod = m_search->fieldIndex(QStringLiteral("KOD"));
+            const int oem = m_search->fieldIndex(QStringLiteral("OZELALAN1"));
+            const int second = m_search->fieldIndex(QStringLiteral("OZELALAN6"));
+            for (m_search->first(); !m_search->eof(); m_search->next()) {
+                const int r = m_search->recNo();
+                if (codeKey(m_search->value(r, kod).toString()) != key
+                    && codeKey(m_search->value(r, oem).toString()) != key
+                    && codeKey(m_search->value(r, second).toString()) != key)
+                    continue;
+                Product p;
+                p.source = BasketStore::SourceRow::fromDataSet(*m_search);
+                p.code = m_search->value(r, kod).toString();
+                p.name = m_search->fieldByName(QStringLiteral("ADI")).asString();
+                p.brand = m_search->fieldByName(QStringLiteral("MARKA")).asString();
+                p.stock = m_search->fieldByName(QStringLiteral("MIKTAR")).asString();
+                p.netPrice = m_search->fieldByName(QStringLiteral("ISKONTOLUSU")).value();
+                it->append(p);
+            }
+            m_search->close();
+        }
+        progress.update(done);
+    }
+
+    m_lines.reserve(input.size());
+    for (int i = 0; i < input.size(); ++i) {
+        Line line;
+        line.input = input[i];
+        line.products = found.value(keys[i]);
+        if (line.products.size() == 1)
+            line.chosen = 0;
+        if (!line.input.quantityValid)
+            line.status = Status::BadQuantity;
+        else if (line.products.isEmpty())
+            line.status = Status::NotFound;
+        else
+            line.status = line.products.size() == 1 ? Status::Found : Status::Ambiguous;
+        m_lines << line;
+    }
+    return true;
+}
+
+void QuickOrder::choose(int line, int product)
+{
+    if (line < 0 || line >= m_lines.size())
+        return;
+    Line& l = m_lines[line];
+    l.chosen = product >= 0 && product < l.products.size() ? product : -1;
+}
+
+int QuickOrder::count(Status status) const
+{
+    int n = 0;
+    for (const Line& l : m_lines)
+        n += l.status == status ? 1 : 0;
+    return n;
+}
+
+int QuickOrder::addableCount() const
+{
+    int n = 0;
+    for (const Line& l : m_lines)
+        n += l.addable() ? 1 : 0;
+    return n;
+}
+
+QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
+{
+    Outcome outcome;
+    QList<int> todo;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        m_lines[i].note.clear();
+        if (m_lines[i].addable())
+            todo << i;
+    }
+    if (todo.isEmpty())
+        return outcome;
+
+    BasketStore::BasketQuantities basket = BasketStore::basketQuantities();
+    // The question a single add asks for a product already in the basket, asked once for all of them. A
+    // product named twice in the list but not in the basket before is simply added up.
+    QSet<qint64> present;
+    for (int i : todo) {
+        const qint64 id = m_lines[i].product()->source.productId.toLongLong();
+        if (basket.contains(id))
+            present.insert(id);
+    }
+    BasketStore::InBasket ifPresent = BasketStore::InBasket::Raise;
+    if (!present.isEmpty()
+        && !Dialogs::question(
+            QStringLiteral("Listedeki %1 ürün sepetinizde zaten var. Miktarları arttırılsın mı?").arg(present.size()),
+            QStringLiteral("Onay"), Dialogs::Icon::Question))
+        ifPresent = BasketStore::InBasket::Keep;
+
+    QSet<int> added;
+    {
+        const ProgressRun run(progress, QStringLiteral("Ürünler sepete ekleniyor..."), int(todo.size()));
+        // One transaction: fast on either engine, and a failure leaves the basket as it was.
+        Transaction transaction(*DM->VelmData);
+        for (int n = 0; n < todo.size(); ++n) {
+            if (n % ProgressStep == 0 && !progress.update(n)) {
+                outcome.cancelled = true;
+                break;
+            }
+            Line& line = m_lines[todo[n]];
+            const BasketStore::SourceRow& source = line.product()->source;
+            const BasketStore::InBasket rule =
+                present.contains(source.productId.toLongLong()) ? ifPresent : BasketStore::InBasket::Raise;
+            switch (BasketStore::addProduct(source, BasketStore::Source::Search, line.input.quantity, rule, &basket)) {
+            case BasketStore::AddOutcome::Added:
+                ++outcome.added;
+                added.insert(todo[n]);
+                break;
+            case BasketStore::AddOutcome::Raised:
+                ++outcome.raised;
+                added.insert(todo[n]);
+                break;
+            case BasketStore::AddOutcome::Kept:
+                ++outcome.kept;
+                line.note = QStringLiteral("Sepette mevcut, miktarı arttırılmadı.");
+                break;
+            case BasketStore::AddOutcome::NoPrice:
+                ++outcome.noPrice;
+                line.note = QStringLiteral("Döviz kuru tanımlı olmadığı için fiyatı hesaplanamıyor.");
+                break;
+            }
+        }
+        transaction.commit();
+        if (!outcome.cancelled)
+            progress.update(int(todo.size()));
+    }
+    if (outcome.cancelled)
+        for (int i : todo)
+            if (!added.contains(i) && m_lines[i].note.isEmpty())
+                m_lines[i].note = QStringLiteral("İptal edildi, eklenmedi.");
+
+    QList<Line> rest;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (!added.contains(i))
+            rest << m_lines[i];
+    m_lines = rest;
+    BasketStore::reloadBasketWindow();
+    return outcome;
+}
+
+QString QuickOrder::remainingText() const
+{
+    QStringList texts;
+    for (const Line& l : m_lines)
+        texts << l.input.text;
+    return texts.join(u'\n');
+}

@@ -1,0 +1,142 @@
+// "Listeden Ekle" driven as the dealer drives it: from the basket window's button, pasting and checking a
+// list, picking among products that share a code, adding, copying the rest out, and opening a file.
+#include "data/TDM.h"
+#include "orders/TBasketForm.h"
+#include "orders/TQuickOrderForm.h"
+#include "report/ExportProgress.h"
+#include "tests/orders/OrderFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class QuietProgress : public ExportProgress
+{
+public:
+    QuietProgress() { ExportProgress::setCurrent(this); }
+    ~QuietProgress() override { ExportProgress::setCurrent(nullptr); }
+    void start(const QString&, int) override {}
+    bool update(int) override { return true; }
+    void finish() override {}
+};
+
+class QuickOrderFormTest : public ::testing::Test, protected OrderFixture
+{
+protected:
+    void SetUp() override
+    {
+        erp.db().execute(QStringLiteral("UPDATE STOK SET KOD='ABC-100' WHERE ID=1"));
+        erp.db().execute(QStringLiteral("UPDATE STOK SET KOD='ŞİŞ.200' WHERE ID=2"));
+        erp.db().execute(QStringLiteral("UPDATE STOK SET OZELALAN1='ORTAK-9' WHERE ID IN (4, 5)"));
+        basket = std::make_unique<TBasketForm>();
+        basket->show();
+        QTest::mouseClick(basket->fromListButton(), Qt::LeftButton);
+        form = basket->findChild<TQuickOrderForm*>();
+    }
+    void TearDown() override { basket.reset(); }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QString cell(int row, int column) const
+    {
+        const QTableWidgetItem* item = form->preview()->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    ScriptedDialogs dialogs;
+    QuietProgress progress;
+    std::unique_ptr<TBasketForm> basket;
+    TQuickOrderForm* form = nullptr;
+};
+
+TEST_F(QuickOrderFormTest, PastedListIsCheckedPickedAndAdded)
+{
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    form->pasteBox()->setPlainText(QStringLiteral("Ürün Kodu\tMiktar\nABC-100\t2\nortak9\t1\nYOK-1\t1\nŞİŞ.200\t0\n"));
+    form->pasteBox()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->pasteBox(), QStringLiteral("sis 200 3"));
+    click(form->checkButton());
+
+    QTableWidget* preview = form->preview();
+    ASSERT_EQ(preview->rowCount(), 5);
+    EXPECT_EQ(form->footer()->text(),
+              QStringLiteral("Bulundu: 1    Birden fazla ürün: 1    Bulunamadı: 2    Geçersiz miktar: 1"));
+    EXPECT_EQ(cell(0, TQuickOrderForm::Given), QStringLiteral("ABC-100\t2"));
+    EXPECT_EQ(cell(0, TQuickOrderForm::Code), QStringLiteral("ABC-100"));
+    EXPECT_FALSE(cell(0, TQuickOrderForm::NetPrice).isEmpty());
+    EXPECT_FALSE(preview->item(0, TQuickOrderForm::Stock)->icon().isNull());
+    EXPECT_EQ(cell(0, TQuickOrderForm::Status), QStringLiteral("Bulundu"));
+    EXPECT_EQ(cell(1, TQuickOrderForm::Status), QStringLiteral("Birden fazla ürün"));
+    EXPECT_EQ(cell(2, TQuickOrderForm::Status), QStringLiteral("Bulunamadı"));
+    EXPECT_EQ(cell(3, TQuickOrderForm::Status), QStringLiteral("Geçersiz miktar"));
+    EXPECT_EQ(cell(3, TQuickOrderForm::Code), QStringLiteral("ŞİŞ.200"));      // found, but its quantity is refused
+    EXPECT_EQ(cell(4, TQuickOrderForm::Status), QStringLiteral("Bulunamadı")); // "sis" is not "şiş"
+    EXPECT_TRUE(cell(4, TQuickOrderForm::Code).isEmpty());
+
+    // The dealer picks the second product for the shared code.
+    auto* pick = qobject_cast<QComboBox*>(preview->cellWidget(1, TQuickOrderForm::Code));
+    ASSERT_NE(pick, nullptr);
+    ASSERT_EQ(pick->count(), 3);
+    QTest::keyClick(pick, Qt::Key_Down);
+    QTest::keyClick(pick, Qt::Key_Down);
+    EXPECT_EQ(form->order().lines()[1].chosen, 1);
+    const qint64 picked = form->order().lines()[1].product()->source.productId.toLongLong();
+    EXPECT_FALSE(cell(1, TQuickOrderForm::Name).isEmpty());
+
+    click(form->addButton());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0], QStringLiteral("Sepete eklenen: 2 satır.\nEklenmeyen 3 satır listede kaldı."));
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET WHERE CARIID=? AND STOKID IN (1, ?)"),
+                      {dealerId(), picked}),
+              2);
+    EXPECT_EQ(dm.BasketGet->recordCount(), 2); // the basket window lists them
+
+    // What was not added stays, and goes back out as it was given.
+    EXPECT_EQ(preview->rowCount(), 3);
+    const QString rest = QStringLiteral("YOK-1\t1\nŞİŞ.200\t0\nsis 200 3");
+    EXPECT_EQ(form->pasteBox()->toPlainText(), rest);
+    EXPECT_FALSE(form->addButton()->isEnabled());
+    click(form->copyButton());
+    EXPECT_EQ(QApplication::clipboard()->text(), rest);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+TEST_F(QuickOrderFormTest, FilesAreOpenedAndTheirFailuresShown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Kod;Adet\nABC-100;4\n");
+    f.close();
+    dialogs.fileAnswers = {path, dir.filePath(QStringLiteral("yok.xlsx"))};
+    click(form->fileButton());
+    ASSERT_EQ(form->preview()->rowCount(), 1);
+    EXPECT_EQ(form->pasteBox()->toPlainText(), QStringLiteral("ABC-100;4"));
+    EXPECT_EQ(cell(0, TQuickOrderForm::Quantity), QStringLiteral("4"));
+
+    click(form->fileButton());
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("yok.xlsx okunamadı")))
+        << dialogs.errors()[0].toStdString();
+    EXPECT_EQ(form->preview()->rowCount(), 1); // the list checked before stays
+
+    // An empty paste tells the dealer what to do.
+    form->pasteBox()->clear();
+    click(form->checkButton());
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("Listede ürün kodu bulunamadı. Lütfen ürün kodlarını yapıştırın."));
+}
+
+} // namespace

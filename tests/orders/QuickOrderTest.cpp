@@ -1,0 +1,373 @@
+// Quick order from a list: reading pasted text, CSV and XLSX files; looking every line up with the dealer's
+// code search; adding the lines found through the basket's rules, with existing lines and a cancel half-way.
+#include "orders/QuickOrder.h"
+#include "data/TDM.h"
+#include "erp/SearchKeyIndex.h"
+#include "orders/QuickOrderList.h"
+#include "platform/Failure.h"
+#include "report/ExportProgress.h"
+#include "tests/orders/OrderFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+using Status = QuickOrder::Status;
+
+// Records the progress and cancels at the update that would report `cancelAt` or more done.
+class ScriptedProgress : public ExportProgress
+{
+public:
+    void start(const QString&, int maximum) override { maxima.push_back(maximum); }
+    bool update(int value) override { return cancelAt < 0 || value < cancelAt; }
+    void finish() override { ++finishes; }
+    int cancelAt = -1;
+    std::vector<int> maxima;
+    int finishes = 0;
+};
+
+class QuickOrderTest : public ::testing::Test, protected OrderFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Codes of every shape the lists bring: separators, Turkish letters, OEM and second codes, one code
+        // shared by two products' OEM numbers.
+        setCodes(1, QStringLiteral("ABC-100"), QStringLiteral("OEM.77/1"), QStringLiteral("İKİ-5"));
+        setCodes(2, QStringLiteral("ŞİŞ.200"), QString(), QString());
+        setCodes(4, QStringLiteral("PF-4"), QStringLiteral("ORTAK-9"), QString());
+        setCodes(5, QStringLiteral("MY-5"), QStringLiteral("ORTAK 9"), QString());
+        setCodes(6, QStringLiteral("12345"), QString(), QString());
+    }
+    void setCodes(int id, const QString& kod, const QString& oem, const QString& second)
+    {
+        erp.db().execute(QStringLiteral("UPDATE STOK SET KOD=?, OZELALAN1=?, OZELALAN6=? WHERE ID=?"),
+                         {kod, oem, second, id});
+    }
+    QString code(int id) { return erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {id}).toString(); }
+    QVariant basketQuantity(int id)
+    {
+        return erp.scalar(QStringLiteral("SELECT MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"),
+                          {dealerId(), id});
+    }
+    int basketLines()
+    {
+        return countOf(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET WHERE CARIID=?"), {dealerId()});
+    }
+    static qint64 productOf(const QuickOrder::Line& line)
+    {
+        return line.product() ? line.product()->source.productId.toLongLong() : -1;
+    }
+
+    ScriptedDialogs dialogs;
+    ScriptedProgress progress;
+    QTemporaryDir dir;
+};
+
+TEST_F(QuickOrderTest, PastedLinesAreReadAndLookedUpAsTheSearchDoes)
+{
+    struct Case {
+        const char* text;
+        Status status;
+        qint64 product; // -1: none chosen
+        double quantity;
+    };
+    const Case cases[] = {
+        {"ABC-100\t3", Status::Found, 1, 3},
+        {"abc.100;2", Status::Found, 1, 2},        // separators and case ignored
+        {"oem 77/1, 4", Status::Found, 1, 4},      // the OEM number, first comma separates
+        {"iki-5 7", Status::Found, 1, 7},          // the second code, dotless/dotted I as one letter
+        {"şiş200", Status::Found, 2, 1},           // a code alone means 1; Turkish letters
+        {"ŞIŞ 200 5", Status::Found, 2, 5},        // blanks inside the code, the last number is the quantity
+        {"ABC-100;1.000", Status::Found, 1, 1000}, // Turkish thousands point
+        {"ABC-100\t2,5", Status::Found, 1, 2.5},   // Turkish decimal comma
+        {"ABC-100\t1.234,5", Status::Found, 1, 1234.5},
+        {"ortak9 2", Status::Ambiguous, -1, 2}, // two products' OEM numbers
+        {"YOK-999 1", Status::NotFound, -1, 1},
+        {"FB00 1", Status::NotFound, -1, 1}, // a part of a code is not the code
+        {"ABC-100\t0", Status::BadQuantity, 1, 0},
+        {"ABC-100;-2", Status::BadQuantity, 1, 0},
+        {"ABC-100;iki", Status::BadQuantity, 1, 0},
+        {"ABC-100;1.2.3", Status::BadQuantity, 1, 0},
+        {"12345\t2", Status::Found, 6, 2},
+    };
+    QStringList text;
+    for (const Case& c : cases)
+        text << QString::fromUtf8(c.text);
+    const QList<QuickOrderLine> lines =
+        QuickOrderList::fromText(text.join(QStringLiteral("\r\n")) + QStringLiteral("\n\n"));
+    ASSERT_EQ(lines.size(), std::size(cases));
+
+    QuickOrder order;
+    ASSERT_TRUE(order.resolve(lines, progress));
+    ASSERT_EQ(order.lines().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QuickOrder::Line& line = order.lines()[int(i)];
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(line.input.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(QuickOrder::statusText(line.status), QuickOrder::statusText(c.status));
+        EXPECT_EQ(productOf(line), c.product);
+        if (c.status != Status::BadQuantity) {
+            EXPECT_DOUBLE_EQ(line.input.quantity, c.quantity);
+        }
+    }
+    const QuickOrder::Line& shared = order.lines()[9];
+    ASSERT_EQ(shared.products.size(), 2);
+    EXPECT_EQ(order.count(Status::Found), 10);
+    EXPECT_EQ(order.count(Status::Ambiguous), 1);
+    EXPECT_EQ(order.count(Status::NotFound), 2);
+    EXPECT_EQ(order.count(Status::BadQuantity), 4);
+
+    // The dealer's pick makes the shared code addable.
+    EXPECT_FALSE(shared.addable());
+    order.choose(9, 1);
+    EXPECT_TRUE(order.lines()[9].addable());
+    EXPECT_EQ(order.addableCount(), 11);
+
+    // The row shows the dealer's net price as the search gives it.
+    const QuickOrder::Product* p = order.lines()[0].product();
+    EXPECT_EQ(p->code, QStringLiteral("ABC-100"));
+    EXPECT_FALSE(p->name.isEmpty());
+    EXPECT_FALSE(p->netPrice.isNull());
+    EXPECT_FALSE(p->stock.isEmpty());
+}
+
+TEST_F(QuickOrderTest, CodeKeyIsTheSearchKey)
+{
+    for (const char* text : {"34-A.12/5", "şiş ığdır", "İKİ-5", "iki.5", "Çöğü/ÖŞ", "a\tb"})
+        EXPECT_EQ(QuickOrder::codeKey(QString::fromUtf8(text)), erp::searchKey(QString::fromUtf8(text))) << text;
+}
+
+TEST_F(QuickOrderTest, HeadersAreRecognisedAndNameTheirColumns)
+{
+    const QList<QuickOrderLine> lines =
+        QuickOrderList::fromText(QStringLiteral("Açıklama\tMiktar\tÜrün Kodu\nfren\t4\tABC-100\n"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].code, QStringLiteral("ABC-100"));
+    EXPECT_DOUBLE_EQ(lines[0].quantity, 4);
+
+    // A first line with a code is no header.
+    EXPECT_EQ(QuickOrderList::fromText(QStringLiteral("ABC-100\t4\nŞİŞ.200\t1")).size(), 2);
+    EXPECT_TRUE(QuickOrderList::fromText(QStringLiteral("  \n\t\n")).isEmpty());
+}
+
+TEST_F(QuickOrderTest, OddInputNeitherCrashesNorHangs)
+{
+    // 10,000 lines, most of them one code repeated: each code is searched once.
+    QString text;
+    for (int i = 0; i < 10000; ++i)
+        text += (i % 2 ? QStringLiteral("ABC-100\t1\n") : QStringLiteral("YOK-%1;2\n").arg(i % 50));
+    text += QString(200, u'X') + QStringLiteral("\t1\n");
+    QuickOrder order;
+    ASSERT_TRUE(order.resolve(QuickOrderList::fromText(text), progress));
+    EXPECT_EQ(order.lines().size(), 10001);
+    EXPECT_EQ(progress.maxima.back(), 26); // ABC100 and YOK-0 .. YOK-48 (even numbers); the long code not searched
+    EXPECT_EQ(order.count(Status::Found), 5000);
+    EXPECT_EQ(order.lines().last().status, Status::NotFound);
+}
+
+TEST_F(QuickOrderTest, CsvFilesAreReadWithTheirDelimiterQuotesAndCodePage)
+{
+    const QString utf8 = dir.filePath(QStringLiteral("liste.csv"));
+    QFile f(utf8);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF"
+            "Stok Kodu;Ad;Adet\r\n"
+            "ABC-100;\"Fren; ön\";3\r\n"
+            "\"ŞİŞ.200\";x;\"1.000\"\r\n"
+            ";;\r\n"
+            "ortak9;y;0\r\n");
+    f.close();
+    QList<QuickOrderLine> lines = QuickOrderList::fromFile(utf8);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].code, QStringLiteral("ABC-100"));
+    EXPECT_DOUBLE_EQ(lines[0].quantity, 3);
+    EXPECT_EQ(lines[1].code, QStringLiteral("ŞİŞ.200"));
+    EXPECT_DOUBLE_EQ(lines[1].quantity, 1000);
+    EXPECT_FALSE(lines[2].quantityValid);
+
+    // Saved by a spreadsheet on Turkish Windows, with commas.
+    const QString cp = dir.filePath(QStringLiteral("liste1254.csv"));
+    QFile g(cp);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    QStringEncoder encoder("windows-1254");
+    ASSERT_TRUE(encoder.isValid());
+    g.write(encoder.encode(QStringLiteral("ŞİŞ.200,2\nABC-100,1\n")));
+    g.close();
+    lines = QuickOrderList::fromFile(cp);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].code, QStringLiteral("ŞİŞ.200"));
+
+    // A binary file is refused with a message, not read as a list.
+    const QString binary = dir.filePath(QStringLiteral("program.csv"));
+    QFile b(binary);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04", 9).repeated(1000));
+    b.close();
+    try {
+        QuickOrderList::fromFile(binary);
+        FAIL() << "a binary file was read";
+    } catch (const Failure& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("metin (CSV) dosyası değil"))) << e.text().toStdString();
+    }
+}
+
+// A workbook as a spreadsheet program writes it: shared strings, or inline strings with constant memory.
+QString writeWorkbook(const QString& path, bool constantMemory)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(path.toUtf8().constData(), &options);
+    lxw_worksheet* first = workbook_add_worksheet(book, "Sipariş");
+    lxw_worksheet* second = workbook_add_worksheet(book, "Başka");
+    worksheet_write_string(first, 0, 0, "Parça No", nullptr);
+    worksheet_write_string(first, 0, 1, "Miktar", nullptr);
+    worksheet_write_string(first, 1, 0, "ABC-100", nullptr);
+    worksheet_write_number(first, 1, 1, 2, nullptr);
+    worksheet_write_string(first, 2, 0, "şiş 200", nullptr);
+    worksheet_write_number(first, 2, 1, 1.5, nullptr);
+    worksheet_write_number(first, 4, 0, 12345, nullptr); // a code typed as a number; a blank row before it
+    worksheet_write_string(second, 0, 0, "YOK-1", nullptr);
+    workbook_close(book);
+    return path;
+}
+
+TEST_F(QuickOrderTest, WorkbooksAreReadFromTheirFirstSheet)
+{
+    for (bool constantMemory : {false, true}) {
+        SCOPED_TRACE(constantMemory ? "inline strings" : "shared strings");
+        const QString path =
+            writeWorkbook(dir.filePath(QStringLiteral("liste%1.xlsx").arg(int(constantMemory))), constantMemory);
+        const QList<QuickOrderLine> lines = QuickOrderList::fromFile(path);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0].code, QStringLiteral("ABC-100"));
+        EXPECT_DOUBLE_EQ(lines[0].quantity, 2);
+        EXPECT_EQ(lines[1].code, QStringLiteral("şiş 200"));
+        EXPECT_DOUBLE_EQ(lines[1].quantity, 1.5); // a number cell is no Turkish thousands
+        EXPECT_EQ(lines[2].code, QStringLiteral("12345"));
+        EXPECT_DOUBLE_EQ(lines[2].quantity, 1);
+
+        QuickOrder order;
+        ASSERT_TRUE(order.resolve(lines, progress));
+        EXPECT_EQ(order.count(Status::Found), 3);
+    }
+
+    // Not a workbook: a message naming the file.
+    const QString fake = dir.filePath(QStringLiteral("bozuk.xlsx"));
+    QFile f(fake);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not really");
+    f.close();
+    try {
+        QuickOrderList::fromFile(fake);
+        FAIL() << "a broken workbook was read";
+    } catch (const Failure& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("bozuk.xlsx okunamadı"))) << e.text().toStdString();
+    }
+}
+
+TEST_F(QuickOrderTest, AddingRaisesExistingLinesAfterOneQuestion)
+{
+    putLine(1, 5, 100, 0);
+    putLine(3, 2, 100, 0);
+    const QString list = QStringLiteral("ABC-100 3\n%1 1\nşiş200 2\nşiş200 1\nYOK-1 1").arg(code(3));
+    for (bool raise : {true, false}) {
+        SCOPED_TRACE(raise ? "raised" : "kept");
+        erp.db().execute(QStringLiteral("UPDATE KRV_BASKET SET MIKTAR=CASE STOKID WHEN 1 THEN 5 ELSE 2 END "
+                                        "WHERE CARIID=?"),
+                         {dealerId()});
+        erp.db().execute(QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=? AND STOKID=2"), {dealerId()});
+        dialogs.shown.clear();
+        dialogs.questionAnswers = {raise};
+
+        QuickOrder order;
+        ASSERT_TRUE(order.resolve(QuickOrderList::fromText(list), progress));
+        const QuickOrder::Outcome outcome = order.addToBasket(progress);
+
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Listedeki 2 ürün sepetinizde zaten var. Miktarları "
+                                                        "arttırılsın mı?"));
+        EXPECT_EQ(basketQuantity(1).toDouble(), raise ? 8 : 5);
+        EXPECT_EQ(basketQuantity(3).toDouble(), raise ? 3 : 2);
+        // Named twice in the list but not in the basket before: added up, whatever the answer.
+        EXPECT_EQ(basketQuantity(2).toDouble(), 3);
+        EXPECT_EQ(basketLines(), 3);
+        EXPECT_EQ(outcome.added, 1);
+        EXPECT_EQ(outcome.raised, raise ? 3 : 1);
+        EXPECT_EQ(outcome.kept, raise ? 0 : 2);
+        // What was not added stays, as it was given.
+        EXPECT_EQ(order.remainingText(),
+                  raise ? QStringLiteral("YOK-1 1") : QStringLiteral("ABC-100 3\n%1 1\nYOK-1 1").arg(code(3)));
+        if (!raise) {
+            EXPECT_EQ(order.lines()[0].note, QStringLiteral("Sepette mevcut, miktarı arttırılmadı."));
+        }
+    }
+    // The basket window's listing shows the lines.
+    EXPECT_EQ(dm.BasketGet->recordCount(), 3);
+}
+
+TEST_F(QuickOrderTest, NewLinesCarryThePricesOfASingleAdd)
+{
+    QuickOrder order;
+    ASSERT_TRUE(order.resolve(QuickOrderList::fromText(QStringLiteral("ABC-100\t2")), progress));
+    const QuickOrder::Product product = *order.lines()[0].product();
+    order.addToBasket(progress);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    const ResultSet r = erp.db().query(QStringLiteral("SELECT MIKTAR, FIYAT, ISKONTOLUFIYAT, ONAY FROM KRV_BASKET "
+                                                      "WHERE CARIID=? AND STOKID=1"),
+                                       {dealerId()});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(r.at(0, 1).toDouble(), product.source.DOVIZLITL.toDouble());
+    EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), product.netPrice.toDouble());
+    EXPECT_EQ(r.at(0, 3).toInt(), 1);
+}
+
+TEST_F(QuickOrderTest, CancelHalfWayKeepsWhatWasAddedAndTheRestListed)
+{
+    QStringList list;
+    for (int id = 1; id <= 25; ++id)
+        list << QStringLiteral("%1\t%2").arg(code(id)).arg(id);
+    QuickOrder order;
+    ASSERT_TRUE(order.resolve(QuickOrderList::fromText(list.join(u'\n')), progress));
+    ASSERT_EQ(order.addableCount(), 25);
+    progress.cancelAt = 10;
+    const QuickOrder::Outcome outcome = order.addToBasket(progress);
+
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.added + outcome.noPrice, 10);
+    EXPECT_EQ(basketLines(), outcome.added);
+    EXPECT_EQ(progress.finishes, 2); // the look-up's and the adding's progress both closed
+    // The lines added leave the list; each line listed is not in the basket, and the basket holds exactly the
+    // quantities of the lines that left.
+    EXPECT_EQ(order.lines().size(), 25 - outcome.added);
+    for (const QuickOrder::Line& line : order.lines())
+        EXPECT_TRUE(basketQuantity(int(productOf(line))).isNull()) << line.input.text.toStdString();
+    const double total =
+        erp.scalar(QStringLiteral("SELECT SUM(MIKTAR) FROM KRV_BASKET WHERE CARIID=?"), {dealerId()}).toDouble();
+    double expected = 0;
+    for (int id = 1; id <= 25; ++id)
+        if (!basketQuantity(id).isNull())
+            expected += id;
+    EXPECT_DOUBLE_EQ(total, expected);
+    EXPECT_EQ(order.lines().last().note, QStringLiteral("İptal edildi, eklenmedi."));
+}
+
+TEST_F(QuickOrderTest, CancelledLookUpLeavesNothingListed)
+{
+    progress.cancelAt = 0;
+    QuickOrder order;
+    EXPECT_FALSE(order.resolve(QuickOrderList::fromText(QStringLiteral("ABC-100 1")), progress));
+    EXPECT_TRUE(order.lines().isEmpty());
+    EXPECT_EQ(progress.finishes, 1);
+}
+
+} // namespace
