@@ -26,10 +26,13 @@
 #include "messages/TOneriSikayet.h"
 #include "messages/TSO_Yaz.h"
 #include "orders/TBasketForm.h"
+#include "orders/TQuickOrderForm.h"
 #include "report/ReportPreview.h"
 #include "toolkit/DesktopAlert.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -42,6 +45,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -108,6 +112,14 @@ int basketMark(const QString& database, const QString& code)
     return erp(database, QStringLiteral("SELECT ONAY FROM KRV_BASKET WHERE CARIID=? AND STOKID=?"),
                {DealerId, productId(database, code)})
         .toInt();
+}
+
+TQuickOrderForm* quickOrder()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TQuickOrderForm*>(w); form && form->isVisible())
+            return form;
+    return nullptr;
 }
 
 bool noModal()
@@ -348,6 +360,38 @@ void basket(Journey& j, const JourneyPlace& place)
             JCHECK(basketQuantity(place.erp, ProductB) == 1, QStringLiteral("the unmarked line stays"));
             j.answer(Journey::box(QStringLiteral("Sipariş Tamamlandı")), QStringLiteral("Tamam"));
             (void)lines;
+        });
+    // A list from a workshop's e-mail, pasted into "Listeden Ekle".
+    j.step(QStringLiteral("Listeden ekle"), noModal, [] { Journey::click(BasketForm->fromListButton()); });
+    j.step(
+        QStringLiteral("Liste yapıştırıldı ve kontrol edildi"), [] { return quickOrder() != nullptr; },
+        [] {
+            TQuickOrderForm* form = quickOrder();
+            QApplication::clipboard()->setText(
+                QStringLiteral("YIL-MY000001\t2\nEGE PF 000004;1\nYOK-BOYLE-BIR-KOD 3\n"));
+            form->pasteBox()->setFocus();
+            QTest::keyClick(form->pasteBox(), Qt::Key_V, Qt::ControlModifier);
+            QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+            JCHECK(form->preview()->rowCount() == 3, QStringLiteral("three lines checked"));
+            JCHECK(form->footer()->text().contains(QStringLiteral("Bulunamadı")),
+                   QStringLiteral("the footer counts each status: ") + form->footer()->text());
+        },
+        Journey::Shot::AfterAct);
+    j.step(QStringLiteral("Listeden sepete"), nullptr, [] { Journey::click(quickOrder()->addButton()); });
+    j.step(
+        QStringLiteral("Listeden eklendi"), [] { return Journey::box(QStringLiteral("Sepete eklenen")) != nullptr; },
+        [&j, place] {
+            JCHECK(basketQuantity(place.erp, QStringLiteral("YIL-MY000001")) == 2
+                       && basketQuantity(place.erp, QStringLiteral("EGE-PF000004")) == 1,
+                   QStringLiteral("the found lines are in the basket"));
+            j.answer(Journey::box(QStringLiteral("Sepete eklenen")), QStringLiteral("Tamam"));
+        });
+    j.step(
+        QStringLiteral("Bulunamayan satır listede kaldı"), [] { return noModal() || Journey::modal() == quickOrder(); },
+        [] {
+            JCHECK(quickOrder()->pasteBox()->toPlainText().contains(QStringLiteral("YOK-BOYLE-BIR-KOD")),
+                   QStringLiteral("the line not added stays"));
+            Journey::click(quickOrder()->findChild<QPushButton*>(QStringLiteral("btnKapat")));
         });
 }
 
