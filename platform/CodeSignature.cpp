@@ -367,7 +367,10 @@ Result check(const QString& filePath, const QString& publisher, const QString& t
     const IndirectData indirect = readIndirectData(p7.get());
 
     // The signature over the indirect data; the chain is checked below for code signing.
-    BioPtr content(BIO_new_mem_buf(indirect.signedContent.constData(), int(indirect.signedContent.size())));
+    // The content goes in behind a buffering filter: PKCS7_verify copies content handed to it in a memory BIO
+    // into a temporary BIO of its own and loses that copy when the signature names a digest it cannot set up.
+    BioPtr content(BIO_push(BIO_new(BIO_f_buffer()),
+                            BIO_new_mem_buf(indirect.signedContent.constData(), int(indirect.signedContent.size()))));
     StorePtr store = trustStore(trustStorePath);
     if (PKCS7_verify(p7.get(), nullptr, store.get(), content.get(), nullptr, PKCS7_NOVERIFY) != 1)
         reject(QStringLiteral("Dosyanın dijital imzası geçersiz."));

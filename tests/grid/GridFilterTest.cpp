@@ -105,4 +105,37 @@ TEST(GridFilter, NullsFailPositiveAndPassNegativeConditions)
     EXPECT_FALSE(eval.matches(1));
 }
 
+// Each way of joining two conditions, over the four combinations of their results (rows 0-3: A fails or holds,
+// B fails or holds); the NOT forms negate the joined result.
+TEST(GridFilter, GroupsJoinTheirConditions)
+{
+    const QList<double> a{0, 0, 1, 1}, b{0, 1, 0, 1};
+    FilterSource src;
+    src.resolve = [](const QString& field) {
+        return FilterSource::FieldInfo{field == u"A" ? 0 : 1, ValueKind::Number};
+    };
+    src.value = [&](int row, int field) { return QVariant(field == 0 ? a[row] : b[row]); };
+    src.text = [](int, int) { return QString(); };
+    struct Case {
+        FilterBool op;
+        QList<int> rows;
+    } cases[] = {
+        {FilterBool::And, {3}},
+        {FilterBool::Or, {1, 2, 3}},
+        {FilterBool::NotAnd, {0, 1, 2}},
+        {FilterBool::NotOr, {0}},
+    };
+    for (const Case& c : cases) {
+        const FilterEvaluator eval(
+            FilterNode::group(c.op, {FilterNode::condition(QStringLiteral("A"), FilterOperator::Equal, {1.0}),
+                                     FilterNode::condition(QStringLiteral("B"), FilterOperator::Equal, {1.0})}),
+            src);
+        QList<int> rows;
+        for (int r = 0; r < 4; ++r)
+            if (eval.matches(r))
+                rows << r;
+        EXPECT_EQ(rows, c.rows) << boolText(c.op).toStdString();
+    }
+}
+
 } // namespace

@@ -53,6 +53,8 @@ TEST_F(LoginTest, PasswordIsComparedExactly)
                   QStringList{QStringLiteral("Şifrenizi yanlış girdiniz. Lütfen Tekrar Deneyiniz.")});
     }
     EXPECT_EQ(Login::checkDealer(QString(), pw), Login::Check::Ignored);
+    // Only a password without a code is ignored; with neither, the empty code is looked up and not found.
+    EXPECT_EQ(Login::checkDealer(QString(), QString()), Login::Check::UnknownCode);
     EXPECT_EQ(Login::checkDealer(code(0), pw), Login::Check::Accepted);
 }
 

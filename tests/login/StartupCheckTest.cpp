@@ -189,9 +189,13 @@ TEST_F(StartupCheckTest, ABrokenVersionLineEndsWithAMessageAfterTheRestOfTheChec
 
 TEST_F(StartupCheckTest, AShortPageOrAFailingConnectionStopsTheCheck)
 {
-    env.setPageText(StartupFixture::pageOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_NE(runCheck().indexOf(QStringLiteral("sayfada 3 satır var")), -1);
-    EXPECT_FALSE(connection.isConfigured());
+    for (const QStringList& page :
+         {QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+          QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}}) {
+        env.setPageText(StartupFixture::pageOf(page));
+        EXPECT_NE(runCheck().indexOf(QStringLiteral("sayfada %1 satır var").arg(page.size())), -1);
+        EXPECT_FALSE(connection.isConfigured());
+    }
 
     QStringList lines = StartupFixture::connectionLines();
     lines[1] = QStringLiteral("sqlite:yok/erp.db");

@@ -48,6 +48,12 @@ TEST_F(CodeSignatureTest, RejectsEveryOtherFile)
     QByteArray tamperedHeader = good;
     tamperedHeader[0x44 + 20 + 40] = 5; // OS version field of the optional header
     QByteArray appended = good + QByteArray("extra");
+    // The signature's digest algorithm (SHA-256) turned into one nobody knows.
+    QByteArray unknownDigest = good;
+    const QByteArray sha256 = QByteArray::fromHex("0609608648016503040201");
+    const qsizetype digestAt = unknownDigest.indexOf(sha256, 0x400);
+    ASSERT_GT(digestAt, 0);
+    unknownDigest[digestAt + sha256.size() - 1] = char(0x7F);
 
     struct Case {
         const char* name;
@@ -59,10 +65,12 @@ TEST_F(CodeSignatureTest, RejectsEveryOtherFile)
         {"tampered code", tamperedCode, SigningFixtures::publisher()},
         {"tampered header", tamperedHeader, SigningFixtures::publisher()},
         {"data appended", appended, SigningFixtures::publisher()},
+        {"unknown digest algorithm", unknownDigest, SigningFixtures::publisher()},
         {"other signer", fixtures.signedProgram(Signer::OtherName), SigningFixtures::publisher()},
         {"expected name differs", good, QStringLiteral("Tarvik Oto Yazilim A.S.")},
         {"untrusted root", fixtures.signedProgram(Signer::Untrusted), SigningFixtures::publisher()},
         {"not for code signing", fixtures.signedProgram(Signer::NotCodeSigning), SigningFixtures::publisher()},
+        {"no extended key usage", fixtures.signedProgram(Signer::NoExtendedUsage), SigningFixtures::publisher()},
         {"not a program", QByteArray("MZ but nothing else"), SigningFixtures::publisher()},
         {"empty", QByteArray(), SigningFixtures::publisher()},
     };
@@ -98,6 +106,10 @@ TEST_F(CodeSignatureTest, ATimeStampCarriesTheSignaturePastTheCertificatesExpiry
         const CodeSignature::Result after = verify(bytes);
         EXPECT_EQ(after.valid, c.validAfter) << c.name << " after expiry: " << after.reason.toStdString();
     }
+    // Without a time stamp the dealer is told that the certificate has run out, not that it is untrusted.
+    Clock::setNow([afterExpiry] { return afterExpiry; });
+    EXPECT_EQ(verify(fixtures.signedProgram(Signer::Publisher)).reason,
+              QStringLiteral("Dosyayı imzalayan sertifikanın süresi dolmuş ve imzada geçerli bir zaman damgası yok."));
     Clock::setNow({});
 }
 

@@ -53,9 +53,11 @@ void makeLeaf(const QString& dir, const QString& base, const QString& caBase, co
     const QString csr = dir + QLatin1Char('/') + base + QStringLiteral(".csr");
     const QString cert = dir + QLatin1Char('/') + base + QStringLiteral(".pem");
     const QString ext = dir + QLatin1Char('/') + base + QStringLiteral(".ext");
-    write(ext, QStringLiteral("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%1\n")
-                   .arg(usage)
-                   .toUtf8());
+    // An empty usage leaves the extended key usage out.
+    QString extensions = QStringLiteral("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n");
+    if (!usage.isEmpty())
+        extensions += QStringLiteral("extendedKeyUsage=%1\n").arg(usage);
+    write(ext, extensions.toUtf8());
     run(QStringLiteral("openssl"), QStringList{QStringLiteral("req"), QStringLiteral("-utf8")} + EcKey
                                        + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), csr,
                                                      QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
@@ -74,6 +76,7 @@ QString leafBase(SigningFixtures::Signer signer)
     case SigningFixtures::Signer::OtherName: return QStringLiteral("other");
     case SigningFixtures::Signer::Untrusted: return QStringLiteral("foreign");
     case SigningFixtures::Signer::NotCodeSigning: return QStringLiteral("mail");
+    case SigningFixtures::Signer::NoExtendedUsage: return QStringLiteral("plain");
     case SigningFixtures::Signer::StampedNow: return QStringLiteral("stamped");
     case SigningFixtures::Signer::StampedAfterExpiry: return QStringLiteral("stamped-late");
     case SigningFixtures::Signer::StampedByStranger: return QStringLiteral("stamped-foreign");
@@ -100,6 +103,7 @@ SigningFixtures::SigningFixtures()
              QStringLiteral("codeSigning"));
     makeLeaf(dir, QStringLiteral("foreign"), QStringLiteral("foreignca"), publisher(), QStringLiteral("codeSigning"));
     makeLeaf(dir, QStringLiteral("mail"), QStringLiteral("ca"), publisher(), QStringLiteral("emailProtection"));
+    makeLeaf(dir, QStringLiteral("plain"), QStringLiteral("ca"), publisher(), QString());
     write(path(QStringLiteral("unsigned.exe")), unsignedProgram());
     makeLeaf(dir, QStringLiteral("tsa"), QStringLiteral("ca"), QStringLiteral("Tarvik Test Zaman Damgasi"),
              QStringLiteral("critical,timeStamping"));
@@ -113,7 +117,8 @@ SigningFixtures::SigningFixtures()
                         QStringLiteral("-out"), path(out + QStringLiteral(".exe"))}
                 + extra);
     };
-    for (Signer s : {Signer::Publisher, Signer::OtherName, Signer::Untrusted, Signer::NotCodeSigning})
+    for (Signer s :
+         {Signer::Publisher, Signer::OtherName, Signer::Untrusted, Signer::NotCodeSigning, Signer::NoExtendedUsage})
         sign(leafBase(s), leafBase(s), {});
     // osslsigncode's own time-stamping authority: the token is made locally with the given key.
     auto stampedBy = [&](const QString& tsa, qint64 at) {

@@ -10,10 +10,11 @@ class SigningFixtures
 {
 public:
     enum class Signer {
-        Publisher,      // trusted CA, code signing, common name = publisher()
-        OtherName,      // trusted CA, code signing, another common name
-        Untrusted,      // a foreign CA, code signing, common name = publisher()
-        NotCodeSigning, // trusted CA, e-mail protection only, common name = publisher()
+        Publisher,       // trusted CA, code signing, common name = publisher()
+        OtherName,       // trusted CA, code signing, another common name
+        Untrusted,       // a foreign CA, code signing, common name = publisher()
+        NotCodeSigning,  // trusted CA, e-mail protection only, common name = publisher()
+        NoExtendedUsage, // trusted CA, no extended key usage at all, common name = publisher()
         // Publisher, with an RFC 3161 time stamp:
         StampedNow,         // by a trusted authority, now
         StampedAfterExpiry, // by a trusted authority, at a time after the certificate has expired

@@ -1,0 +1,1 @@
+EXEC dbo.KRV_BASKET_INSERT ?, ?, ?

@@ -1,0 +1,1 @@
+EXECUTE PVN_EKSTRE ?,?,?,?

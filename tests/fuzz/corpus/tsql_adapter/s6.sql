@@ -1,0 +1,1 @@
+SELECT 'TOP 5' AS X, [TOP] FROM T -- TOP 9
