@@ -1,6 +1,7 @@
 #include "erp/EmbeddedEngine.h"
 
 #include "erp/Procedures.h"
+#include "erp/SearchKeyIndex.h"
 #include "erp/TsqlAdapter.h"
 
 EmbeddedEngine::EmbeddedEngine(const QString& path)
@@ -49,6 +50,11 @@ ResultSet EmbeddedEngine::callProcedure(const QString& name, QVector<Param>& par
 {
     ResultSet rows = erp::callProcedure(m_db, name, params);
     return wantRows ? rows : ResultSet();
+}
+
+void EmbeddedEngine::prepareForDealer()
+{
+    erp::buildSearchIndexInBackground(m_db);
 }
 
 void EmbeddedEngine::beginTransaction()
