@@ -1,9 +1,13 @@
 // Statement-like report (A4 landscape, 8 text objects per master row) written to PDF and to XLSX.
-// Budgets: 5,000 rows to PDF within 2 s and to XLSX within 1 s; 50,000 rows take about ten times as long
+// Budgets: 5,000 rows to PDF within 0.5 s and to XLSX within 1 s; 50,000 rows take about ten times as long
 // with the same peak memory (pages are written one at a time).
 
 #include "ReportFixture.h"
+#include "bench/BenchRatio.h"
 #include "bench/SilentProgress.h"
+#include "data/Connection.h"
+#include "erp/EmbeddedEngine.h"
+#include "platform/Clock.h"
 #include "report/ExportProgress.h"
 #include "report/PdfExport.h"
 #include "report/WorkbookExport.h"
@@ -98,10 +102,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Clock::pinTimeZone(); // as the program does at start
+    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
     SilentProgress progress;
     ExportProgress::setCurrent(&progress);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BudgetReporter reporter(
+        {}, {{"BM_StatementPdf/5000/iterations:2", 500.0}, {"BM_StatementXlsx/5000/iterations:2", 1000.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ExportProgress::setCurrent(nullptr);
     return 0;

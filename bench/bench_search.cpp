@@ -6,6 +6,7 @@
 #include "bench/BenchRatio.h"
 #include "bench/SilentDialogs.h"
 #include "erp/EmbeddedEngine.h"
+#include "erp/SearchKeyIndex.h"
 
 #include "catalogue/TSearchForm.h"
 #include "catalogue/UpperCaseEdit.h"
@@ -112,8 +113,10 @@ void BM_LikeScanTwoWords(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// The first search of a connection builds the key index of the catalogue.
-void BM_FirstSearchOfAConnection(benchmark::State& state)
+// The first search of a connection. After login the key index of the catalogue is built in the background
+// while the dealer looks at the main window (here: waited for outside the timing), so the first search costs
+// what every later one does. Without that preparation the first search builds the index itself.
+void firstSearch(benchmark::State& state, bool prepared)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,9 +126,23 @@ void BM_FirstSearchOfAConnection(benchmark::State& state)
         StoredProc p(QStringLiteral("TESTARA"), &c, QStringLiteral("stoksearch"));
         p.addParam(QStringLiteral("@carigrupid"), FieldType::Integer);
         p.addParam(QStringLiteral("@SFIELD"), FieldType::Text, ParamDirection::Input, 200);
+        if (prepared) {
+            c.prepareForDealer();
+            erp::waitForBackgroundSearchIndex(static_cast<EmbeddedEngine&>(c.engine()).db());
+        }
         state.ResumeTiming();
         runSearch(p, kCodeFragment);
     }
+}
+
+void BM_FirstSearchOfAConnection(benchmark::State& state)
+{
+    firstSearch(state, true);
+}
+
+void BM_FirstSearchUnprepared(benchmark::State& state)
+{
+    firstSearch(state, false);
 }
 
 // Enter in the search box until the grid has painted its rows.
@@ -156,7 +173,8 @@ BENCHMARK(BM_StoksearchCodeFragment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LikeScanCodeFragment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoksearchAllTwoWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LikeScanTwoWords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstSearchOfAConnection)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstSearchOfAConnection)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstSearchUnprepared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnterToPaintedGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
@@ -187,8 +205,12 @@ int main(int argc, char** argv)
     runSearch(*dm.TESTARA, kCodeFragment); // builds the key index once
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_StoksearchCodeFragment", "BM_LikeScanCodeFragment"},
-                            {"BM_StoksearchAllTwoWords", "BM_LikeScanTwoWords"}});
+    const BenchPairs pairs{{"BM_StoksearchCodeFragment", "BM_LikeScanCodeFragment"},
+                           {"BM_StoksearchAllTwoWords", "BM_LikeScanTwoWords"},
+                           {"BM_FirstSearchOfAConnection/iterations:5", "BM_StoksearchCodeFragment"},
+                           {"BM_FirstSearchUnprepared/iterations:3", "BM_StoksearchCodeFragment"}};
+    RatioReporter reporter(pairs);
+    reporter.setProcessorTimePairs(pairs); // the machine is shared: processor time is the steadier figure
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Dialogs::setBackend(nullptr);

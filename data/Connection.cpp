@@ -130,6 +130,12 @@ Engine& Connection::engine()
     return *m_engine;
 }
 
+void Connection::prepareForDealer()
+{
+    if (isOpen())
+        m_engine->prepareForDealer();
+}
+
 void Connection::beginTransaction()
 {
     engine().beginTransaction();

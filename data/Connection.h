@@ -46,6 +46,8 @@ public:
 
     void beginTransaction();
     void commit();
+    // After login: lets the engine prepare what the dealer's first requests need (nothing when closed).
+    void prepareForDealer();
     void rollback();
 
     // Lets a test run on an engine it made itself.

@@ -84,4 +84,7 @@ public:
     // How long each following statement may run before the server gives up, in seconds; 0 waits forever.
     // The embedded engine runs in-process and has nothing to give up on.
     virtual void setCommandTimeout(int /*seconds*/) {}
+    // Work the engine can do ahead of the dealer's first request, off the dealer's path (the embedded ERP
+    // builds its search key index on a connection of its own). A server needs none.
+    virtual void prepareForDealer() {}
 };

@@ -2,6 +2,7 @@
 
 #include "erp/EmbeddedFaults.h"
 #include "erp/Procedures.h"
+#include "erp/SearchKeyIndex.h"
 #include "erp/TsqlAdapter.h"
 
 #include <sqlite3.h>
@@ -74,6 +75,11 @@ ResultSet EmbeddedEngine::callProcedure(const QString& name, QVector<Param>& par
     fault(name);
     ResultSet rows = erp::callProcedure(m_db, name, params);
     return wantRows ? rows : ResultSet();
+}
+
+void EmbeddedEngine::prepareForDealer()
+{
+    erp::buildSearchIndexInBackground(m_db);
 }
 
 void EmbeddedEngine::beginTransaction()

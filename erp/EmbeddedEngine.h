@@ -20,6 +20,7 @@ public:
     void beginTransaction() override;
     void commit() override;
     void rollback() override;
+    void prepareForDealer() override;
 
     SqliteDb& db() { return m_db; }
 

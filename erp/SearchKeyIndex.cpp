@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <future>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -68,22 +70,6 @@ std::string keyBytes(const char* text, int length)
     return out;
 }
 
-// The searchable texts of one product, in key form, joined by \x01 (which no key holds) so that a match
-// never spans two fields.
-struct Entry {
-    qint64 id = 0;
-    std::string_view text; // in the index's arena
-    std::array<uint32_t, kKeyFieldCount> start{};
-
-    std::string_view field(size_t f) const
-    {
-        const size_t b = start[f];
-        const size_t e = f + 1 < kKeyFieldCount ? start[f + 1] - 1 : text.size();
-        return text.substr(b, e - b);
-    }
-    bool contains(std::string_view needle) const { return text.find(needle) != std::string_view::npos; }
-};
-
 // Which pairs of neighbouring bytes a text holds, as bits of a 128-bit mask. A text can only contain a needle
 // whose pairs it all holds, so the scan skips, on two words, nearly every product before looking at its text.
 struct PairMask {
@@ -106,75 +92,33 @@ struct PairMask {
     }
 };
 
-// Key forms of the active products of one connection, built on the first search. Changes made through
-// this connection are reported by temporary triggers; changes of other connections by data_version.
-struct SearchIndex {
-    std::vector<Entry> entries;  // ordered by the code's key
-    std::vector<PairMask> pairs; // each entry's pairs, beside the entries for a scan of its own
-    std::string arena;           // the entries' texts, one after the other in entry order, for a cache-friendly scan
-    bool stale = true;
-    qint64 dataVersion = -1;
+// The searchable texts of one product, in key form, joined by \x01 (which no key holds) so that a match
+// never spans two fields.
+struct Entry {
+    qint64 id = 0;
+    std::string_view text; // in the index's arena
+    std::array<uint32_t, kKeyFieldCount> start{};
+
+    std::string_view field(size_t f) const
+    {
+        const size_t b = start[f];
+        const size_t e = f + 1 < kKeyFieldCount ? start[f + 1] - 1 : text.size();
+        return text.substr(b, e - b);
+    }
+    bool contains(std::string_view needle) const { return text.find(needle) != std::string_view::npos; }
+    PairMask pairs; // of the whole text
 };
 
-std::mutex g_indexesMutex;
-std::unordered_map<sqlite3*, SearchIndex*> g_indexes;
+// Key forms of the active products, ordered by the code's key.
+struct IndexData {
+    std::vector<Entry> entries;
+    std::vector<char> arena; // the entries' texts, one after the other in entry order, for a cache-friendly scan
+};
 
-void markStale(sqlite3_context* ctx, int, sqlite3_value**)
+// Reads the active products of the connection `handle` into their key forms. Runs on whichever thread owns
+// that connection.
+IndexData buildIndex(sqlite3* handle)
 {
-    static_cast<SearchIndex*>(sqlite3_user_data(ctx))->stale = true;
-    sqlite3_result_null(ctx);
-}
-
-qint64 dataVersion(SqliteDb& db)
-{
-    return db.query(QStringLiteral("PRAGMA data_version")).at(0, 0).toLongLong();
-}
-
-SearchIndex& indexFor(SqliteDb& db)
-{
-    sqlite3* handle = db.handle();
-    SearchIndex* index = nullptr;
-    {
-        std::lock_guard lock(g_indexesMutex);
-        auto it = g_indexes.find(handle);
-        if (it != g_indexes.end())
-            index = it->second;
-    }
-    if (!index) {
-        index = new SearchIndex;
-        // The index lives as long as the connection: SQLite calls the destructor when it closes.
-        const int rc = sqlite3_create_function_v2(handle, "B2B_SEARCH_STALE", 0, SQLITE_UTF8, index, markStale, nullptr,
-                                                  nullptr, [](void* p) {
-                                                      auto* dying = static_cast<SearchIndex*>(p);
-                                                      std::lock_guard lock(g_indexesMutex);
-                                                      for (auto it = g_indexes.begin(); it != g_indexes.end(); ++it)
-                                                          if (it->second == dying) {
-                                                              g_indexes.erase(it);
-                                                              break;
-                                                          }
-                                                      delete dying;
-                                                  });
-        if (rc != SQLITE_OK) {
-            delete index;
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
-        }
-        {
-            std::lock_guard lock(g_indexesMutex);
-            g_indexes[handle] = index;
-        }
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            db.script(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS B2B_STOK_%1 AFTER %1 ON main.STOK "
-                                     "BEGIN SELECT B2B_SEARCH_STALE(); END")
-                          .arg(QLatin1StringView(event)));
-    }
-
-    const qint64 version = dataVersion(db);
-    if (!index->stale && version == index->dataVersion)
-        return *index;
-
-    index->entries.clear();
-    index->pairs.clear();
-    index->arena.clear();
     struct Built {
         qint64 id;
         std::string text;
@@ -208,18 +152,120 @@ SearchIndex& indexFor(SqliteDb& db)
     if (!ok)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
     std::sort(built.begin(), built.end(), [](const Built& a, const Built& b) { return a.kod() < b.kod(); });
-    index->arena.reserve(total); // no reallocation below: the views stay valid
-    index->entries.reserve(built.size());
-    index->pairs.reserve(built.size());
+    IndexData index;
+    index.arena.reserve(total); // no reallocation below: the views stay valid, and so they do when moved
+    index.entries.reserve(built.size());
     for (const Built& b : built) {
-        const size_t at = index->arena.size();
-        index->arena += b.text;
-        index->entries.push_back(Entry{b.id, std::string_view(index->arena).substr(at, b.text.size()), b.start});
-        index->pairs.emplace_back().addPairs(b.text);
+        const size_t at = index.arena.size();
+        index.arena.insert(index.arena.end(), b.text.begin(), b.text.end());
+        index.entries.push_back(Entry{b.id, std::string_view(index.arena.data() + at, b.text.size()), b.start});
+        index.entries.back().pairs.addPairs(b.text);
     }
-    index->stale = false;
-    index->dataVersion = version;
+    return index;
+}
+
+// The key index of one connection. Changes made through this connection are reported by temporary triggers
+// (`changes`); changes of other connections by data_version.
+struct SearchIndex {
+    IndexData data;
+    bool stale = true;
+    qint64 dataVersion = -1;
+    quint64 changes = 0;
+
+    // A build running on a connection of its own, and the marks of the catalogue it started from: it is taken
+    // only if neither moved meanwhile.
+    std::future<IndexData> pending;
+    qint64 pendingVersion = -1;
+    quint64 pendingChanges = 0;
+
+    ~SearchIndex()
+    {
+        if (pending.valid())
+            pending.wait();
+    }
+};
+
+std::mutex g_indexesMutex;
+std::unordered_map<sqlite3*, SearchIndex*> g_indexes;
+
+void markStale(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* index = static_cast<SearchIndex*>(sqlite3_user_data(ctx));
+    index->stale = true;
+    ++index->changes;
+    sqlite3_result_null(ctx);
+}
+
+qint64 dataVersion(SqliteDb& db)
+{
+    return db.query(QStringLiteral("PRAGMA data_version")).at(0, 0).toLongLong();
+}
+
+// The connection's index, made (empty and stale) with its change triggers on first use.
+SearchIndex& registeredIndex(SqliteDb& db)
+{
+    sqlite3* handle = db.handle();
+    {
+        std::lock_guard lock(g_indexesMutex);
+        auto it = g_indexes.find(handle);
+        if (it != g_indexes.end())
+            return *it->second;
+    }
+    auto* index = new SearchIndex;
+    // The index lives as long as the connection: SQLite calls the destructor when it closes.
+    const int rc = sqlite3_create_function_v2(handle, "B2B_SEARCH_STALE", 0, SQLITE_UTF8, index, markStale, nullptr,
+                                              nullptr, [](void* p) {
+                                                  auto* dying = static_cast<SearchIndex*>(p);
+                                                  {
+                                                      std::lock_guard lock(g_indexesMutex);
+                                                      for (auto it = g_indexes.begin(); it != g_indexes.end(); ++it)
+                                                          if (it->second == dying) {
+                                                              g_indexes.erase(it);
+                                                              break;
+                                                          }
+                                                  }
+                                                  delete dying;
+                                              });
+    if (rc != SQLITE_OK) {
+        delete index;
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    {
+        std::lock_guard lock(g_indexesMutex);
+        g_indexes[handle] = index;
+    }
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        db.script(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS B2B_STOK_%1 AFTER %1 ON main.STOK "
+                                 "BEGIN SELECT B2B_SEARCH_STALE(); END")
+                      .arg(QLatin1StringView(event)));
     return *index;
+}
+
+// The index, current: a background build is waited for and taken when the catalogue has not changed since it
+// started; otherwise, or when there is none, the index is built here when it is stale.
+const IndexData& indexFor(SqliteDb& db)
+{
+    SearchIndex& index = registeredIndex(db);
+    const qint64 version = dataVersion(db);
+    if (index.pending.valid()) {
+        try {
+            IndexData built = index.pending.get();
+            if (index.pendingChanges == index.changes && index.pendingVersion == version) {
+                index.data = std::move(built);
+                index.stale = false;
+                index.dataVersion = version;
+            }
+        } catch (const DatabaseError&) {
+            // The background connection failed (the file was busy or went away): build it here instead.
+        }
+    }
+    if (!index.stale && version == index.dataVersion)
+        return index.data;
+
+    index.data = buildIndex(db.handle());
+    index.stale = false;
+    index.dataVersion = version;
+    return index.data;
 }
 
 // Exact code first, then codes that start with the text, then every other match; within each, by code.
@@ -240,6 +286,8 @@ public:
         else if (m_rest.size() < kMaxIds)
             m_rest.push_back(e.id);
     }
+    // No further match outside the exact code and the code prefix can make the answer.
+    bool full() const { return m_rest.size() >= kMaxIds; }
     std::vector<qint64> ids() const
     {
         std::vector<qint64> all;
@@ -256,6 +304,36 @@ private:
     std::string m_key;
     std::vector<qint64> m_exact, m_prefix, m_rest;
 };
+
+// The matches of `match`, ranked by `rankKey`. The entries are ordered by code, so the codes that start with
+// the ranking key (the exact one among them) lie in one range found by two binary searches; outside it the
+// scan stops once the weakest rank is full. A common word then reads a fraction of the catalogue, and a rare
+// one reads it all, as before.
+template <typename Match>
+std::vector<qint64> rankedMatches(const IndexData& index, const std::string& rankKey, Match match)
+{
+    RankedIds ranked(rankKey);
+    const std::vector<Entry>& entries = index.entries;
+    auto begin = entries.end(), end = entries.end();
+    if (!rankKey.empty()) {
+        const std::string_view key = rankKey;
+        begin =
+            std::partition_point(entries.begin(), entries.end(), [&](const Entry& e) { return e.field(kCode) < key; });
+        end = std::partition_point(begin, entries.end(),
+                                   [&](const Entry& e) { return e.field(kCode).substr(0, key.size()) == key; });
+    }
+    auto scanUntilFull = [&](auto from, auto to) {
+        for (auto it = from; it != to && !ranked.full(); ++it)
+            if (match(*it))
+                ranked.add(*it);
+    };
+    scanUntilFull(entries.begin(), begin);
+    for (auto it = begin; it != end; ++it) // exact and prefix codes: never cut
+        if (match(*it))
+            ranked.add(*it);
+    scanUntilFull(end, entries.end());
+    return ranked.ids();
+}
 
 } // namespace
 
@@ -280,48 +358,63 @@ std::vector<qint64> productsWithKeys(SqliteDb& db, const std::vector<std::string
 {
     if (needles.empty())
         return {};
-    RankedIds ranked(needles.front());
-    const SearchIndex& index = indexFor(db);
+    const IndexData& index = indexFor(db);
     PairMask wanted;
     for (const std::string& n : needles)
         wanted.addPairs(n);
-    const size_t count = index.entries.size();
     if (needles.size() == 1) { // the common case, without the loop over needles
         const std::string_view needle = needles.front();
-        for (size_t i = 0; i < count; ++i)
-            if (index.pairs[i].holds(wanted) && index.entries[i].contains(needle))
-                ranked.add(index.entries[i]);
-        return ranked.ids();
+        return rankedMatches(index, needles.front(),
+                             [&](const Entry& e) { return e.pairs.holds(wanted) && e.contains(needle); });
     }
     // The longest needle is the most selective: try it first.
     std::vector<std::string> order = needles;
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    for (size_t i = 0; i < count; ++i) {
-        const Entry& e = index.entries[i];
-        if (index.pairs[i].holds(wanted)
-            && std::all_of(order.begin(), order.end(), [&](const std::string& w) { return e.contains(w); }))
-            ranked.add(e);
-    }
-    return ranked.ids();
+    return rankedMatches(index, needles.front(), [&](const Entry& e) {
+        return e.pairs.holds(wanted)
+               && std::all_of(order.begin(), order.end(), [&](const std::string& w) { return e.contains(w); });
+    });
 }
 
 std::vector<qint64> productsWithFieldKeys(SqliteDb& db, const FieldKeys& needles,
                                           const std::unordered_set<qint64>* only)
 {
-    RankedIds ranked(needles[kCode]);
-    const SearchIndex& index = indexFor(db);
     PairMask wanted;
     for (const std::string& n : needles)
         wanted.addPairs(n);
-    for (size_t i = 0; i < index.entries.size(); ++i) {
-        const Entry& e = index.entries[i];
-        bool ok = index.pairs[i].holds(wanted) && (!only || only->count(e.id) > 0);
+    return rankedMatches(indexFor(db), needles[kCode], [&](const Entry& e) {
+        bool ok = e.pairs.holds(wanted) && (!only || only->count(e.id) > 0);
         for (size_t f = 0; ok && f < kKeyFieldCount; ++f)
             ok = needles[f].empty() || e.field(f).find(needles[f]) != std::string_view::npos;
-        if (ok)
-            ranked.add(e);
-    }
-    return ranked.ids();
+        return ok;
+    });
+}
+
+void buildSearchIndexInBackground(SqliteDb& db)
+{
+    const QString path = db.path();
+    if (path.isEmpty() || path.startsWith(u':') || path.startsWith(QStringLiteral("file:")))
+        return; // an in-memory database cannot be opened a second time
+    // Inside a transaction the connection sees its own uncommitted rows, which another connection would not.
+    if (!sqlite3_get_autocommit(db.handle()))
+        return;
+    SearchIndex& index = registeredIndex(db);
+    const qint64 version = dataVersion(db);
+    if (index.pending.valid() || (!index.stale && version == index.dataVersion))
+        return;
+    index.pendingVersion = version;
+    index.pendingChanges = index.changes;
+    index.pending = std::async(std::launch::async, [path] {
+        SqliteDb own(path); // SQLite connections are not shared between threads: this one is the build's own
+        return buildIndex(own.handle());
+    });
+}
+
+void waitForBackgroundSearchIndex(SqliteDb& db)
+{
+    SearchIndex& index = registeredIndex(db);
+    if (index.pending.valid())
+        index.pending.wait();
 }
 
 } // namespace erp

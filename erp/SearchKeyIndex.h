@@ -21,8 +21,9 @@ constexpr size_t kKeyFieldCount = size_t(KeyField::Maker) + 1;
 using FieldKeys = std::array<std::string, kKeyFieldCount>;
 
 // The key index keeps the key forms of the active products of each connection in memory, so that a search
-// scans them instead of the table. It is built on the first search of a connection and rebuilt when
-// products have changed since, through this connection or another one.
+// scans them instead of the table. It is built after login in the background (buildSearchIndexInBackground)
+// or else on the first search of a connection, and rebuilt when products have changed since, through this
+// connection or another one.
 //
 // Needles are in key form (searchKey, as UTF-8). Both searches answer product ids best first: exact code,
 // then codes that start with the ranking needle, then every other match, each by code; at most 1000 ids.
@@ -35,5 +36,15 @@ std::vector<qint64> productsWithKeys(SqliteDb& db, const std::vector<std::string
 // ranked by the code's needle.
 std::vector<qint64> productsWithFieldKeys(SqliteDb& db, const FieldKeys& needles,
                                           const std::unordered_set<qint64>* only = nullptr);
+
+// Starts building the connection's key index on a connection of its own, on another thread, so that the
+// dealer's first search finds it ready. The first search waits for a build still running, and takes it only
+// when no product changed meanwhile. Does nothing for an in-memory database, inside a transaction, or when the
+// index is current or already being built.
+void buildSearchIndexInBackground(SqliteDb& db);
+
+// Waits until a background build of the connection's index has ended (benchmarks and tests: the dealer is
+// still looking at the main window then).
+void waitForBackgroundSearchIndex(SqliteDb& db);
 
 } // namespace erp

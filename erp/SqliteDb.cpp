@@ -23,6 +23,47 @@ QDateTime parseDateTime(const char* text, int length)
     return QDateTime::fromString(iso, Qt::ISODate);
 }
 
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" (or "T") with up to three digits of fractions, as the embedded ERP
+// stores its dates, read without QDateTime: building a local QDateTime looks up the time zone, which a large
+// result would pay for every cell. False for any other text, which takes the general parser.
+bool appendPlainDateTime(CellStore& out, const char* t, int length)
+{
+    auto digits = [t](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    if (length < 10 || t[4] != '-' || t[7] != '-')
+        return false;
+    const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+    int h = 0, mi = 0, s = 0, ms = 0;
+    if (length > 10) {
+        if (length < 19 || (t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':')
+            return false;
+        h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
+        if (length > 19) {
+            const int fraction = length - 20;
+            if (t[19] != '.' || fraction < 1 || fraction > 3)
+                return false;
+            ms = digits(20, fraction);
+            for (int i = fraction; i < 3 && ms >= 0; ++i)
+                ms *= 10;
+        }
+    }
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || ms < 0)
+        return false;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s, ms);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    out.appendLocalDateTime(date, time.msecsSinceStartOfDay());
+    return true;
+}
+
 // Appends one cell of the current row, typed by the column's declared type.
 void appendCell(CellStore& out, sqlite3_stmt* st, int col, FieldType type)
 {
@@ -46,7 +87,8 @@ void appendCell(CellStore& out, sqlite3_stmt* st, int col, FieldType type)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         const int length = sqlite3_column_bytes(st, col);
         if (type == FieldType::DateTime) {
-            out.appendDateTime(parseDateTime(text, length));
+            if (!appendPlainDateTime(out, text, length))
+                out.appendDateTime(parseDateTime(text, length));
         } else if (type == FieldType::Float || type == FieldType::Integer) {
             // A number stored as text in a numeric column (SQLite keeps what it was given).
             bool ok = false;
@@ -97,6 +139,9 @@ SqliteDb::SqliteDb(const QString& path, Mode mode)
         throw DatabaseError(QStringLiteral("%1: %2").arg(text, path));
     }
     sqlite3_busy_timeout(m_db, 10000);
+    // Up to 64 MB of pages stay in memory between statements (SQLite's default keeps 2 MB): a search reads
+    // the rows of its 1,000 products and their prices, stock and pictures from memory instead of the file.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(m_db, 1);
     erp::registerFunctions(m_db);
 }

@@ -383,6 +383,9 @@ void TLoginForm::btnGirisClick()
     LoginIni::writeLogin(code, m_slot->currentIndex(), m_remember->isChecked(), password);
     if (B2BMain)
         B2BMain->startBasketCounter();
+    // The dealer looks at the main window now; what the first search needs is built meanwhile.
+    if (DM)
+        DM->VelmData->prepareForDealer();
 }
 
 void TLoginForm::btnIptalClick()

@@ -266,6 +266,42 @@ TEST_P(DataSetTest, WithoutAnUpdateTableOnlyTheDriversTablesTellWhereToWrite)
     EXPECT_EQ(stored.isNull(), GetParam() == Via::OdbcWithoutTables);
 }
 
+// Dates the embedded ERP keeps as text read back as local date-times, whichever of its forms they take;
+// a text that is no date reads as no value.
+TEST_F(EmbeddedDataSetTest, DateTextsReadAsLocalDateTimes)
+{
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-12-01", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+        {"2026-12-01 10:00:05", QDateTime(QDate(2026, 12, 1), QTime(10, 0, 5))},
+        {"2026-12-01T23:59:59.25", QDateTime(QDate(2026, 12, 1), QTime(23, 59, 59, 250))},
+        {"2026-03-29 03:30:00.123", QDateTime(QDate(2026, 3, 29), QTime(3, 30, 0, 123))},
+        {"1969-12-31 23:59:59", QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59))},
+        {"1901-01-01", QDateTime(QDate(1901, 1, 1), QTime(0, 0))},
+        {"2026-12-01 10:00", QDateTime(QDate(2026, 12, 1), QTime(10, 0))},
+        {"2026-12-01T10:00:05Z", QDateTime(QDate(2026, 12, 1), QTime(10, 0, 5), Qt::UTC)},
+        {"2026-02-30", QDateTime()},
+        {"2026-12-01 25:00:00", QDateTime()},
+        {"yok", QDateTime()},
+    };
+    SqliteDb db = fx.reader();
+    int id = 0;
+    for (const auto& c : cases)
+        db.execute(QStringLiteral("INSERT INTO DEGER (ID, TARIH) VALUES (?, ?)"), {++id, QString::fromUtf8(c.text)});
+    orders.setSql(QStringLiteral("select TARIH from DEGER order by ID"));
+    orders.open();
+    ASSERT_EQ(orders.recordCount(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        const Field field = orders.fieldByName(QStringLiteral("TARIH"));
+        EXPECT_EQ(field.asDateTime(), c.expected) << c.text;
+        EXPECT_EQ(field.asDateTime().timeSpec(), Qt::LocalTime) << c.text;
+        EXPECT_EQ(field.isNull(), !c.expected.isValid()) << c.text;
+        orders.next();
+    }
+}
+
 TEST_F(EmbeddedDataSetTest, DisplayFormatsStayOverReopensAndNewTexts)
 {
     orders.setDisplayFormat(QStringLiteral("tutar"), QStringLiteral("#,##0.00 TL")); // before the first open

@@ -1,12 +1,16 @@
 #include "erp/SearchProcedures.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
+#include "erp/EmbeddedEngine.h"
 #include "erp/SearchKeyIndex.h"
+#include "erp/SqliteDb.h"
 #include "tests/support/ErpFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -322,6 +326,99 @@ TEST_F(SearchProceduresTest, ProductsChangedAfterASearchAreFoundByTheNext)
     dm.VelmData->engine().execute(QStringLiteral("UPDATE STOK SET ADI=? WHERE ID=1001"), {QStringLiteral("ESKİ")});
     EXPECT_EQ(search(QStringLiteral("YENİÜRÜN")).recordCount(), 0);
     EXPECT_EQ(search(QStringLiteral("eski")).recordCount(), 1);
+}
+
+// What a search must answer, read the slow way: every active product's texts in key form, each word within
+// one text; exact code first, then codes starting with the first word, then the rest, each by code; 1000 at most.
+std::vector<qint64> scanEveryProduct(SqliteDb& db, const QStringList& words)
+{
+    struct Row {
+        qint64 id;
+        QString code;
+        int rank;
+    };
+    const QString first = erp::searchKey(words.value(0));
+    std::vector<Row> rows;
+    const ResultSet all = db.query(
+        QStringLiteral("SELECT ID, KOD, ADI, OZELALAN1, OZELALAN6, OZELALAN2 FROM STOK WHERE COALESCE(AKTIF, 1) <> 0"));
+    for (int r = 0; r < all.rowCount(); ++r) {
+        bool every = true;
+        for (const QString& w : words) {
+            bool inOneText = false;
+            for (int c = 1; c <= 5; ++c)
+                inOneText = inOneText || erp::searchKey(all.at(r, c).toString()).contains(erp::searchKey(w));
+            every = every && inOneText;
+        }
+        if (!every)
+            continue;
+        const QString code = erp::searchKey(all.at(r, 1).toString());
+        rows.push_back({all.at(r, 0).toLongLong(), code, code == first ? 0 : code.startsWith(first) ? 1 : 2});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.code.toUtf8() < b.code.toUtf8();
+    });
+    std::vector<qint64> ids;
+    for (size_t i = 0; i < rows.size() && i < 1000; ++i)
+        ids.push_back(rows[i].id);
+    return ids;
+}
+
+TEST_F(SearchProceduresTest, SearchesAnswerWhatAScanOfEveryProductFinds)
+{
+    const QStringList names{QStringLiteral("FREN BALATASI ÖN"), QStringLiteral("YAĞ FİLTRESİ"),
+                            QStringLiteral("BALATA FREN ARKA"), QStringLiteral("ŞANZIMAN YAĞI"),
+                            QStringLiteral("HAVA FİLTRESİ")};
+    erp.db().script(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 3000; ++i)
+        addProduct(5000 + i, QStringLiteral("K%1-%2").arg(i % 7).arg(i, 4, 10, QChar(u'0')),
+                   names[i % names.size()] + QStringLiteral(" %1").arg(i % 13),
+                   i % 3 == 0 ? QStringLiteral("OE.%1").arg(i * 7) : QString());
+    erp.db().execute(QStringLiteral("UPDATE STOK SET AKTIF=0 WHERE ID % 11 = 0"));
+    erp.db().script(QStringLiteral("COMMIT"));
+    const QStringList queries[] = {
+        {QStringLiteral("fren"), QStringLiteral("balata")}, // common words: cut at 1000
+        {QStringLiteral("K3")},                             // the code prefix range lies amid the catalogue
+        {QStringLiteral("K3-0017")},                        // an exact code
+        {QStringLiteral("k3"), QStringLiteral("fılt")},     // the prefix ranks, the second word filters
+        {QStringLiteral("filtre"), QStringLiteral("OE")},   // rare among the common
+        {QStringLiteral("12"), QStringLiteral("yağ")},      // a number in codes, names and OEM numbers
+        {QStringLiteral("ÖN"), QStringLiteral("YOKBÖYLE")}, // one word finds nothing
+        {QStringLiteral("1")},
+    };
+    for (const QStringList& q : queries) {
+        std::vector<qint64> found;
+        DataSet& result = q.size() == 1 ? static_cast<DataSet&>(search(q[0])) : static_cast<DataSet&>(words(q));
+        for (result.first(); !result.eof(); result.next())
+            found.push_back(result.fieldByName(QStringLiteral("ID")).asInteger());
+        EXPECT_EQ(found, scanEveryProduct(erp.db(), q)) << q.join(u' ').toStdString();
+    }
+}
+
+TEST_F(SearchProceduresTest, AnIndexBuiltInTheBackgroundIsTakenOnlyWhenNothingChangedMeanwhile)
+{
+    SqliteDb& own = static_cast<EmbeddedEngine&>(dm.VelmData->engine()).db();
+    // Ready before the first search.
+    dm.VelmData->prepareForDealer();
+    erp::waitForBackgroundSearchIndex(own);
+    std::vector<qint64> found;
+    for (const QString& id : column(search(QStringLiteral("fren")), QStringLiteral("ID")))
+        found.push_back(id.toLongLong());
+    EXPECT_FALSE(found.empty());
+    EXPECT_EQ(found, scanEveryProduct(erp.db(), {QStringLiteral("fren")}));
+
+    // A product changed after the build started, through this connection or another one, is seen.
+    addProduct(1001, QStringLiteral("YENI-1"), QStringLiteral("YENİÜRÜN BİR"));
+    dm.VelmData->prepareForDealer();
+    dm.VelmData->engine().execute(QStringLiteral("UPDATE STOK SET ADI=? WHERE ID=1001"), {QStringLiteral("ESKİ")});
+    EXPECT_EQ(search(QStringLiteral("YENİÜRÜN")).recordCount(), 0);
+    EXPECT_EQ(search(QStringLiteral("eski")).recordCount(), 1);
+
+    dm.VelmData->prepareForDealer(); // current: nothing to build
+    erp.db().execute(QStringLiteral("UPDATE STOK SET ADI=? WHERE ID=1001"), {QStringLiteral("BAŞKA")});
+    dm.VelmData->prepareForDealer();
+    erp.db().execute(QStringLiteral("UPDATE STOK SET ADI=? WHERE ID=1001"), {QStringLiteral("SONUNCU")});
+    EXPECT_EQ(search(QStringLiteral("başka")).recordCount(), 0);
+    EXPECT_EQ(search(QStringLiteral("sonuncu")).recordCount(), 1);
 }
 
 TEST_F(SearchProceduresTest, AOneLetterSearchIsCutAtAThousandRows)
