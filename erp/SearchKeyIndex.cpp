@@ -158,7 +158,7 @@ IndexData buildIndex(sqlite3* handle)
     for (const Built& b : built) {
         const size_t at = index.arena.size();
         index.arena.insert(index.arena.end(), b.text.begin(), b.text.end());
-        index.entries.push_back(Entry{b.id, std::string_view(index.arena.data() + at, b.text.size()), b.start});
+        index.entries.push_back(Entry{b.id, std::string_view(index.arena.data() + at, b.text.size()), b.start, {}});
         index.entries.back().pairs.addPairs(b.text);
     }
     return index;
