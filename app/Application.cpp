@@ -42,8 +42,24 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void Application::terminate()
 {
     g_terminating = true;
-    if (g_depth == 0)
+    if (g_depth == 0) {
         QCoreApplication::exit(0);
+        return;
+    }
+    // Normally the end of the outermost handler ends the program (see notify). Should no handler end at the
+    // top again (a window's own loop entered from outside any handler), a check from the event loop ends it
+    // once nothing but the check itself runs.
+    auto* check = new QTimer(qApp);
+    check->setInterval(100);
+    QObject::connect(check, &QTimer::timeout, check, [check] {
+        if (!g_terminating) {
+            check->deleteLater();
+        } else if (g_depth <= 1) {
+            check->deleteLater();
+            QCoreApplication::exit(0);
+        }
+    });
+    check->start();
 }
 
 bool Application::isTerminating()
