@@ -380,13 +380,16 @@ private:
         // Daily rates; the two currencies are entered a minute apart so that a rate date names one currency.
         Inserter kur(m_db, "KURGIRIS", {"DOVIZID", "TARIH", "KURVALUE"});
         const int days = int(m_start.daysTo(m_o.today));
+        // The number of rates depends on the day the data is made: they draw from a generator of their own,
+        // so that the catalogue and everything after it are the same on any day for the same seed.
+        Rng rng(m_o.seed ^ 0x9e3779b9u);
         double usd = 34.0;
         for (int i = 0; i <= days; ++i) {
             const QDate d = m_start.addDays(i);
             if (d.dayOfWeek() > 5)
                 continue;
-            usd += 0.012 + m_rng.between(-0.02, 0.025);
-            const double eur = usd * (1.08 + 0.06 * double(i) / qMax(1, days)) + m_rng.between(-0.05, 0.05);
+            usd += 0.012 + rng.between(-0.02, 0.025);
+            const double eur = usd * (1.08 + 0.06 * double(i) / qMax(1, days)) + rng.between(-0.05, 0.05);
             kur.row({2, dateText(d, 15, 30), std::round(usd * 10000) / 10000});
             kur.row({3, dateText(d, 15, 31), std::round(eur * 10000) / 10000});
             m_usd = std::round(usd * 10000) / 10000;

@@ -246,10 +246,15 @@ TEST_F(SearchFormTest, DetailedSearchSendsPrefixedCriteria)
     form->brandList()->setCurrentIndex(form->brandList()->findText(QStringLiteral("FORD")));
     ASSERT_EQ(form->brandList()->currentText(), QStringLiteral("FORD"));
     form->modelList()->setCurrentIndex(0);
-    form->productNameBox()->setText(QStringLiteral("FILTRE"));
+    // A word of a FORD product's name, such as "AMORTİSÖR".
+    const QString name = erp.scalar(QStringLiteral("SELECT S.ADI FROM STOK S JOIN VW_SHM_KART V ON V.SHM_ID=S.ID"
+                                                   " WHERE V.SHM_OZEL_GRUP_01='FORD' ORDER BY S.ID LIMIT 1"))
+                             .toString();
+    const QString word = name.split(u' ').last();
+    form->productNameBox()->setText(word);
     button("detailSearchButton")->click();
     EXPECT_EQ(params(*dm.categorysearch, QStringLiteral("@SFIELD"), 9),
-              QStringList({QStringLiteral("Marka:FORD")}) + empties(7) + QStringList{QStringLiteral("Ad:FILTRE")});
+              QStringList({QStringLiteral("Marka:FORD")}) + empties(7) + QStringList{QStringLiteral("Ad:") + word});
     EXPECT_EQ(form->grid()->dataSource(), dm.CategorySearchDS);
     EXPECT_GT(dm.categorysearch->recordCount(), 0);
 

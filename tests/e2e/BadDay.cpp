@@ -160,7 +160,7 @@ void lostDatabase(Journey& j, const JourneyPlace& place)
                 EmbeddedFaults::dropConnection();
                 if (a.tool == TB2BMain::Tool::Search) {
                     B2BMain->toolClick(TB2BMain::Tool::Search);
-                    typeInto(SearchForm->searchBox(), QStringLiteral("YF000002"));
+                    typeInto(SearchForm->searchBox(), QStringLiteral("YF000017"));
                     QPointer<QLineEdit> box(SearchForm->searchBox());
                     Journey::later([box] {
                         if (box)
@@ -180,9 +180,9 @@ void lostDatabase(Journey& j, const JourneyPlace& place)
         [] {
             EmbeddedFaults::restore();
             B2BMain->toolClick(TB2BMain::Tool::Search);
-            typeInto(SearchForm->searchBox(), QStringLiteral("YF000002"));
+            typeInto(SearchForm->searchBox(), QStringLiteral("YF000017"));
             QTest::keyClick(SearchForm->searchBox(), Qt::Key_Return);
-            JCHECK(rowOf(SearchForm->grid(), QStringLiteral("KOD"), QStringLiteral("TAR-YF000002")) >= 0,
+            JCHECK(rowOf(SearchForm->grid(), QStringLiteral("KOD"), QStringLiteral("TAR-YF000017")) >= 0,
                    QStringLiteral("the search works again"));
         },
         Journey::Shot::AfterAct);

@@ -57,8 +57,8 @@ const QString DealerCode = QStringLiteral("120.01.0201");
 const QString DealerPassword = QStringLiteral("OZ201");
 const QString UserPasswordNew = QStringLiteral("GIZLI-2026");
 const int DealerId = 201;
-const QString ProductA = QStringLiteral("TAR-YF000002"); // RENAULT KANGOO YAĞ FİLTRESİ
-const QString ProductB = QStringLiteral("YIL-HF000003"); // TOYOTA HILUX HAVA FİLTRESİ
+const QString ProductA = QStringLiteral("TAR-YF000017"); // PEUGEOT PARTNER YAĞ FİLTRESİ
+const QString ProductB = QStringLiteral("YIL-HF000009"); // FORD CONNECT HAVA FİLTRESİ
 
 void typeInto(QWidget* box, const QString& text)
 {
@@ -204,7 +204,7 @@ void searches(Journey& j, const JourneyPlace& place)
     j.step(
         QStringLiteral("Ürün kodu ile arama"), [] { return !shown(FBanner) && noModal(); },
         [] {
-            search(QStringLiteral("yf 000-002"));
+            search(QStringLiteral("yf 000-017"));
             JCHECK(searchRow(ProductA) >= 0, QStringLiteral("the code found with spaces and dashes ignored"));
         },
         Journey::Shot::AfterAct);
@@ -368,7 +368,7 @@ void basket(Journey& j, const JourneyPlace& place)
         [] {
             TQuickOrderForm* form = quickOrder();
             QApplication::clipboard()->setText(
-                QStringLiteral("YIL-MY000001\t2\nEGE PF 000004;1\nYOK-BOYLE-BIR-KOD 3\n"));
+                QStringLiteral("EGE-MY000015\t2\nANK PF 000004;1\nYOK-BOYLE-BIR-KOD 3\n"));
             form->pasteBox()->setFocus();
             QTest::keyClick(form->pasteBox(), Qt::Key_V, Qt::ControlModifier);
             QTest::mouseClick(form->checkButton(), Qt::LeftButton);
@@ -381,8 +381,8 @@ void basket(Journey& j, const JourneyPlace& place)
     j.step(
         QStringLiteral("Listeden eklendi"), [] { return Journey::box(QStringLiteral("Sepete eklenen")) != nullptr; },
         [&j, place] {
-            JCHECK(basketQuantity(place.erp, QStringLiteral("YIL-MY000001")) == 2
-                       && basketQuantity(place.erp, QStringLiteral("EGE-PF000004")) == 1,
+            JCHECK(basketQuantity(place.erp, QStringLiteral("EGE-MY000015")) == 2
+                       && basketQuantity(place.erp, QStringLiteral("ANK-PF000004")) == 1,
                    QStringLiteral("the found lines are in the basket"));
             j.answer(Journey::box(QStringLiteral("Sepete eklenen")), QStringLiteral("Tamam"));
         });
