@@ -71,12 +71,14 @@ bool isLink(zip_t* archive, zip_uint64_t index)
 }
 
 // A relative path that stays inside the target folder, "." parts dropped ("./name" is "name", as many
-// archivers write it); "." for the folder itself; empty when the entry would leave the folder.
+// archivers write it); "." for the folder itself; empty when the entry would leave the folder. A colon is
+// refused anywhere: it names a drive or a stream on Windows, and a path starting with one is not relative
+// to the folder for Qt.
 QString safePath(const QString& name)
 {
     QString path = name;
     path.replace(u'\\', u'/');
-    if (path.isEmpty() || path.startsWith(u'/') || (path.size() >= 2 && path.at(1) == u':'))
+    if (path.isEmpty() || path.startsWith(u'/') || path.contains(u':'))
         return QString();
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty())
@@ -122,9 +124,9 @@ void extractAll(const QString& archivePath, const QString& folder)
         entries.push_back({zip_uint64_t(i), path, directory});
     }
 
-    const QDir target(folder);
+    const QString target = QDir(folder).absolutePath();
     for (const Entry& entry : entries) {
-        const QString destination = target.filePath(entry.path);
+        const QString destination = target + u'/' + entry.path;
         if (entry.directory) {
             if (!QDir().mkpath(destination))
                 throw Error(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(destination)));

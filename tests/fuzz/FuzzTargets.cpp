@@ -152,6 +152,9 @@ int zipExtraction(const uint8_t* data, size_t size)
     const QString folder = base + QStringLiteral("/out");
     QDir(base).removeRecursively();
     QDir().mkpath(folder);
+    // Run from beside the folder, so that anything written relative to the current folder is seen below.
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(base);
     bool unsafe = false;
     try {
         Zip::extractAll(archive, folder);
@@ -159,6 +162,7 @@ int zipExtraction(const uint8_t* data, size_t size)
         require(!e.text().isEmpty(), "a refused archive says why");
         unsafe = e.text().contains(QStringLiteral("dışına yazmaya çalışıyor"));
     }
+    QDir::setCurrent(current);
     // Nothing lands beside the target folder and nothing inside is a link (a damaged entry may end the
     // extraction after earlier entries were written, so a refusal alone does not mean an empty folder).
     require(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)

@@ -51,6 +51,9 @@ TEST_F(ZipTest, ExtractsEveryEntryKeepingPathsAndOverwriting)
 TEST_F(ZipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
 {
     const QString outside = work.filePath(QStringLiteral("escaped.txt"));
+    const QString cwd = QDir::currentPath();
+    QTemporaryDir current;
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
     const std::vector<ZipEntry> evil[] = {
         {{QStringLiteral("../escaped.txt"), QByteArray("x")}},
         {{QStringLiteral("sub/../../escaped.txt"), QByteArray("x")}},
@@ -59,6 +62,11 @@ TEST_F(ZipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
         {{QStringLiteral("..\\escaped.txt"), QByteArray("x")}},
         {{outside, QByteArray("x")}},
         {{QStringLiteral("C:/Windows/escaped.txt"), QByteArray("x")}},
+        // Qt reads a path starting with a colon as its own, not as one inside the folder: these landed in the
+        // current folder.
+        {{QStringLiteral("./:::"), QByteArray("x")}},
+        {{QStringLiteral(":/escaped.txt"), QByteArray("x")}},
+        {{QStringLiteral("sub/name:stream"), QByteArray("x")}},
         {{QStringLiteral("link"), QByteArray("/etc/passwd"), true}},
     };
     for (const auto& bad : evil) {
@@ -74,7 +82,10 @@ TEST_F(ZipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
         EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
             << bad.front().name.toStdString();
         EXPECT_FALSE(QFile::exists(outside));
+        EXPECT_TRUE(QDir(current.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+            << bad.front().name.toStdString();
     }
+    QDir::setCurrent(cwd);
 }
 
 TEST_F(ZipTest, ANonArchiveFailsWithAMessageNamingIt)
