@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -184,7 +185,8 @@ QString formatSection(const Section& sec, double value, bool withSign, const QLo
     roundedDigits(value, sec.fracMax, &ip, &fp);
     while (fp.size() > sec.fracMin && fp.endsWith(u'0'))
         fp.chop(1);
-    const bool zero = ip.isEmpty() && !fp.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero =
+        ip.isEmpty() && std::none_of(fp.cbegin(), fp.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (ip.size() < sec.intZeros)
         ip = QString(sec.intZeros - ip.size(), u'0') + ip;
     if (sec.grouping)
