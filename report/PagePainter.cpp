@@ -1,5 +1,6 @@
 #include "report/PagePainter.h"
 
+#include "report/TextRuns.h"
 #include "toolkit/Fonts.h"
 
 #include <QFile>
@@ -55,7 +56,8 @@ void ensureReportFonts()
     Fonts::install();
 }
 
-void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std::vector<const PageItem*>& marked)
+void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std::vector<const PageItem*>& marked,
+               TextRuns* runs)
 {
     ensureReportFonts();
     painter.save();
@@ -96,7 +98,10 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std:
                 // A little inner space, as cells have, keeps text off the frames.
                 const QRectF inner = r.adjusted(0.5 * Unit, 0, -0.5 * Unit, 0);
                 const int flags = int(o.alignment) | Qt::TextSingleLine | (o.clip ? 0 : Qt::TextDontClip);
-                painter.drawText(inner, flags, item.text);
+                if (runs)
+                    runs->draw(painter, s, inner, flags, item.text);
+                else
+                    painter.drawText(inner, flags, item.text);
             }
             break;
         }

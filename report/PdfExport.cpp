@@ -1,9 +1,11 @@
 #include "report/PdfExport.h"
 
 #include "platform/FileError.h"
+#include "platform/HeapReserve.h"
 #include "report/ExportProgress.h"
 #include "report/PagePainter.h"
 #include "report/ReportError.h"
+#include "report/TextRuns.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,6 +19,7 @@ ExportResult exportPdf(Report& report, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(FileError::cannotWrite(file));
 
+    const HeapReserve reserve;
     Paginator paginator(report);
     ExportProgressTracker progress(QStringLiteral("PDF dosyası hazırlanıyor..."), paginator.masterRowCount());
     {
@@ -31,11 +34,12 @@ ExportResult exportPdf(Report& report, const QString& path)
             throw ReportError(QStringLiteral("%1 dosyası yazılamıyor.").arg(path));
         const double dotsPerMm = writer.resolution() / 25.4;
         Page page;
+        TextRuns runs;
         int pages = 0;
         while (paginator.next(&page)) {
             if (pages > 0)
                 writer.newPage();
-            paintPage(painter, page, dotsPerMm);
+            paintPage(painter, page, dotsPerMm, {}, &runs);
             ++pages;
             if (!progress.pageDone(pages, paginator.masterRowsDone())) {
                 painter.end();

@@ -1,8 +1,10 @@
 #include "report/ReportPrinter.h"
 
+#include "platform/HeapReserve.h"
 #include "report/ExportProgress.h"
 #include "report/PagePainter.h"
 #include "report/ReportError.h"
+#include "report/TextRuns.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -43,6 +45,7 @@ bool ReportPrinter::printTo(Report& report, QPrinter& printer)
     const int from = range ? printer.fromPage() : 1;
     const int to = range && printer.toPage() > 0 ? printer.toPage() : INT_MAX;
 
+    const HeapReserve reserve;
     Paginator paginator(report);
     ExportProgressTracker progress(QStringLiteral("Yazdırılıyor..."), paginator.masterRowCount());
     QPainter painter;
@@ -50,6 +53,7 @@ bool ReportPrinter::printTo(Report& report, QPrinter& printer)
         throw ReportError(QStringLiteral("Yazıcı kullanılamıyor: %1").arg(printer.printerName()));
     const double dotsPerMm = printer.resolution() / 25.4;
     Page page;
+    TextRuns runs;
     bool first = true;
     int pages = 0;
     while (paginator.checkpoint().page <= to) {
@@ -62,7 +66,7 @@ bool ReportPrinter::printTo(Report& report, QPrinter& printer)
             if (!first)
                 printer.newPage();
             first = false;
-            paintPage(painter, page, dotsPerMm);
+            paintPage(painter, page, dotsPerMm, {}, &runs);
         }
         if (!progress.pageDone(pages, paginator.masterRowsDone())) {
             printer.abort();

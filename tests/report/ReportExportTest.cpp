@@ -87,6 +87,8 @@ TEST_F(ReportExportTest, PdfHoldsTurkishTextPageNumbersAndEmbeddedFonts)
     for (const char16_t* s : {u"Evrak Açıklaması", u"Yurt İçi Satış Faturası", u"Ürün Adı", u"İskonto",
                               u"İşlem Sayısı :", u"Açıklama ğüşıöç 60", u"Fren Balatası Ön 1", u"1.001,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
+    // Texts repeated on every page are there each time.
+    EXPECT_EQ(text.count(QStringLiteral("Tahsilat Makbuzu")), 20);
     for (int n = 1; n <= pages; ++n)
         EXPECT_TRUE(text.contains(QStringLiteral("Sayfa %1").arg(n))) << n;
     EXPECT_EQ(text.count(u'\f'), pages);
