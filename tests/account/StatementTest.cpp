@@ -204,6 +204,24 @@ TEST_F(StatementTest, SorgulaListsTheLedgerBetweenTheDatesInEntryOrder)
     }
 }
 
+// A movement dated before the opening (entered late) makes a carry-forward row for a start on the opening
+// date; the row still stays hidden for that start, and shows from the day after.
+TEST_F(StatementTest, CarryForwardRowStaysHiddenForAStartOnTheOpeningDate)
+{
+    erp.db().execute(
+        QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARIID, TARIH, ISLEMTIPI, OWN_BOLUMID, FISTIPI, OWNERID, EVRAKNO,"
+                       " IZAH, TUTAR, DOVIZKODU, SUBEID) VALUES (9010,?,'2024-12-20 00:00:00',0,13100,10,-1,'E-9010',"
+                       "'Hareket 9010',7,'TL',1)"),
+        {dealerId()});
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    EXPECT_FALSE(listed().contains(Statement::CarryForward)) << listed().join(u',').toStdString();
+    EXPECT_FALSE(listed().contains(QStringLiteral("E-9010")));
+    query({2025, 1, 2}, {2025, 3, 31});
+    EXPECT_TRUE(listed().contains(Statement::CarryForward)) << listed().join(u',').toStdString();
+}
+
 TEST_F(StatementTest, GridShowsTheRowsAndHighlightsDomesticSalesInvoices)
 {
     showWindow();
