@@ -66,7 +66,7 @@ void BM_GridToXlsx(benchmark::State& state)
     ExportProgress::setCurrent(&progress);
     const double before = peakRssMb();
     for (auto _ : state) {
-        const GridTable table(*g->grid);
+        const GridTable table = g->grid->table();
         if (report::exportTable(table, path) != report::ExportResult::Written)
             state.SkipWithError("not written");
     }

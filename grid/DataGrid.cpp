@@ -783,7 +783,7 @@ QString DataGrid::selectedText() const
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::vector<int> columns;
-    for (int c : GridTable::shownColumns(*this))
+    for (int c : GridTable::shownColumns(*m_model, *view()))
         if (selectedColumn[size_t(c)])
             columns.push_back(c);
     QString out;
@@ -822,8 +822,15 @@ void DataGrid::exportToExcel()
     if (!canExportWorkbook())
         return;
     commitEdit();
-    const GridTable table(*this);
-    workbookExport()(table);
+    workbookExport()(table());
+}
+
+GridTable DataGrid::table() const
+{
+    GridPart detail;
+    if (m_detail)
+        detail = {m_detail->model(), m_detail->view()};
+    return GridTable({m_model, view()}, isFooterVisible(), detail);
 }
 
 std::unique_ptr<QMenu> DataGrid::createHeaderMenu()

@@ -18,6 +18,7 @@ class QToolButton;
 class ColumnChooser;
 class CustomFilterDialog;
 class FilterBuilderDialog;
+class GridTable;
 class GridColumnMenu;
 class GridFilterUi;
 class GridFooter;
@@ -110,6 +111,8 @@ public:
     static void setWorkbookExport(WorkbookExport exporter);
     static bool canExportWorkbook();
     void exportToExcel();
+    // The grid as the dealer sees it, as a table (what "Excel'e Aktar" writes).
+    GridTable table() const;
     std::unique_ptr<QMenu> createHeaderMenu(); // the header's context menu
 
     // The parts, for windows that need more (fonts, header look) and for tests.

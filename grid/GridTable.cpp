@@ -1,9 +1,9 @@
 #include "grid/GridTable.h"
 
-#include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 
 #include <QHeaderView>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -23,11 +23,11 @@ bool shownAsText(const GridColumn& c)
 
 } // namespace
 
-std::vector<int> GridTable::shownColumns(const DataGrid& grid)
+std::vector<int> GridTable::shownColumns(const GridModel& model, const QTableView& view)
 {
     std::vector<int> out;
-    const QHeaderView* header = grid.view()->horizontalHeader();
-    const auto& columns = grid.model()->columns();
+    const QHeaderView* header = view.horizontalHeader();
+    const auto& columns = model.columns();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (logical >= 0 && logical < columns.size() && !header->isSectionHidden(logical)
@@ -63,16 +63,16 @@ QVariant GridTable::cellValue(const GridModel& model, int dataRow, int column)
     }
 }
 
-GridTable::GridTable(const DataGrid& grid)
+GridTable::GridTable(GridPart grid, bool footer, GridPart detail)
 {
-    m_levels[0] = {&grid, shownColumns(grid)};
-    const GridModel* model = grid.model();
+    m_levels[0] = {grid, shownColumns(*grid.model, *grid.view)};
+    const GridModel* model = grid.model;
     m_masterRows = model->dataRowCount();
-    m_footer = grid.isFooterVisible();
-    if (model->expandedRow() >= 0 && grid.detailGrid()) {
-        m_levels[1] = {grid.detailGrid(), shownColumns(*grid.detailGrid())};
+    m_footer = footer;
+    if (model->expandedRow() >= 0 && detail.model && detail.view) {
+        m_levels[1] = {detail, shownColumns(*detail.model, *detail.view)};
         m_expanded = model->listRow(model->expandedRow());
-        m_detailRows = 1 + grid.detailGrid()->model()->dataRowCount();
+        m_detailRows = 1 + detail.model->dataRowCount();
     }
 }
 
@@ -85,10 +85,10 @@ TableSource::Column GridTable::column(int index, int level) const
 {
     const Level& l = m_levels[level == 0 ? 0 : 1];
     const int logical = l.columns[size_t(index)];
-    const GridColumn& c = l.grid->model()->columns()[logical];
+    const GridColumn& c = l.grid.model->columns()[logical];
     Column out;
     out.caption = c.caption;
-    out.width = l.grid->view()->columnWidth(logical);
+    out.width = l.grid.view->columnWidth(logical);
     out.numberPattern = c.displayPattern;
     out.dateFormat = c.dateFormat;
     return out;
@@ -124,14 +124,14 @@ QVariant GridTable::value(int row, int column) const
     // A writer reads a row's cells one after another: where the row comes from is worked out once.
     if (row != m_cached.row) {
         const auto [level, index] = locate(row);
-        const GridModel& model = *m_levels[level].grid->model();
+        const GridModel& model = *m_levels[level].grid.model;
         // A master row's list index is its view row but past the expanded row, where the detail's host row sits.
         const int viewRow = level == 1 || m_expanded < 0 || index <= m_expanded ? index : index + 1;
         m_cached = {row, level, index < 0 ? -1 : model.dataRow(viewRow), index < 0};
     }
     const Level& l = m_levels[m_cached.level];
     const int logical = l.columns[size_t(column)];
-    const GridModel& model = *l.grid->model();
+    const GridModel& model = *l.grid.model;
     if (m_cached.caption)
         return model.columns()[logical].caption;
     return m_cached.dataRow < 0 ? QVariant() : cellValue(model, m_cached.dataRow, logical);
@@ -139,7 +139,7 @@ QVariant GridTable::value(int row, int column) const
 
 TableSource::Footer GridTable::footer(int column) const
 {
-    const GridModel& model = *m_levels[0].grid->model();
+    const GridModel& model = *m_levels[0].grid.model;
     const int logical = m_levels[0].columns[size_t(column)];
     const GridColumn& c = model.columns()[logical];
     Footer out;

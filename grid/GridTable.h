@@ -4,8 +4,14 @@
 
 #include <vector>
 
-class DataGrid;
 class GridModel;
+class QTableView;
+
+// A grid's model and the view showing it.
+struct GridPart {
+    const GridModel* model = nullptr;
+    const QTableView* view = nullptr;
+};
 
 // A grid as the dealer sees it, as a table for a workbook: the visible columns in their on-screen order
 // and widths (pictures and buttons left out), the rows the filter lets through in the grid's order, the
@@ -14,7 +20,8 @@ class GridModel;
 class GridTable : public TableSource
 {
 public:
-    explicit GridTable(const DataGrid& grid);
+    // `detail`: the detail grid, when the master grid has a row expanded. `footer`: the grid shows its footer.
+    GridTable(GridPart grid, bool footer, GridPart detail = {});
 
     int columnCount(int level = 0) const override;
     Column column(int index, int level = 0) const override;
@@ -25,13 +32,13 @@ public:
     Footer footer(int column) const override;
 
     // The model columns shown, in their on-screen order: what a copy or an export takes from a grid.
-    static std::vector<int> shownColumns(const DataGrid& grid);
+    static std::vector<int> shownColumns(const GridModel& model, const QTableView& view);
     // A cell's value as a table holds it (see TableSource::value).
     static QVariant cellValue(const GridModel& model, int dataRow, int column);
 
 private:
     struct Level {
-        const DataGrid* grid = nullptr;
+        GridPart grid;
         std::vector<int> columns; // model columns shown
     };
     // Where a table row comes from: the level and its view row (-1: the detail level's caption row).
