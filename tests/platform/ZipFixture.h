@@ -28,9 +28,13 @@ inline bool writeZip(const QString& path, const std::vector<ZipEntry>& entries)
         if (e.name.endsWith(QLatin1Char('/'))) {
             index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
         } else {
-            void* copy = malloc(size_t(std::max<qsizetype>(e.content.size(), 1)));
-            memcpy(copy, e.content.constData(), size_t(e.content.size()));
-            zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(e.content.size()), 1);
+            // libzip takes (and frees) a buffer only when it holds something.
+            void* copy = nullptr;
+            if (!e.content.isEmpty()) {
+                copy = malloc(size_t(e.content.size()));
+                memcpy(copy, e.content.constData(), size_t(e.content.size()));
+            }
+            zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(e.content.size()), copy ? 1 : 0);
             index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         }
         if (index < 0) {
