@@ -4,12 +4,14 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
 namespace {
+// Both belong to the main thread: other threads (the network's) deliver their own events through notify too.
 bool g_terminating = false;
-int g_depth = 0; // handlers running, one inside another
+int g_depth = 0; // the main thread's handlers running, one inside another
 } // namespace
 
 Application::Application(int& argc, char** argv)
@@ -24,6 +26,15 @@ Application::Application(int& argc, char** argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (QThread::currentThread() != thread()) {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            // No window can be shown from this thread: the failure is logged and the event dropped.
+            qWarning("Application: an event handler of another thread failed");
+            return false;
+        }
+    }
     bool result = false;
     ++g_depth;
     try {
