@@ -72,7 +72,10 @@ public:
         }
 
         const QByteArray signedUpdater = signing.signedProgram(SigningFixtures::Signer::Publisher);
-        updater.assign(signedUpdater.constData(), size_t(signedUpdater.size()));
+        {
+            std::lock_guard lock(mutex); // the server runs already
+            updater.assign(signedUpdater.constData(), size_t(signedUpdater.size()));
+        }
         setRuntime({{QStringLiteral("cef.pak"), QByteArray(300000, 'p')},
                     {QStringLiteral("libcef.dll"), QByteArray("dll")},
                     {QStringLiteral("locales/tr.pak"), QByteArray("tr")}});
