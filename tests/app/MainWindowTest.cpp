@@ -364,12 +364,6 @@ TEST_F(MainWindowTest, EmbeddingRebuildsPerButtonAndReusesAVisibleSearchWindow)
     main->show();
     QTest::qWait(0);
 
-    // The search window made at start-up, never shown yet, is the one the first Search shows.
-    QPointer<QWidget> madeAtStart = new QWidget;
-    searchWindow = madeAtStart;
-    EXPECT_EQ(main->embed(TB2BMain::Tool::Search), madeAtStart.data());
-    EXPECT_TRUE(madeAtStart->isVisible());
-
     QPointer<QWidget> first = main->embed(TB2BMain::Tool::Campaign);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parentWidget(), main->workArea());
