@@ -7,6 +7,7 @@
 // of it is used by each run.
 
 #include "bench/BenchRatio.h"
+#include "bench/SearchCatalogue.h"
 #include "bench/SilentDialogs.h"
 
 #include "app/BasketStore.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int kProducts = 200000;
 constexpr int kBasketLines = 50;
 
 QString dealerCode()
@@ -59,7 +59,7 @@ void fillBasket(const QString& path)
                            " KDVDURUM, ISKONTO1, ISKONTO2, ISKONTO3, ISKONTO4, ISKONTO5, KAMPANYAFIYAT,"
                            " ISKONTOLUFIYAT, KDVORAN) SELECT ?, ID, '2026-12-16', '2026-12-16 11:20:00', 2, 100,"
                            " 200, ?, 0, 1, 0, 0, 0, 0, 0, 100, 100, 20 FROM STOK WHERE ID=?"),
-            {dealer, i % 2, 1 + i * (kProducts / kBasketLines)});
+            {dealer, i % 2, 1 + i * (kCatalogueProducts / kBasketLines)});
     db.script(QStringLiteral("COMMIT"));
 }
 
@@ -127,14 +127,7 @@ int main(int argc, char** argv)
     bool capsLock = false;
     CapsLock::setOverride(&capsLock);
 
-    const QString generated = qEnvironmentVariable(
-        "B2B_BENCH_LOGIN_DB", QDir::temp().filePath(QStringLiteral("b2b_bench_search_%1.db").arg(kProducts)));
-    if (!QFileInfo::exists(generated)) {
-        std::fprintf(stderr, "generating %d products into %s ...\n", kProducts, qPrintable(generated));
-        erp::demo::Options o;
-        o.products = kProducts;
-        erp::demo::generateFile(generated, o, false);
-    }
+    const QString generated = searchCatalogue("B2B_BENCH_LOGIN_DB");
     QTemporaryDir folder;
     ProgramFolder::setPath(folder.path());
     const QString path = folder.filePath(QStringLiteral("erp.db"));

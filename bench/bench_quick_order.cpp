@@ -5,6 +5,7 @@
 // The 200,000-product database is the search benchmark's (B2B_BENCH_SEARCH_DB, generated once into the
 // temporary folder); it is only read. The adding runs on a small demo database of its own.
 #include "bench/BenchRatio.h"
+#include "bench/SearchCatalogue.h"
 #include "bench/SilentDialogs.h"
 #include "bench/SilentProgress.h"
 #include "data/Connection.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kLines = 500;
-constexpr int kSearchProducts = 200000;
 
 // A data module on a database with the demo's first dealer logged in.
 std::unique_ptr<TDM> openSession(const QString& path)
@@ -75,16 +75,9 @@ Search& search()
     static Search s;
     if (s.dm)
         return s;
-    const QString path = qEnvironmentVariable(
-        "B2B_BENCH_SEARCH_DB", QDir::temp().filePath(QStringLiteral("b2b_bench_search_%1.db").arg(kSearchProducts)));
-    if (!QFileInfo::exists(path)) {
-        std::fprintf(stderr, "generating %d products into %s ...\n", kSearchProducts, qPrintable(path));
-        erp::demo::Options o;
-        o.products = kSearchProducts;
-        erp::demo::generateFile(path, o, false);
-    }
+    const QString path = searchCatalogue("B2B_BENCH_SEARCH_DB");
     s.dm = openSession(path);
-    s.list = pastedList(*s.dm, kSearchProducts);
+    s.list = pastedList(*s.dm, kCatalogueProducts);
     return s;
 }
 

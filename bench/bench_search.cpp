@@ -4,6 +4,7 @@
 // reused by later runs. The LIKE scan is the baseline: the same five columns searched with '%text%'.
 
 #include "bench/BenchRatio.h"
+#include "bench/SearchCatalogue.h"
 #include "bench/SilentDialogs.h"
 #include "erp/EmbeddedEngine.h"
 #include "erp/SearchKeyIndex.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kProducts = 200000;
 QString g_path;
 TDM* g_dm = nullptr;
 
@@ -186,14 +186,7 @@ int main(int argc, char** argv)
     SilentDialogs dialogs;
     Dialogs::setBackend(&dialogs);
 
-    g_path = qEnvironmentVariable("B2B_BENCH_SEARCH_DB",
-                                  QDir::temp().filePath(QStringLiteral("b2b_bench_search_%1.db").arg(kProducts)));
-    if (!QFileInfo::exists(g_path)) {
-        std::fprintf(stderr, "generating %d products into %s ...\n", kProducts, qPrintable(g_path));
-        erp::demo::Options o;
-        o.products = kProducts;
-        erp::demo::generateFile(g_path, o, false);
-    }
+    g_path = searchCatalogue("B2B_BENCH_SEARCH_DB");
     TDM dm;
     DM = &dm;
     g_dm = &dm;

@@ -60,18 +60,23 @@ void TextRuns::draw(QPainter& painter, const TextStyle& style, const QRectF& box
         && !(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignJustify | Qt::TextShowMnemonic));
     const QFont& font = painter.font();
     const bool decorated = font.underline() || font.overline() || font.strikeOut();
-    if (!oneLine || decorated || !plain(text) || painter.layoutDirection() == Qt::RightToLeft) {
+    if (!oneLine || decorated || painter.layoutDirection() == Qt::RightToLeft) {
         painter.drawText(box, flags, text);
         return;
     }
     const Key key{text, &style, box.width(), box.height(), flags};
     auto found = m_layouts.constFind(key);
     if (found == m_layouts.cend()) {
+        // Only plain texts are kept, so a kept one needs no look at its letters; a text drawn once is not
+        // looked at either.
         const size_t hash = qHash(key);
-        if (!m_seen.contains(hash)) {
-            if (m_seen.size() >= Limit)
-                m_seen.clear();
-            m_seen.insert(hash);
+        const bool seen = m_seen.contains(hash);
+        if (!seen || !plain(text)) {
+            if (!seen) {
+                if (m_seen.size() >= Limit)
+                    m_seen.clear();
+                m_seen.insert(hash);
+            }
             painter.drawText(box, flags, text);
             return;
         }

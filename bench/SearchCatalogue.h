@@ -1,0 +1,26 @@
+#pragma once
+
+#include "erp/DemoData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <cstdio>
+
+// The demo ERP with a 200,000-product catalogue that the search, quick-order and login benchmarks share:
+// generated once into the file `envVar` names (default: a file in the temporary folder) and reused by every
+// later run, as generating it takes minutes.
+constexpr int kCatalogueProducts = 200000;
+
+inline QString searchCatalogue(const char* envVar)
+{
+    const QString path = qEnvironmentVariable(
+        envVar, QDir::temp().filePath(QStringLiteral("b2b_bench_search_%1.db").arg(kCatalogueProducts)));
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "generating %d products into %s ...\n", kCatalogueProducts, qPrintable(path));
+        erp::demo::Options o;
+        o.products = kCatalogueProducts;
+        erp::demo::generateFile(path, o, false);
+    }
+    return path;
+}
