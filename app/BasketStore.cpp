@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace BasketStore {
 
@@ -52,15 +53,17 @@ struct Moment {
     QDateTime today = QDateTime(now.date(), QTime(0, 0));
 };
 
-void callInsert(const QVariantMap& values, TDM& dm = *DM, const Moment& moment = Moment())
+// The values of one call of the basket procedure by parameter name; the others go as NULL.
+using ProcValues = QList<std::pair<QString, QVariant>>;
+
+void callInsert(const ProcValues& values, TDM& dm = *DM, const Moment& moment = Moment())
 {
     StoredProc* p = dm.BasketInsert;
-    for (const QString& name : p->paramNames())
-        p->setParam(name, QVariant());
+    p->clearParams();
     p->setParam(QStringLiteral("@tarih"), moment.today);
     p->setParam(QStringLiteral("@saat"), moment.now);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        p->setParam(it.key(), it.value());
+    for (const auto& [name, value] : values)
+        p->setParam(name, value);
     p->execProc();
 }
 
@@ -223,7 +226,7 @@ AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket in
 
     const double price = row.DOVIZLITL.toDouble();
     const double rounded = NumberFormat::round2(price);
-    QVariantMap values{
+    ProcValues values{
         {QStringLiteral("@cariid"), AppState::dealerId()},
         {QStringLiteral("@stokid"), row.productId},
         {QStringLiteral("@fiyat"), price},
@@ -233,18 +236,18 @@ AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket in
     double total = q;
     if (!present) {
         const bool campaign = source == Source::Campaign;
-        values.insert(QStringLiteral("@INSUPD"), 1);
-        values.insert(QStringLiteral("@miktar"), q);
-        values.insert(QStringLiteral("@tutar"), q * rounded);
-        values.insert(QStringLiteral("@KDVDURUM"), true);
-        values.insert(QStringLiteral("@ISKONTO1"), campaign ? QVariant(0.0) : row.ISKONTO);
-        values.insert(QStringLiteral("@ISKONTO2"), campaign ? QVariant(0.0) : row.ISKONTO2);
-        values.insert(QStringLiteral("@ISKONTO3"), 0.0);
-        values.insert(QStringLiteral("@ISKONTO4"), 0.0);
-        values.insert(QStringLiteral("@ISKONTO5"), 0.0);
-        values.insert(QStringLiteral("@KAMPANYAFIYAT"), row.DOVIZLITL);
-        values.insert(QStringLiteral("@ISKONTOLUFIYAT"), campaign ? row.DOVIZLITL : row.ISKONTOLUSU);
-        values.insert(QStringLiteral("@KDVORAN"), row.ORAN);
+        values.append({QStringLiteral("@INSUPD"), 1});
+        values.append({QStringLiteral("@miktar"), q});
+        values.append({QStringLiteral("@tutar"), q * rounded});
+        values.append({QStringLiteral("@KDVDURUM"), true});
+        values.append({QStringLiteral("@ISKONTO1"), campaign ? QVariant(0.0) : row.ISKONTO});
+        values.append({QStringLiteral("@ISKONTO2"), campaign ? QVariant(0.0) : row.ISKONTO2});
+        values.append({QStringLiteral("@ISKONTO3"), 0.0});
+        values.append({QStringLiteral("@ISKONTO4"), 0.0});
+        values.append({QStringLiteral("@ISKONTO5"), 0.0});
+        values.append({QStringLiteral("@KAMPANYAFIYAT"), row.DOVIZLITL});
+        values.append({QStringLiteral("@ISKONTOLUFIYAT"), campaign ? row.DOVIZLITL : row.ISKONTOLUSU});
+        values.append({QStringLiteral("@KDVORAN"), row.ORAN});
     } else {
         if (inBasket == InBasket::Keep)
             return AddOutcome::Kept;
@@ -253,9 +256,9 @@ AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket in
                                   QStringLiteral("Onay"), Dialogs::Icon::Question))
             return AddOutcome::Kept;
         total = *present + q;
-        values.insert(QStringLiteral("@INSUPD"), 0);
-        values.insert(QStringLiteral("@miktar"), total);
-        values.insert(QStringLiteral("@tutar"), total * rounded);
+        values.append({QStringLiteral("@INSUPD"), 0});
+        values.append({QStringLiteral("@miktar"), total});
+        values.append({QStringLiteral("@tutar"), total * rounded});
     }
     callInsert(values);
     if (known)

@@ -189,6 +189,12 @@ void DataSet::setParam(const QString& name, const QVariant& value)
     fail(QStringLiteral("'%1' parametresi bulunamadı").arg(name));
 }
 
+void DataSet::clearParams()
+{
+    for (Param& p : m_params)
+        p.value = QVariant();
+}
+
 QStringList DataSet::paramNames() const
 {
     QStringList names;

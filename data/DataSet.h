@@ -85,6 +85,7 @@ public:
     QVariant param(const QString& name) const;
     void setParam(const QString& name, const QVariant& value); // unknown names throw
     QStringList paramNames() const;
+    void clearParams(); // every parameter's value to NULL
 
     // Command time-out of the dataset's statements, in seconds; the server gives up on one that runs longer
     // (the embedded engine runs in-process and ignores it).

@@ -44,23 +44,27 @@ ResultSet basketInsert(ProcCall& call)
     const QVariant beklet = call.value(QStringLiteral("@beklet"));
 
     atomically(db, [&] {
+        const bool insert = insupd.toInt() == 1;
+        // A new line is written unless the dealer has one for the product already: one statement for the
+        // common case, the adding of many lines at once being made of it.
+        if (insert
+            && db.execute(
+                   QStringLiteral(
+                       "INSERT INTO KRV_BASKET (CARIID, STOKID, TARIH, SAAT, MIKTAR, FIYAT, TUTAR, ONAY, BEKLET,"
+                       " KDVDURUM, ISKONTO1, ISKONTO2, ISKONTO3, ISKONTO4, ISKONTO5, KAMPANYAFIYAT, ISKONTOLUFIYAT,"
+                       " KDVORAN) SELECT ?1,?2,?3,?4,?5,?6,?7,?8,COALESCE(?9,0),?10,?11,?12,?13,?14,?15,?16,?17,?18"
+                       " WHERE NOT EXISTS (SELECT 1 FROM KRV_BASKET WHERE CARIID=?1 AND STOKID=?2)"),
+                   {cariid, stokid, tarih, saat, miktar, fiyat, tutar, onay, beklet,
+                    call.value(QStringLiteral("@KDVDURUM")), call.value(QStringLiteral("@ISKONTO1")),
+                    call.value(QStringLiteral("@ISKONTO2")), call.value(QStringLiteral("@ISKONTO3")),
+                    call.value(QStringLiteral("@ISKONTO4")), call.value(QStringLiteral("@ISKONTO5")),
+                    call.value(QStringLiteral("@KAMPANYAFIYAT")), call.value(QStringLiteral("@ISKONTOLUFIYAT")),
+                    call.value(QStringLiteral("@KDVORAN"))})
+                   > 0)
+            return;
         const ResultSet existing = db.query(
             QStringLiteral("SELECT ID, MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=? ORDER BY ID LIMIT 1"),
             {cariid, stokid});
-        const bool insert = insupd.toInt() == 1;
-        if (insert && existing.rowCount() == 0) {
-            db.execute(QStringLiteral(
-                           "INSERT INTO KRV_BASKET (CARIID, STOKID, TARIH, SAAT, MIKTAR, FIYAT, TUTAR, ONAY, BEKLET,"
-                           " KDVDURUM, ISKONTO1, ISKONTO2, ISKONTO3, ISKONTO4, ISKONTO5, KAMPANYAFIYAT, ISKONTOLUFIYAT,"
-                           " KDVORAN) VALUES (?,?,?,?,?,?,?,?,COALESCE(?,0),?,?,?,?,?,?,?,?,?)"),
-                       {cariid, stokid, tarih, saat, miktar, fiyat, tutar, onay, beklet,
-                        call.value(QStringLiteral("@KDVDURUM")), call.value(QStringLiteral("@ISKONTO1")),
-                        call.value(QStringLiteral("@ISKONTO2")), call.value(QStringLiteral("@ISKONTO3")),
-                        call.value(QStringLiteral("@ISKONTO4")), call.value(QStringLiteral("@ISKONTO5")),
-                        call.value(QStringLiteral("@KAMPANYAFIYAT")), call.value(QStringLiteral("@ISKONTOLUFIYAT")),
-                        call.value(QStringLiteral("@KDVORAN"))});
-            return;
-        }
         if (existing.rowCount() == 0)
             return; // an update of a line that is not there changes nothing
         QVariant newMiktar = miktar;

@@ -1,9 +1,9 @@
 #include "erp/Procedures.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace erp {
 
@@ -39,31 +39,36 @@ const Registered* find(const QString& name)
 
 bool sameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The server refuses a parameter the procedure does not have before it looks for missing ones. Names are
-// compared upper-cased through sets: the order procedures have fifty parameters a call.
+// The server refuses a parameter the procedure does not have before it looks for missing ones. Callers
+// mostly give the parameters in their declared order, so each name is looked for from the declaration after
+// the one found last: a call in order costs one comparison a parameter, and the order procedures have fifty.
 void checkCall(const QString& calledName, const ParamDecls& declared, const QVector<Param>& params)
 {
-    QSet<QString> declaredNames, givenNames;
-    declaredNames.reserve(declared.size());
-    for (const ParamDecl& d : declared)
-        declaredNames.insert(d.name.toUpper());
-    givenNames.reserve(params.size());
+    const qsizetype count = declared.size();
+    std::vector<bool> given(size_t(count), false);
+    qsizetype next = 0;
     for (const Param& p : params) {
         if (p.direction == ParamDirection::ReturnValue)
             continue;
-        const QString name = p.name.toUpper();
-        if (!declaredNames.contains(name))
+        qsizetype at = -1;
+        for (qsizetype k = 0; k < count && at < 0; ++k) {
+            const qsizetype i = (next + k) % count;
+            if (sameName(declared[i].name, p.name))
+                at = i;
+        }
+        if (at < 0)
             throw DatabaseError(QStringLiteral("%1 is not a parameter for procedure %2.").arg(p.name, calledName));
-        givenNames.insert(name);
+        given[size_t(at)] = true;
+        next = at + 1;
     }
-    for (const ParamDecl& d : declared) {
-        if (!d.hasDefault && !givenNames.contains(d.name.toUpper()))
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!declared[i].hasDefault && !given[size_t(i)])
             throw DatabaseError(
                 QStringLiteral("Procedure or function '%1' expects parameter '%2', which was not supplied.")
-                    .arg(calledName, d.name));
+                    .arg(calledName, declared[i].name));
     }
 }
 

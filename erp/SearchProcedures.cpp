@@ -85,7 +85,9 @@ QString stockStatus(bool tedarik, const QVariant& mevcut)
     return QStringLiteral("VAR");
 }
 
-// The product rows of `ids`, in that order, priced for the dealer.
+// The product rows of `ids`, in that order, priced for the dealer. Where a table holds several rows for a
+// product, the one with the lowest ID is the product's. The tables' indexes hold every column read here
+// beside the product card, so each lookup ends in its index.
 ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint64>& ids)
 {
     ResultSet rs = emptyProductRows();
@@ -121,7 +123,8 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
         QStringLiteral(
             "SELECT S.ID, S.KOD, S.ADI, S.OZELALAN1, S.OZELALAN6, S.OZELGRUP8, S.TEDARIKLI,"
             " F.FIYAT, F.DOVIZID, F.KDVDAHIL, D.SEMBOL, K.ORAN, GM.IZAH, GB.IZAH,"
-            " (SELECT MEVCUT FROM STK_AYLIK A WHERE A.KARTID=S.ID AND A.AY=0 AND A.YIL=0 AND A.DEPOID=-2 LIMIT 1),"
+            " (SELECT MEVCUT FROM STK_AYLIK A WHERE A.KARTID=S.ID AND A.AY=0 AND A.YIL=0 AND A.DEPOID=-2 ORDER BY A.ID"
+            "  LIMIT 1),"
             " (SELECT PROGRAM_ADI FROM USER_PROGRAM U WHERE U.RECORDID=S.ID AND U.PARAMETRE=1 ORDER BY U.ID LIMIT 1),"
             " EXISTS (SELECT 1 FROM STK_FIYAT C WHERE C.STOKID=S.ID AND C.TIP='K')"
             " FROM STOK S"
@@ -130,7 +133,8 @@ ResultSet productRows(SqliteDb& db, const Dealer& dealer, const std::vector<qint
             " LEFT JOIN DOVIZ D ON D.ID=F.DOVIZID"
             " LEFT JOIN KDV K ON K.ID=S.KDVID"
             " LEFT JOIN GRUP GM ON GM.ID=S.OZELGRUP1"
-            " LEFT JOIN GRUP GB ON GB.ID=(SELECT B.BIRIMID FROM STK_BIRIM B WHERE B.STOKID=S.ID AND B.SIRANO=0 LIMIT 1)"
+            " LEFT JOIN GRUP GB ON GB.ID=(SELECT B.BIRIMID FROM STK_BIRIM B WHERE B.STOKID=S.ID AND B.SIRANO=0"
+            "  ORDER BY B.ID LIMIT 1)"
             " WHERE S.ID IN (%1)")
             .arg(list));
     QHash<qint64, int> rowOf;

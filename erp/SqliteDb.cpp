@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <sqlite3.h>
@@ -148,8 +149,48 @@ SqliteDb::SqliteDb(const QString& path, Mode mode)
 
 SqliteDb::~SqliteDb()
 {
+    for (const Kept& k : m_kept)
+        sqlite3_finalize(k.statement);
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+namespace {
+
+constexpr size_t kKeptStatements = 64;
+// Longer texts are mostly made for one call (a list of ids written into it) and would only push out the
+// statements that do come again.
+constexpr qsizetype kKeptTextLimit = 4096;
+
+} // namespace
+
+sqlite3_stmt* SqliteDb::kept(const QByteArray& sql) const
+{
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+        if (it->sql.size() == sql.size() && it->sql == sql) {
+            sqlite3_stmt* st = it->statement;
+            if (sqlite3_stmt_busy(st))
+                return nullptr; // in use by a call further up (a function of the statement's own): not shared
+            std::rotate(std::prev(it.base()), it.base(), m_kept.end()); // the most recently used goes last
+            return st;
+        }
+    }
+    return nullptr;
+}
+
+bool SqliteDb::keep(const QByteArray& sql, sqlite3_stmt* statement)
+{
+    // Neither a second copy of a text kept already nor the pushing out of a statement in use.
+    if (std::any_of(m_kept.cbegin(), m_kept.cend(), [&sql](const Kept& k) { return k.sql == sql; }))
+        return false;
+    if (m_kept.size() >= kKeptStatements && sqlite3_stmt_busy(m_kept.front().statement))
+        return false;
+    if (m_kept.size() >= kKeptStatements) {
+        sqlite3_finalize(m_kept.front().statement);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({sql, statement});
+    return true;
 }
 
 void SqliteDb::fail(const QString& context) const
@@ -183,7 +224,17 @@ FieldType SqliteDb::typeOfDeclared(const QByteArray& declared)
 
 QString SqliteDb::dateTimeText(const QDateTime& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: formatting through the locale costs more than the insert the value goes with.
+    if (!value.isValid())
+        return QString();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (d.year() < 1 || d.year() > 9999)
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char text[20];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return QString::fromLatin1(text, 19);
 }
 
 ResultSet SqliteDb::run(const QString& sql, const QVector<QVariant>& binds, int* changes)
@@ -195,15 +246,33 @@ ResultSet SqliteDb::run(const QString& sql, const QVector<QVariant>& binds, int*
     int bindIndex = 0;
     bool haveColumns = false;
     while (tail < end) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &tail) != SQLITE_OK)
-            fail(QString());
-        if (!st)
-            continue; // whitespace or comment
+        // A text of one statement is kept prepared; a script's statements are prepared one by one.
+        const bool whole = tail == utf8.constData() && utf8.size() <= kKeptTextLimit;
+        sqlite3_stmt* st = whole ? kept(utf8) : nullptr;
+        bool keeping = st != nullptr;
+        if (st) {
+            tail = end;
+        } else {
+            if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &tail) != SQLITE_OK)
+                fail(QString());
+            if (!st)
+                continue; // whitespace or comment
+            const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+            keeping = whole && std::all_of(tail, end, blank) && keep(utf8, st);
+        }
         struct Finalizer {
             sqlite3_stmt* s;
-            ~Finalizer() { sqlite3_finalize(s); }
-        } finalizer{st};
+            bool kept;
+            ~Finalizer()
+            {
+                if (!kept) {
+                    sqlite3_finalize(s);
+                    return;
+                }
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } finalizer{st, keeping};
 
         const int nParams = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= nParams; ++i, ++bindIndex) {
@@ -247,6 +316,9 @@ ResultSet SqliteDb::run(const QString& sql, const QVector<QVariant>& binds, int*
                 fail(QString());
         }
 
+        // The first step comes before the columns are read: a kept statement prepared before a change of the
+        // tables is prepared again by that step, and only then has the columns the tables have now.
+        int rc = sqlite3_step(st);
         const int nCols = sqlite3_column_count(st);
         ResultSet current;
         if (nCols > 0) {
@@ -263,8 +335,7 @@ ResultSet SqliteDb::run(const QString& sql, const QVector<QVariant>& binds, int*
         for (int c = 0; c < nCols; ++c)
             types[size_t(c)] = current.columns[c].type;
         current.compact = true;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             for (int c = 0; c < nCols; ++c)
                 appendCell(current.store, st, c, types[size_t(c)]);
         }

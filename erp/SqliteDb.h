@@ -2,7 +2,12 @@
 
 #include "engine/Engine.h"
 
+#include <QByteArray>
+
+#include <vector>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One SQLite database file of the embedded ERP, with statements run straight on the C API so that a
 // whole result is fetched with as little copying as possible.
@@ -37,6 +42,17 @@ public:
 private:
     [[noreturn]] void fail(const QString& context) const;
     ResultSet run(const QString& sql, const QVector<QVariant>& binds, int* changes);
+    sqlite3_stmt* kept(const QByteArray& sql) const;
+    bool keep(const QByteArray& sql, sqlite3_stmt* statement);
+
+    // Statements of one statement each, kept prepared by their text between calls (most recently used
+    // last): preparing a statement costs more than running a short one, and a program runs the same few
+    // again and again. A kept statement is reset after each run, so it holds no lock between calls.
+    struct Kept {
+        QByteArray sql;
+        sqlite3_stmt* statement;
+    };
+    mutable std::vector<Kept> m_kept;
 
     sqlite3* m_db = nullptr;
     QString m_path;

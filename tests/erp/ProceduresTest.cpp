@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -206,6 +207,9 @@ TEST_P(ProcedureCalls, UnknownOrMissingParametersFailWithTheServersWordsAndACorr
     QVector<Param> correct = paramsOf(c);
     for (Param& p : correct)
         p.name = p.name.toLower();
+    EXPECT_EQ(errorOf(connection, called, correct), QString());
+    // And in any order.
+    std::reverse(correct.begin(), correct.end());
     EXPECT_EQ(errorOf(connection, called, correct), QString());
 }
 

@@ -127,6 +127,81 @@ TEST_F(SearchProceduresTest, RowsCarryStatusCampaignPictureAndTheDealersPrice)
     }
 }
 
+TEST_F(SearchProceduresTest, ColumnsAgreeWithTheTablesBesideTheProductCard)
+{
+    // Where a table holds several rows for a product, the lowest ID is the product's: each case puts a row
+    // with a lower ID beside the fixture's own (moved up) or adds one that must not count.
+    erp.db().script(QStringLiteral(
+        "UPDATE STK_FIYAT SET ID=ID+100000 WHERE STOKID=1;"
+        "INSERT INTO STK_FIYAT (ID, STOKID, TIP, DEFFIYAT, KDVDAHIL, DOVIZID, FIYAT) VALUES (90001, 1, 'S', 1, 0, 2, 7.5);"
+        "UPDATE STK_AYLIK SET ID=ID+100000 WHERE KARTID=2;"
+        "INSERT INTO STK_AYLIK (ID, KARTID, YIL, AY, DEPOID, MEVCUT) VALUES (90002, 2, 0, 0, -2, 0);"
+        "INSERT INTO STK_AYLIK (KARTID, YIL, AY, DEPOID, MEVCUT) VALUES (2, 0, 0, 1, 99);"
+        "UPDATE USER_PROGRAM SET ID=ID+100000 WHERE RECORDID=3;"
+        "INSERT INTO USER_PROGRAM (ID, RECORDID, PARAMETRE, PROGRAM_ADI) VALUES (90003, 3, 1, 'ikinci.jpg');"
+        "INSERT INTO USER_PROGRAM (RECORDID, PARAMETRE, PROGRAM_ADI) VALUES (4, 2, 'belge.pdf');"
+        "DELETE FROM STK_BIRIM WHERE STOKID=5;"
+        "UPDATE STK_BIRIM SET ID=ID+100000 WHERE STOKID=6;"
+        "INSERT INTO GRUP (ID, TIP, KOD, IZAH) VALUES (90006, 1, 'KOLI', 'KOLİ');"
+        "INSERT INTO STK_BIRIM (ID, STOKID, SIRANO, BIRIMID) VALUES (90006, 6, 0, 90006);"
+        "INSERT INTO STK_BIRIM (STOKID, SIRANO, BIRIMID) VALUES (6, 1, 1);"
+        "UPDATE STOK SET KDVID=999, OZELGRUP1=NULL WHERE ID=8;"
+        "DELETE FROM STK_FIYAT WHERE STOKID=9 AND TIP='S';"
+        "INSERT INTO STK_FIYAT (STOKID, TIP, DEFFIYAT, FIYAT) VALUES (9, 'K', 0, 80);"
+        "UPDATE STK_FIYAT SET DEFFIYAT=0 WHERE STOKID=11 AND TIP='S';"
+        "UPDATE STOK SET OZELGRUP1=424242 WHERE ID=12;"));
+
+    // The same facts read with one lookup per product and column.
+    const QString reference = QStringLiteral(
+        "SELECT S.KOD, S.ID, S.ADI, S.OZELALAN1, S.OZELALAN6, GM.IZAH, GB.IZAH, F.FIYAT, D.SEMBOL, K.ORAN, F.DOVIZID,"
+        " (SELECT PROGRAM_ADI FROM USER_PROGRAM U WHERE U.RECORDID=S.ID AND U.PARAMETRE=1 ORDER BY U.ID LIMIT 1),"
+        " EXISTS (SELECT 1 FROM STK_FIYAT C WHERE C.STOKID=S.ID AND C.TIP='K'),"
+        " (SELECT MEVCUT FROM STK_AYLIK A WHERE A.KARTID=S.ID AND A.AY=0 AND A.YIL=0 AND A.DEPOID=-2 ORDER BY A.ID"
+        "  LIMIT 1), S.TEDARIKLI"
+        " FROM STOK S"
+        " LEFT JOIN STK_FIYAT F ON F.ID=(SELECT P.ID FROM STK_FIYAT P WHERE P.STOKID=S.ID AND P.TIP='S'"
+        "  AND P.DEFFIYAT=1 ORDER BY P.ID LIMIT 1)"
+        " LEFT JOIN DOVIZ D ON D.ID=F.DOVIZID"
+        " LEFT JOIN KDV K ON K.ID=S.KDVID"
+        " LEFT JOIN GRUP GM ON GM.ID=S.OZELGRUP1"
+        " LEFT JOIN GRUP GB ON GB.ID=(SELECT B.BIRIMID FROM STK_BIRIM B WHERE B.STOKID=S.ID AND B.SIRANO=0"
+        "  ORDER BY B.ID LIMIT 1)"
+        " WHERE S.ID=?");
+    const char* fields[] = {"KOD",   "ID",     "ADI",    "OZELALAN1", "OZELALAN6", "MARKA",
+                            "BIRIM", "FIYATI", "SEMBOL", "ORAN",      "DOVIZID",   "PROGRAM_ADI"};
+    for (int id = 1; id <= ErpFixture::Products; ++id) {
+        SCOPED_TRACE(id);
+        const ResultSet want = erp.db().query(reference, {id});
+        ASSERT_EQ(want.rowCount(), 1);
+        StoredProc& p = search(want.at(0, 0).toString());
+        ASSERT_GE(p.recordCount(), 1);
+        p.first();
+        for (int c = 0; c < int(std::size(fields)); ++c) {
+            const QVariant got = p.fieldByName(QString::fromLatin1(fields[c])).value();
+            EXPECT_EQ(got.isNull(), want.at(0, c).isNull()) << fields[c];
+            EXPECT_EQ(got.toString().toStdString(), want.at(0, c).toString().toStdString()) << fields[c];
+        }
+        EXPECT_EQ(p.fieldByName(QStringLiteral("KAMPANYADURUMU")).asString() == u"KAMPANYALI", want.at(0, 12).toBool());
+        const QVariant mevcut = want.at(0, 13);
+        const QString status = want.at(0, 14).toBool()   ? QStringLiteral("TEDARİK")
+                               : mevcut.isNull()         ? QStringLiteral("VAR")
+                               : mevcut.toDouble() <= 0  ? QStringLiteral("YOK")
+                               : mevcut.toDouble() <= 10 ? QStringLiteral("SINIRLI")
+                                                         : QStringLiteral("VAR");
+        EXPECT_EQ(p.fieldByName(QStringLiteral("MIKTAR")).asString().toStdString(), status.toStdString());
+    }
+    // The cases above did reach the rows.
+    StoredProc& first = search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=1")).toString());
+    EXPECT_EQ(first.fieldByName(QStringLiteral("FIYATI")).asFloat(), 7.5);
+    EXPECT_EQ(search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=6")).toString())
+                  .fieldByName(QStringLiteral("BIRIM"))
+                  .asString(),
+              QStringLiteral("KOLİ"));
+    EXPECT_TRUE(search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=9")).toString())
+                    .fieldByName(QStringLiteral("FIYATI"))
+                    .isNull());
+}
+
 TEST_F(SearchProceduresTest, RatesComeFromTheProductGroupOnly)
 {
     // The maker has a row for the dealer's group, the product group none: no discount, as in the basket.
