@@ -86,11 +86,11 @@ void CriteriaPanel::fillBrands()
     m_model->clear();
     m_model->addItem(QString());
 
-    for (const QString& brand : m_lists->brands()) {
-        const QSignalBlocker block(m_brand);
-        m_brand->addItem(brand);
-        QCoreApplication::processEvents();
-    }
+    // No events are run between the items: the list is filled from the window's show, which runs inside the
+    // main window's own show, and work run from there (a deferred delete) would free a widget that show
+    // still walks. Adding the items takes no time the dealer could notice.
+    const QSignalBlocker block(m_brand);
+    m_brand->addItems(m_lists->brands());
 }
 
 void CriteriaPanel::brandChanged()

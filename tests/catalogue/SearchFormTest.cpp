@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -116,6 +117,21 @@ TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
 
     button("basketButton")->click();
     EXPECT_TRUE(form->basketPanel()->isVisible());
+}
+
+// The window is shown from inside its parents' own show when the main window appears, and that show walks a
+// copy of each parent's children: work run from the window's show (a deferred delete, say) would free a widget
+// the walk still holds.
+TEST_F(SearchFormTest, ShowingTheWindowRunsNoOtherWork)
+{
+    form->hide();
+    QPointer<QObject> pending = new QObject;
+    pending->deleteLater();
+    form->show();
+    EXPECT_FALSE(pending.isNull());
+    EXPECT_GT(form->brandList()->count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pending.isNull());
 }
 
 // The main window's work area is about 835 pixels wide at 1024×768 and 1180 at 1366×768.
