@@ -252,8 +252,11 @@ QWidget* TB2BMain::embed(Tool tool, bool fit)
     // A copy: creating the window may register again.
     const WindowRegistry::Embedded entry = *registered;
     QWidget* window = entry.instance ? entry.instance() : nullptr;
-    // The search window is kept while it is on screen; every other button builds a fresh window.
-    if (tool != Tool::Search || !window || !window->isVisible())
+    // The search window is kept while it is on screen, and the one made at start-up, never shown yet, is
+    // taken as it is (building it again would be most of what the login costs); every other button builds a
+    // fresh window.
+    const bool neverShown = window && !window->parentWidget() && !window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (tool != Tool::Search || !window || !(window->isVisible() || neverShown))
         window = entry.create();
     if (!window)
         return nullptr;

@@ -357,12 +357,21 @@ TEST_F(MainWindowTest, TileClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
-TEST_F(MainWindowTest, EmbeddingRebuildsPerButtonAndReusesAVisibleSearchWindow)
+TEST_F(MainWindowTest, EmbeddingRebuildsPerButtonAndReusesAVisibleOrNeverShownSearchWindow)
 {
     registerTestWindows();
     main->resize(1200, 800);
     main->show();
     QTest::qWait(0);
+
+    // The search window made at start-up, never shown, is taken as it is rather than built again.
+    QPointer<QWidget> made = new QWidget;
+    searchWindow = made;
+    QWidget* shown = main->embed(TB2BMain::Tool::Search);
+    ASSERT_FALSE(made.isNull()) << "the window made at start-up was destroyed and built again";
+    EXPECT_EQ(shown, made.data());
+    EXPECT_EQ(made->parentWidget(), main->workArea());
+    EXPECT_TRUE(made->isVisible());
 
     QPointer<QWidget> first = main->embed(TB2BMain::Tool::Campaign);
     ASSERT_TRUE(first);
