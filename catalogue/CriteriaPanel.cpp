@@ -75,21 +75,14 @@ QList<UpperCaseEdit*> CriteriaPanel::boxes() const
 
 void CriteriaPanel::fillBrands()
 {
-    if (m_fillingBrands)
-        return;
-    const QScopedValueRollback filling(m_fillingBrands, true);
-    {
-        const QSignalBlocker block(m_brand);
-        m_brand->clear();
-        m_brand->addItem(QString());
-    }
+    // No events are run while the list fills: it is filled from the window's show, which runs inside the main
+    // window's own show, and work run from there (a deferred delete) would free a widget that show still
+    // walks. Adding the items takes no time the dealer could notice.
+    const QSignalBlocker block(m_brand);
+    m_brand->clear();
+    m_brand->addItem(QString());
     m_model->clear();
     m_model->addItem(QString());
-
-    // No events are run between the items: the list is filled from the window's show, which runs inside the
-    // main window's own show, and work run from there (a deferred delete) would free a widget that show
-    // still walks. Adding the items takes no time the dealer could notice.
-    const QSignalBlocker block(m_brand);
     m_brand->addItems(m_lists->brands());
 }
 

@@ -50,9 +50,8 @@ private:
     UpperCaseEdit* m_code = nullptr;
     UpperCaseEdit* m_name = nullptr;
     QPushButton* m_search = nullptr;
-    // The lists are filled while events are processed (the progress stays on screen); these keep a second
-    // fill from starting inside the first.
-    bool m_fillingBrands = false;
+    // The model list is filled while events are processed (the progress stays on screen); these keep a
+    // second fill from starting inside the first.
     bool m_fillingModels = false;
     bool m_refillModels = false;
 };

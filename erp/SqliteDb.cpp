@@ -164,7 +164,7 @@ constexpr qsizetype kKeptTextLimit = 4096;
 
 } // namespace
 
-sqlite3_stmt* SqliteDb::kept(const QByteArray& sql) const
+sqlite3_stmt* SqliteDb::kept(const QByteArray& sql)
 {
     for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
         if (it->sql.size() == sql.size() && it->sql == sql) {

@@ -42,7 +42,7 @@ public:
 private:
     [[noreturn]] void fail(const QString& context) const;
     ResultSet run(const QString& sql, const QVector<QVariant>& binds, int* changes);
-    sqlite3_stmt* kept(const QByteArray& sql) const;
+    sqlite3_stmt* kept(const QByteArray& sql);
     bool keep(const QByteArray& sql, sqlite3_stmt* statement);
 
     // Statements of one statement each, kept prepared by their text between calls (most recently used
@@ -52,7 +52,7 @@ private:
         QByteArray sql;
         sqlite3_stmt* statement;
     };
-    mutable std::vector<Kept> m_kept;
+    std::vector<Kept> m_kept;
 
     sqlite3* m_db = nullptr;
     QString m_path;

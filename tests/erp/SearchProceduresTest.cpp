@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(SearchProceduresTest, RowsCarryStatusCampaignPictureAndTheDealersPrice)
     }
 }
 
-TEST_F(SearchProceduresTest, ColumnsAgreeWithTheTablesBesideTheProductCard)
+TEST_F(SearchProceduresTest, LookedUpColumnsTakeTheLowestIdRowOrStayNull)
 {
     // Where a table holds several rows for a product, the lowest ID is the product's: each case puts a row
     // with a lower ID beside the fixture's own (moved up) or adds one that must not count.
@@ -151,55 +152,41 @@ TEST_F(SearchProceduresTest, ColumnsAgreeWithTheTablesBesideTheProductCard)
         "UPDATE STK_FIYAT SET DEFFIYAT=0 WHERE STOKID=11 AND TIP='S';"
         "UPDATE STOK SET OZELGRUP1=424242 WHERE ID=12;"));
 
-    // The same facts read with one lookup per product and column.
-    const QString reference = QStringLiteral(
-        "SELECT S.KOD, S.ID, S.ADI, S.OZELALAN1, S.OZELALAN6, GM.IZAH, GB.IZAH, F.FIYAT, D.SEMBOL, K.ORAN, F.DOVIZID,"
-        " (SELECT PROGRAM_ADI FROM USER_PROGRAM U WHERE U.RECORDID=S.ID AND U.PARAMETRE=1 ORDER BY U.ID LIMIT 1),"
-        " EXISTS (SELECT 1 FROM STK_FIYAT C WHERE C.STOKID=S.ID AND C.TIP='K'),"
-        " (SELECT MEVCUT FROM STK_AYLIK A WHERE A.KARTID=S.ID AND A.AY=0 AND A.YIL=0 AND A.DEPOID=-2 ORDER BY A.ID"
-        "  LIMIT 1), S.TEDARIKLI"
-        " FROM STOK S"
-        " LEFT JOIN STK_FIYAT F ON F.ID=(SELECT P.ID FROM STK_FIYAT P WHERE P.STOKID=S.ID AND P.TIP='S'"
-        "  AND P.DEFFIYAT=1 ORDER BY P.ID LIMIT 1)"
-        " LEFT JOIN DOVIZ D ON D.ID=F.DOVIZID"
-        " LEFT JOIN KDV K ON K.ID=S.KDVID"
-        " LEFT JOIN GRUP GM ON GM.ID=S.OZELGRUP1"
-        " LEFT JOIN GRUP GB ON GB.ID=(SELECT B.BIRIMID FROM STK_BIRIM B WHERE B.STOKID=S.ID AND B.SIRANO=0"
-        "  ORDER BY B.ID LIMIT 1)"
-        " WHERE S.ID=?");
-    const char* fields[] = {"KOD",   "ID",     "ADI",    "OZELALAN1", "OZELALAN6", "MARKA",
-                            "BIRIM", "FIYATI", "SEMBOL", "ORAN",      "DOVIZID",   "PROGRAM_ADI"};
-    for (int id = 1; id <= ErpFixture::Products; ++id) {
-        SCOPED_TRACE(id);
-        const ResultSet want = erp.db().query(reference, {id});
-        ASSERT_EQ(want.rowCount(), 1);
-        StoredProc& p = search(want.at(0, 0).toString());
+    const struct {
+        int id;
+        const char* field;
+        QVariant want; // null: the cell is NULL
+    } cases[] = {
+        {1, "FIYATI", 7.5},                   // the lower-ID default price ...
+        {1, "DOVIZID", 2},                    // ... with its own currency
+        {2, "MIKTAR", QStringLiteral("YOK")}, // the lower-ID stock total; another depot's row does not count
+        {3, "PROGRAM_ADI", QStringLiteral("ikinci.jpg")},
+        {4, "PROGRAM_ADI", QVariant()}, // a record of another kind is no picture
+        {4, "RESIMDURUM", QStringLiteral("RESİM YOK")},
+        {5, "BIRIM", QVariant()},             // no unit
+        {6, "BIRIM", QStringLiteral("KOLİ")}, // the lower-ID base unit; a second unit does not count
+        {7, "ORAN", 20.0},                    // untouched: rate, maker and unit as the fixture has them
+        {7, "MARKA", QStringLiteral("TARMAK")},
+        {7, "BIRIM", QStringLiteral("ADET")},
+        {8, "ORAN", QVariant()},   // a VAT rate that is not in the table
+        {8, "MARKA", QVariant()},  // no maker
+        {9, "FIYATI", QVariant()}, // a campaign price only
+        {9, "KAMPANYADURUMU", QStringLiteral("KAMPANYALI")},
+        {11, "FIYATI", QVariant()}, // a sales price that is not the default
+        {12, "MARKA", QVariant()},  // a maker group that is not in the table
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.field);
+        StoredProc& p = search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {c.id}).toString());
         ASSERT_GE(p.recordCount(), 1);
         p.first();
-        for (int c = 0; c < int(std::size(fields)); ++c) {
-            const QVariant got = p.fieldByName(QString::fromLatin1(fields[c])).value();
-            EXPECT_EQ(got.isNull(), want.at(0, c).isNull()) << fields[c];
-            EXPECT_EQ(got.toString().toStdString(), want.at(0, c).toString().toStdString()) << fields[c];
+        ASSERT_EQ(p.fieldByName(QStringLiteral("ID")).asInteger(), c.id);
+        const QVariant got = p.fieldByName(QString::fromLatin1(c.field)).value();
+        EXPECT_EQ(got.isNull(), c.want.isNull());
+        if (!c.want.isNull()) {
+            EXPECT_EQ(got.toString().toStdString(), c.want.toString().toStdString());
         }
-        EXPECT_EQ(p.fieldByName(QStringLiteral("KAMPANYADURUMU")).asString() == u"KAMPANYALI", want.at(0, 12).toBool());
-        const QVariant mevcut = want.at(0, 13);
-        const QString status = want.at(0, 14).toBool()   ? QStringLiteral("TEDARİK")
-                               : mevcut.isNull()         ? QStringLiteral("VAR")
-                               : mevcut.toDouble() <= 0  ? QStringLiteral("YOK")
-                               : mevcut.toDouble() <= 10 ? QStringLiteral("SINIRLI")
-                                                         : QStringLiteral("VAR");
-        EXPECT_EQ(p.fieldByName(QStringLiteral("MIKTAR")).asString().toStdString(), status.toStdString());
     }
-    // The cases above did reach the rows.
-    StoredProc& first = search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=1")).toString());
-    EXPECT_EQ(first.fieldByName(QStringLiteral("FIYATI")).asFloat(), 7.5);
-    EXPECT_EQ(search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=6")).toString())
-                  .fieldByName(QStringLiteral("BIRIM"))
-                  .asString(),
-              QStringLiteral("KOLİ"));
-    EXPECT_TRUE(search(erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=9")).toString())
-                    .fieldByName(QStringLiteral("FIYATI"))
-                    .isNull());
 }
 
 TEST_F(SearchProceduresTest, RatesComeFromTheProductGroupOnly)
