@@ -142,10 +142,7 @@ double quantityValue(const QVariant& quantity)
     double v = 0;
     if (quantity.isValid() && !quantity.isNull()) {
         if (quantity.typeId() == QMetaType::QString) {
-            const QString text = quantity.toString().trimmed();
-            v = QLocale().toDouble(text, &ok);
-            if (!ok)
-                ok = NumberFormat::parseDecimal(text, &v);
+            ok = NumberFormat::readNumber(quantity.toString(), &v);
         } else {
             v = quantity.toDouble(&ok);
         }

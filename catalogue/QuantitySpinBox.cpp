@@ -18,7 +18,7 @@ void QuantitySpinBox::setText(const QString& text)
 void QuantitySpinBox::stepBy(int steps)
 {
     double value = 0;
-    if (!NumberFormat::parseDecimal(text().trimmed(), &value))
+    if (!NumberFormat::readNumber(text(), &value))
         value = 0;
     setText(NumberFormat::shortest(value + steps));
     selectAll();

@@ -602,7 +602,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         double d = 0;
         if (text.isEmpty()) {
             typed = QVariant();
-        } else if (NumberFormat::parseDecimal(text, &d)) {
+        } else if (NumberFormat::readNumber(text, &d)) {
             typed = type == FieldType::Integer ? QVariant(qlonglong(d)) : QVariant(d);
             if (type == FieldType::Integer && double(qlonglong(d)) != d) {
                 Dialogs::error(gridText(GridText::DialogInvalidValue));

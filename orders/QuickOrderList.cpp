@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/FileError.h"
 #include "platform/Zip.h"
+#include "toolkit/NumberFormat.h"
 #include "toolkit/TurkishText.h"
 
 #include <QFile>
@@ -247,32 +248,9 @@ std::optional<double> quantityOf(const QVariant& cell)
     if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Int || cell.typeId() == QMetaType::LongLong) {
         v = cell.toDouble();
     } else {
-        QString t = cell.toString();
-        t.remove(u' ');
-        t.remove(QChar(0xa0));
-        static const QRegularExpression shape(QStringLiteral("^[0-9]+([.,][0-9]+)*$"));
-        if (!shape.match(t).hasMatch())
-            return std::nullopt;
-        static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
-        const int comma = int(t.lastIndexOf(u','));
-        const int point = int(t.lastIndexOf(u'.'));
-        if (comma >= 0 && point >= 0) {
-            // Both: the last one is the decimal separator ("1.234,5" or "1,234.5").
-            const QChar group = comma > point ? u'.' : u',';
-            t.remove(group);
-            t.replace(u',', u'.');
-        } else if (comma >= 0) {
-            if (t.count(u',') > 1)
-                return std::nullopt;
-            t.replace(u',', u'.'); // "2,5"
-        } else if (grouped.match(t).hasMatch()) {
-            t.remove(u'.'); // "1.000": the Turkish thousands point
-        } else if (t.count(u'.') > 1) {
-            return std::nullopt;
-        }
-        bool ok = false;
-        v = t.toDouble(&ok);
-        if (!ok)
+        // Digits, separators and blanks only: a sign or a word is not a quantity.
+        const QString t = cell.toString().trimmed();
+        if (t.isEmpty() || t.front() < u'0' || t.front() > u'9' || !NumberFormat::readNumber(t, &v))
             return std::nullopt;
     }
     if (!std::isfinite(v) || v <= 0)

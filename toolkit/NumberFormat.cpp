@@ -250,4 +250,85 @@ bool parseDecimal(const QString& text, double* value)
     return ok;
 }
 
+namespace {
+
+// "1", "12", "123", "1.234", "12.345.678" with `separator` as the grouping character.
+bool groupedInThrees(QStringView digits, QChar separator)
+{
+    qsizetype group = 0;
+    bool first = true;
+    for (const QChar c : digits) {
+        if (c == separator) {
+            if ((first && (group < 1 || group > 3)) || (!first && group != 3))
+                return false;
+            first = false;
+            group = 0;
+        } else {
+            ++group;
+        }
+    }
+    return first ? group >= 1 : group == 3;
+}
+
+} // namespace
+
+bool readNumber(const QString& text, double* value)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            t += c;
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        negative = t.front() == u'-';
+        t.remove(0, 1);
+    }
+    if (t.isEmpty())
+        return false;
+    for (const QChar c : t)
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u','))
+            return false;
+
+    const qsizetype comma = t.lastIndexOf(u',');
+    const qsizetype point = t.lastIndexOf(u'.');
+    QString whole = t;
+    QString fraction;
+    if (comma >= 0 && point >= 0) {
+        const qsizetype decimal = qMax(comma, point);
+        const QChar group = comma > point ? u'.' : u',';
+        whole = t.left(decimal);
+        fraction = t.mid(decimal + 1);
+        if (whole.contains(t.at(decimal)) || !groupedInThrees(whole, group))
+            return false;
+        whole.remove(group);
+    } else if (comma >= 0) {
+        if (t.count(u',') > 1)
+            return false;
+        whole = t.left(comma);
+        fraction = t.mid(comma + 1);
+    } else if (point >= 0) {
+        if (t.front() != u'0' && groupedInThrees(t, u'.')) {
+            whole.remove(u'.');
+        } else if (t.count(u'.') == 1) {
+            whole = t.left(point);
+            fraction = t.mid(point + 1);
+        } else {
+            return false;
+        }
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return false;
+    QString plain = whole.isEmpty() ? QStringLiteral("0") : whole;
+    if (!fraction.isEmpty())
+        plain += u'.' + fraction;
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (value)
+        *value = negative ? -v : v;
+    return true;
+}
+
 } // namespace NumberFormat

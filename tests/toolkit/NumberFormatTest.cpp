@@ -75,6 +75,52 @@ TEST(NumberFormat, DecimalsWithPointOrComma)
     EXPECT_FALSE(NumberFormat::parseDecimal(QString(), &v));
 }
 
+// What a dealer types or pastes, read the same under every regional setting (the suite runs under C.UTF-8 and
+// tr_TR.UTF-8).
+TEST(NumberFormat, TypedNumbersByOneRule)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"3", true, 3},
+        {"2,5", true, 2.5},
+        {"2.5", true, 2.5},
+        {"1.000", true, 1000},
+        {"1,000", true, 1},
+        {"12.500.000", true, 12500000},
+        {"1.234,56", true, 1234.56},
+        {"1,234.56", true, 1234.56},
+        {"0.125", true, 0.125},
+        {"1.25", true, 1.25},
+        {"10.00", true, 10},
+        {"1 250", true, 1250},
+        {"1\u00a0250,5", true, 1250.5},
+        {" 7 ", true, 7},
+        {",5", true, 0.5},
+        {"-2,5", true, -2.5},
+        {"1.2.3", false, 0},
+        {"1,2,3", false, 0},
+        {"1.23,4.5", false, 0},
+        {"12,34.5", false, 0},
+        {"1.2345,6", false, 0},
+        {"5 adet", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {",", false, 0},
+        {"1e3", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(NumberFormat::readNumber(QString::fromUtf8(c.text), &v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
 TEST(TurkishText, UpperAndLowerCaseOfTheDottedAndDotlessI)
 {
     EXPECT_EQ(TurkishText::toUpper(QStringLiteral("filtre ışık çağ")), QStringLiteral("FİLTRE IŞIK ÇAĞ"));
