@@ -63,16 +63,6 @@ QString fieldText(DataSet& row, const QString& name)
     return v.toString();
 }
 
-// The quantity as typed, with the dealer's or either decimal separator.
-bool readQuantity(const QString& text, double* value)
-{
-    bool ok = false;
-    *value = QLocale().toDouble(text, &ok);
-    if (!ok)
-        ok = NumberFormat::parseDecimal(text, value);
-    return ok && std::isfinite(*value);
-}
-
 QLabel* boundLabel()
 {
     auto* label = new QLabel;
@@ -179,7 +169,8 @@ void TStokIncele::buildLayout()
     m_add->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("İptal"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
+    // Enter or Space on a focused "İptal" closes the window; Enter elsewhere adds to the basket.
+    m_cancel->setAutoDefault(true);
     for (QPushButton* b : {m_add, m_cancel}) {
         b->setMinimumSize(105, 40);
         orderLayout->addWidget(b, 0, Qt::AlignBottom);
@@ -267,7 +258,7 @@ void TStokIncele::showPicture()
 void TStokIncele::SepeteEkleClick()
 {
     double quantity = 0;
-    if (!readQuantity(m_quantity->text().trimmed(), &quantity)) {
+    if (!NumberFormat::readNumber(m_quantity->text(), &quantity)) {
         Dialogs::message(QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız"), QString(),
                          Dialogs::Icon::Warning);
         m_quantity->setFocus();

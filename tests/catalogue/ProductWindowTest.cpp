@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -149,6 +150,13 @@ TEST_F(ProductWindowTest, ShowsTheSearchRowAndItsStagedPictureAndEnterAddsTheTyp
         EXPECT_FALSE(win->noPictureCaption()->isVisible());
         EXPECT_EQ(win->picture()->image(), QImage::fromData(storedPicture(1)));
         EXPECT_FALSE(ProductPicture::campaign());
+        // The read-only picture offers what the picture window offers: no "Kes".
+        auto* pictureMenu = win->picture()->findChild<QMenu*>();
+        ASSERT_NE(pictureMenu, nullptr);
+        QStringList items;
+        for (const QAction* a : pictureMenu->actions())
+            items << a->text();
+        EXPECT_EQ(items, (QStringList{QStringLiteral("Kopyala"), text("Farklı Kaydet...")}));
 
         win->quantityBox()->setText(QStringLiteral("3"));
         QTest::keyClick(win->quantityBox(), Qt::Key_Return);
@@ -198,7 +206,11 @@ TEST_F(ProductWindowTest, TheQuantityMustReadAsANumberAndHasNoBounds)
         bool accepted;
         double stored;
     };
-    for (const Case& c : {Case{"0", true, 0.0}, Case{"2,5", true, 2.5}, Case{"abc", false, 0}, Case{"", false, 0}}) {
+    // Read by the one rule for typed numbers: a point grouping thousands as Turkish writes them, a lone comma or
+    // point a decimal separator.
+    for (const Case& c : {Case{"0", true, 0.0}, Case{"2,5", true, 2.5}, Case{"2.5", true, 2.5},
+                          Case{"1.000", true, 1000.0}, Case{"1,000", true, 1.0}, Case{"1.234,56", true, 1234.56},
+                          Case{"abc", false, 0}, Case{"", false, 0}, Case{"5 adet", false, 0}}) {
         erp.db().execute(QStringLiteral("DELETE FROM KRV_BASKET"));
         dialogs.shown.clear();
         select(4);
@@ -251,16 +263,23 @@ TEST_F(ProductWindowTest, NoToTheSameProductQuestionKeepsTheWindowAndTheTypedQua
 
 TEST_F(ProductWindowTest, CancelWritesNothingClearsTheCampaignFlagAndTheCaptionStillRefreshes)
 {
-    for (const bool escape : {false, true}) {
+    // "İptal" clicked, Escape, and Enter or Space on a focused "İptal" (not the default "Sepete Ekle").
+    for (const char* how : {"click", "escape", "enter", "space"}) {
+        SCOPED_TRACE(how);
+        const QByteArray way(how);
         selectCampaign(3);
         main->setBasketCaption(QStringLiteral("Sepetim(9)"));
         ModalStep step([&](QWidget* w) {
             TStokIncele* win = product(w);
             EXPECT_TRUE(ProductPicture::campaign());
-            if (escape)
+            if (way == "escape") {
                 QTest::keyClick(win, Qt::Key_Escape);
-            else
+            } else if (way == "click") {
                 win->cancelButton()->click();
+            } else {
+                win->cancelButton()->setFocus();
+                QTest::keyClick(win->cancelButton(), way == "enter" ? Qt::Key_Return : Qt::Key_Space);
+            }
         });
         TStokIncele::open(QStringLiteral("FIRSAT"));
         ASSERT_TRUE(step.ran());
@@ -269,7 +288,7 @@ TEST_F(ProductWindowTest, CancelWritesNothingClearsTheCampaignFlagAndTheCaptionS
         EXPECT_EQ(basketLines(), 0);
         ASSERT_TRUE(StokIncele->countTimer()->isActive());
         StokIncele->Timer1Timer();
-        EXPECT_EQ(basketCaption(), QStringLiteral("Sepetim(0)")) << escape;
+        EXPECT_EQ(basketCaption(), QStringLiteral("Sepetim(0)"));
     }
 }
 
