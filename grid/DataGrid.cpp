@@ -33,7 +33,9 @@ DataGrid::DataGrid(QWidget* parent)
     m_header = new GridHeader(m_view);
     m_view->setHorizontalHeader(m_header);
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new GridDelegate(m_model, this));
+    auto* delegate = new GridDelegate(m_model, this);
+    delegate->setEnterCommitted([this] { enterKey(); });
+    m_view->setItemDelegate(delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several rows can be selected for a copy; the current row is still the one the dataset follows.
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -561,9 +563,16 @@ bool DataGrid::incrementalSearch(const QString& typed)
     return false; // the typed character is not taken
 }
 
-void DataGrid::commitEdit()
+bool DataGrid::commitEdit()
 {
-    static_cast<GridDelegate*>(m_view->itemDelegate())->commitOpenEditor();
+    return static_cast<GridDelegate*>(m_view->itemDelegate())->commitOpenEditor();
+}
+
+void DataGrid::enterKey()
+{
+    if (m_enterNext)
+        m_view->moveToNextCell();
+    Q_EMIT enterPressed();
 }
 
 void DataGrid::setEnterMovesToNextCell(bool on)

@@ -76,8 +76,9 @@ public:
     int dataRowAt(int viewRow) const;
     int currentDataRow() const; // -1 without one
     void setCurrentDataRow(int dataRow);
-    // Posts what is typed in a cell editor still open and closes it.
-    void commitEdit();
+    // Posts what is typed in a cell editor still open and closes it. False when what was typed was refused (the
+    // dealer has been told why); true when it was posted or nothing was open.
+    bool commitEdit();
     QString cellText(int viewRow, int column) const;
 
     // Filtering and order
@@ -141,6 +142,7 @@ protected:
 
 private:
     friend class GridView;
+    void enterKey(); // Enter on the grid, or ending an edit
     void rebuildColumns();
     void applyColumnWidths();
     void afterRowsRebuilt();

@@ -127,14 +127,32 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return edit;
 }
 
-void GridDelegate::commitOpenEditor()
+bool GridDelegate::commitOpenEditor()
 {
     if (!m_editor)
-        return;
+        return true;
     QWidget* editor = m_editor;
     m_editor = nullptr;
+    m_refused = false;
     Q_EMIT commitData(editor);
+    const bool taken = !m_refused;
     Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return taken;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // Enter in a cell's line editor: the text is written now rather than after the event, so that what Enter
+    // does in the grid (the basket's recalculation) runs on the written row, and not at all when it was refused.
+    if (event->type() == QEvent::KeyPress && object == m_editor && qobject_cast<QLineEdit*>(object)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (commitOpenEditor() && m_enterCommitted)
+                m_enterCommitted();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -153,10 +171,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         QString text = memo->toPlainText();
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         if (text != index.data(Qt::EditRole).toString())
-            model->setData(index, text, Qt::EditRole);
+            m_refused = !model->setData(index, text, Qt::EditRole);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->text() != filterValueText(index.data(Qt::EditRole)))
-            model->setData(index, line->text(), Qt::EditRole);
+            m_refused = !model->setData(index, line->text(), Qt::EditRole);
     }
 }
 

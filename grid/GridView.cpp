@@ -35,9 +35,7 @@ void GridView::keyPressEvent(QKeyEvent* e)
             return;
         }
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            if (m_grid->m_enterNext)
-                moveToNextCell();
-            Q_EMIT m_grid->enterPressed();
+            m_grid->enterKey();
             e->accept();
             return;
         }

@@ -12,6 +12,8 @@ class GridView : public QTableView
 public:
     explicit GridView(DataGrid* grid);
 
+    void moveToNextCell();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -22,7 +24,5 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void moveToNextCell();
-
     DataGrid* m_grid;
 };

@@ -154,8 +154,11 @@ void TBasketForm::cxButton2Click()
 
 void TBasketForm::cxButton3Click()
 {
-    // What is still typed in a cell counts: it is posted before the marked lines are read.
-    m_lines->grid()->commitEdit();
+    // What is still typed in a cell counts: it is posted before the marked lines are read. A text that was
+    // refused (the dealer has just been told why) ends the sending with nothing written; a post the database
+    // refuses throws and ends it the same way.
+    if (!m_lines->grid()->commitEdit())
+        return;
     if (DM->BasketGet->isEditing())
         DM->BasketGet->post();
 

@@ -5,6 +5,7 @@
 #include "app/WindowRegistry.h"
 #include "basket/BasketLines.h"
 #include "data/TDM.h"
+#include "erp/EmbeddedFaults.h"
 #include "grid/DataGrid.h"
 #include "orders/TBasketForm.h"
 #include "tests/orders/OrderFixture.h"
@@ -275,6 +276,71 @@ TEST_F(BasketFormTest, SendingPostsTheOpenEditSendsTheMarkedLinesAndKeepsTheChoi
               QStringList{QStringLiteral("Lütfen sepete ürün ekleyin ya da sepetteki ürünlerden sipariş etmek "
                                          "istediklerinize onay verin.")});
     EXPECT_EQ(grid()->rowCount(), 1);
+}
+
+// A quantity still being typed that is refused, by the grid or by the database, ends the sending: nothing is
+// written and "Sipariş Tamamlandı" is not shown.
+TEST_F(BasketFormTest, ARefusedQuantityEditStopsTheSending)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* refusedBy; // nullptr: the grid itself
+    };
+    for (const Case& c : {Case{"not a number", "5 adet", nullptr}, Case{"database", "5", "UPDATE [KRV_BASKET]"}}) {
+        SCOPED_TRACE(c.what);
+        erp.db().execute(QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=?"), {dealerId()});
+        putLine(1, 2, 120, 1);
+        show();
+        dialogs.shown.clear();
+        if (c.refusedBy)
+            EmbeddedFaults::failStatement(QString::fromLatin1(c.refusedBy), QStringLiteral("arıza: satır kilitli"));
+        grid()->view()->edit(cell(1, BasketLines::OrderQuantity));
+        auto* editor = grid()->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromUtf8(c.typed));
+        form->sendButton()->click();
+        EmbeddedFaults::restore();
+
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{c.refusedBy ? QStringLiteral("arıza: satır kilitli") : QStringLiteral("Geçersiz değer")});
+        EXPECT_FALSE(dialogs.messages().contains(QStringLiteral("Sipariş Tamamlandı")));
+        EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO='B2B-201-0008'")).toInt(), 0);
+        EXPECT_DOUBLE_EQ(stored("MIKTAR", 1).toDouble(), 2);
+        EXPECT_EQ(stored("ONAY", 1).toInt(), 1);
+        form.reset();
+    }
+}
+
+// Enter that ends a quantity edit writes the quantity, read by the Turkish rules, and recalculates every line.
+TEST_F(BasketFormTest, EnterEndingAQuantityEditRecalculatesTheBasket)
+{
+    putLine(1, 2, 120, 1);
+    putLine(2, 3, 10.5, 0);
+    show();
+    grid()->view()->edit(cell(1, BasketLines::OrderQuantity));
+    auto* editor = grid()->view()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("1.000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(dialogs.errors(), QStringList());
+    EXPECT_DOUBLE_EQ(stored("MIKTAR", 1).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(stored("TUTAR", 1).toDouble(), 120000);
+    // The other line was rewritten by the recalculation too, at this moment.
+    EXPECT_DOUBLE_EQ(stored("TUTAR", 2).toDouble(), 31.5);
+    EXPECT_EQ(stored("SAAT", 2).toDateTime(), now());
+}
+
+TEST_F(BasketFormTest, NothingMarkedIsSaidBeforeAMissingDeliveryMethod)
+{
+    erp.db().execute(QStringLiteral("DELETE FROM GRUP WHERE TIP=1204"));
+    putLine(1, 2, 120, 0);
+    show();
+    form->sendButton()->click();
+    EXPECT_EQ(dialogs.errors(), QStringList());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Lütfen sepete ürün ekleyin ya da sepetteki ürünlerden sipariş etmek "
+                                         "istediklerinize onay verin.")});
 }
 
 TEST_F(BasketFormTest, WithoutDeliveryMethodsSendingIsRefusedWithAClearMessage)
