@@ -4,6 +4,7 @@
 #include "orders/OrderNumber.h"
 #include "platform/Clock.h"
 #include "platform/Failure.h"
+#include "toolkit/NumberFormat.h"
 
 namespace {
 
@@ -54,17 +55,61 @@ QVector<OrderSender::DeliveryMethod> OrderSender::deliveryMethods(TDM& dm)
     return methods;
 }
 
+namespace {
+
+double scaled(double value, int decimals)
+{
+    return NumberFormat::roundHalfAwayFromZero(value, decimals);
+}
+
+} // namespace
+
+OrderSender::LineValues OrderSender::lineValues(DataSet& listing)
+{
+    LineValues v;
+    v.miktar = scaled(number(listing, "MIKTAR"), 3);
+    v.fiyat = scaled(number(listing, "KDVSIZFIYAT"), 6);
+    v.oran = scaled(number(listing, "ORAN"), 2);
+    v.iskonto1 = scaled(number(listing, "ISKONTO1"), 2);
+    v.iskonto2 = scaled(number(listing, "ISKONTO2"), 2);
+    // The amounts from the listing's own figures, rounded once each: the gross is the unit price without VAT
+    // times the quantity, as the listing's STOKTOPLAM.
+    const double gross = number(listing, "KDVSIZFIYAT") * number(listing, "MIKTAR");
+    v.tutar = scaled(gross, 4);
+    v.isk1 = scaled(number(listing, "ISK1TOPLAM"), 4);
+    v.isk2 = scaled(number(listing, "ISK2TOPLAM"), 4);
+    const bool withVat = number(listing, "ORAN") != 0;
+    v.matrah = withVat ? scaled(v.tutar - (v.isk1 + v.isk2), 4) : v.tutar;
+    v.kdv = withVat ? scaled(number(listing, "KDVTOPLAM"), 4) : 0.0;
+    return v;
+}
+
+double OrderSender::Amounts::ara() const
+{
+    return scaled(stok - isk, 4);
+}
+
+double OrderSender::Amounts::genel() const
+{
+    return scaled(ara() + kdv, 4);
+}
+
 OrderSender::Amounts OrderSender::amounts(DataSet& listing)
 {
     Amounts a;
     for (listing.first(); !listing.eof(); listing.next()) {
         if (listing.fieldByName(QStringLiteral("ONAY")).asInteger() != 1)
             continue;
-        a.stok += number(listing, "STOKTOPLAM");
-        a.isk += number(listing, "ISK1TOPLAM") + number(listing, "ISK2TOPLAM");
+        const LineValues line = lineValues(listing);
+        a.stok += line.tutar;
+        a.isk += line.isk1 + line.isk2;
         if (number(listing, "ORAN") > 0)
-            a.kdv += number(listing, "KDVTOPLAM");
+            a.kdv += line.kdv;
     }
+    // Sums of four-decimal values, kept at four decimals.
+    a.stok = scaled(a.stok, 4);
+    a.isk = scaled(a.isk, 4);
+    a.kdv = scaled(a.kdv, 4);
     return a;
 }
 
@@ -80,10 +125,7 @@ void OrderSender::openMarked()
 
 OrderSender::Outcome OrderSender::send(const QVariant& deliveryMethod, const QString& note)
 {
-    // Refused before anything is read or written.
-    if (deliveryMethod.isNull())
-        throw Failure(QStringLiteral("Teslimat şekli seçilmediği için sipariş gönderilemedi. Tanımlı bir teslimat "
-                                     "şekli yok; lütfen firmanızla görüşünüz."));
+    // Refused before anything is written.
     OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
 
     m_dm.BasketGet->close();
@@ -114,6 +156,9 @@ bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, con
     openMarked();
     if (m_dm.BasketGet->recordCount() == 0)
         return false;
+    if (deliveryMethod.isNull())
+        throw Failure(QStringLiteral("Teslimat şekli seçilmediği için sipariş gönderilemedi. Tanımlı bir teslimat "
+                                     "şekli yok; lütfen firmanızla görüşünüz."));
     m_number.clear();
 
     Connection& connection = *m_dm.VelmData;
@@ -122,18 +167,17 @@ bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, con
         // The marked lines rewritten with their own quantity, price and mark; the whole basket is listed again.
         BasketStore::recalculate(m_dm);
         const QString prefix = OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
-        m_number = nextNumber(prefix, taken);
-        if (countOf(m_number) > 0)
-            throw NumberTaken();
+        m_number = nextNumber(prefix, taken); // not used when it was read
         writeHeader(amounts(*m_dm.BasketGet), deliveryMethod);
         if (countOf(m_number) > 1)
             throw NumberTaken();
 
         DataSet* noteUpdate = m_dm.siparisonay;
         noteUpdate->close();
-        noteUpdate->setSql(QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=:P WHERE FISNO=:FN"));
+        // The header just written, by its id: an old order may carry the same number.
+        noteUpdate->setSql(QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=:P WHERE ID=:ID"));
         noteUpdate->setParam(QStringLiteral("P"), QString(note).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-        noteUpdate->setParam(QStringLiteral("FN"), m_number);
+        noteUpdate->setParam(QStringLiteral("ID"), m_orderId);
         noteUpdate->execSql();
 
         writeLines();
@@ -174,7 +218,34 @@ QString OrderSender::nextNumber(const QString& prefix, const QSet<QString>& take
     // A number found taken in this sending is skipped, even where the latest stored one still points at it.
     for (int i = 0; taken.contains(next) && i < 10000; ++i)
         next = OrderNumber::next(prefix, next);
-    return next;
+    if (countOf(next) == 0)
+        return next;
+    // Past "9999" the counter starts again at "0000", among the dealer's old orders: the next number the
+    // dealer has not used yet, going on from there.
+    QSet<QString> used = usedNumbers(prefix);
+    used.unite(taken);
+    for (int i = 0; i < 10000; ++i) {
+        if (!used.contains(next))
+            return next;
+        next = OrderNumber::next(prefix, next);
+    }
+    throw Failure(QStringLiteral("Sipariş numarası verilemedi: %1 ile başlayan 10.000 numaranın hepsi kullanılmış. "
+                                 "Lütfen firmanızla görüşünüz.")
+                      .arg(prefix));
+}
+
+QSet<QString> OrderSender::usedNumbers(const QString& prefix)
+{
+    DataSet* general = m_dm.General;
+    general->close();
+    general->setSql(QStringLiteral("SELECT FISNO FROM SIPARIS WHERE FISNO LIKE :PARAM"));
+    general->setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
+    general->open();
+    QSet<QString> used;
+    used.reserve(general->recordCount());
+    for (general->first(); !general->eof(); general->next())
+        used.insert(general->field(0).asString().remove(u'*'));
+    return used;
 }
 
 int OrderSender::countOf(const QString& number)
@@ -289,14 +360,9 @@ void OrderSender::writeLines()
         const QVariant stokId = basket->fieldByName(QStringLiteral("STOKID")).value();
         const auto found = units.constFind(stokId.toLongLong());
         const int unit = found != units.cend() ? found->first : 0;
-        const double factor = found != units.cend() ? found->second : 0.0;
+        const double factor = found != units.cend() ? scaled(found->second, 3) : 0.0;
 
-        const double miktar = number(*basket, "MIKTAR");
-        const double price = number(*basket, "KDVSIZFIYAT");
-        const double oran = number(*basket, "ORAN");
-        const double isk1 = number(*basket, "ISK1TOPLAM");
-        const double isk2 = number(*basket, "ISK2TOPLAM");
-        const double gross = price * miktar;
+        const LineValues v = lineValues(*basket);
 
         clearParams(p);
         const QVariantMap values{
@@ -307,28 +373,28 @@ void OrderSender::writeLines()
             {QStringLiteral("@KARTTIPI"), QStringLiteral("S")},
             {QStringLiteral("@KARTID"), stokId},
             {QStringLiteral("@BARKODID"), -1},
-            {QStringLiteral("@MIKTAR"), miktar},
+            {QStringLiteral("@MIKTAR"), v.miktar},
             {QStringLiteral("@BIRIMID"), unit},
             {QStringLiteral("@BIRIM1KATSAYI"), factor},
             {QStringLiteral("@BIRIM2KATSAYI"), factor},
             {QStringLiteral("@BIRIM3KATSAYI"), factor},
-            {QStringLiteral("@FIYAT"), price},
-            {QStringLiteral("@DFIYAT"), price},
+            {QStringLiteral("@FIYAT"), v.fiyat},
+            {QStringLiteral("@DFIYAT"), v.fiyat},
             {QStringLiteral("@DOVIZID"), 1},
             {QStringLiteral("@KUR_YEREL"), 1},
             {QStringLiteral("@KUR_RAPOR"), 1},
-            {QStringLiteral("@TUTAR"), gross},
-            {QStringLiteral("@DTUTAR"), gross},
-            {QStringLiteral("@KDVORANI"), oran},
-            {QStringLiteral("@KDVMATRAHI"), oran != 0 ? gross - (isk1 + isk2) : gross},
-            {QStringLiteral("@KDVTUTARI"), oran != 0 ? number(*basket, "KDVTOPLAM") : 0.0},
-            {QStringLiteral("@ISKONTO1"), number(*basket, "ISKONTO1")},
-            {QStringLiteral("@ISKONTO2"), number(*basket, "ISKONTO2")},
+            {QStringLiteral("@TUTAR"), v.tutar},
+            {QStringLiteral("@DTUTAR"), v.tutar},
+            {QStringLiteral("@KDVORANI"), v.oran},
+            {QStringLiteral("@KDVMATRAHI"), v.matrah},
+            {QStringLiteral("@KDVTUTARI"), v.kdv},
+            {QStringLiteral("@ISKONTO1"), v.iskonto1},
+            {QStringLiteral("@ISKONTO2"), v.iskonto2},
             {QStringLiteral("@ISKONTO3"), 0},
             {QStringLiteral("@ISKONTO4"), 0},
             {QStringLiteral("@ISKONTO5"), 0},
-            {QStringLiteral("@ISKONTO1TUTAR"), isk1},
-            {QStringLiteral("@ISKONTO2TUTAR"), isk2},
+            {QStringLiteral("@ISKONTO1TUTAR"), v.isk1},
+            {QStringLiteral("@ISKONTO2TUTAR"), v.isk2},
             {QStringLiteral("@ISKONTO3TUTAR"), 0},
             {QStringLiteral("@ISKONTO4TUTAR"), 0},
             {QStringLiteral("@ISKONTO5TUTAR"), 0},

@@ -19,22 +19,38 @@ public:
 
     enum class Outcome { Sent, NothingMarked };
 
-    // Sends the order; the basket listing shows the whole basket again afterwards either way. Throws Failure
-    // (nothing written) without a delivery method, for a dealer id too long for the order number, and with
-    // the database's text when a statement fails.
+    // Sends the order; the basket listing shows the whole basket again afterwards either way. Nothing marked
+    // comes first; then it throws Failure (nothing written) without a delivery method, for a dealer id too long
+    // for the order number, when every number of the dealer is used, and with the database's text when a
+    // statement fails.
     Outcome send(const QVariant& deliveryMethod, const QString& note);
 
     // The last order sent.
     QString orderNumber() const { return m_number; }
     qint64 orderId() const { return m_orderId; }
 
-    // The order's amounts over the marked lines (ONAY = 1) of a basket listing.
+    // One order line's values as the ERP stores them: each rounded to the scale of its column (half away from
+    // zero), so that what is summed for the header is what the lines hold.
+    struct LineValues {
+        double miktar = 0;                 // decimal(18,3)
+        double fiyat = 0;                  // VAT-exclusive unit price, decimal(18,6)
+        double oran = 0;                   // VAT rate, decimal(5,2)
+        double iskonto1 = 0, iskonto2 = 0; // discount rates, decimal(5,2)
+        double tutar = 0;                  // VAT-exclusive gross amount, decimal(18,4)
+        double isk1 = 0, isk2 = 0;         // discount amounts, decimal(18,4)
+        double matrah = 0;                 // VAT base: the gross less the discounts, or the gross without VAT
+        double kdv = 0;                    // VAT amount: 0 without a rate
+    };
+    // The current row of a basket listing (with the columns of the basket window's listing).
+    static LineValues lineValues(DataSet& listing);
+
+    // The order's amounts, summed from the stored line values of the marked lines (ONAY = 1).
     struct Amounts {
         double stok = 0; // VAT-exclusive gross
         double isk = 0;  // line discounts
         double kdv = 0;  // VAT of the lines with a rate above 0
-        double ara() const { return stok - isk; }
-        double genel() const { return ara() + kdv; }
+        double ara() const;
+        double genel() const;
     };
     static Amounts amounts(DataSet& listing);
 
@@ -52,6 +68,7 @@ private:
     void openMarked();
     bool write(const QVariant& deliveryMethod, const QString& note, const QSet<QString>& taken);
     QString nextNumber(const QString& prefix, const QSet<QString>& taken);
+    QSet<QString> usedNumbers(const QString& prefix);
     int countOf(const QString& number);
     void writeHeader(const Amounts& a, const QVariant& deliveryMethod);
     void writeLines();

@@ -11,6 +11,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <atomic>
 
 namespace {
@@ -121,6 +123,232 @@ TEST_F(OrderSenderTest, MarkedLinesBecomeTheOrderAndTheUnmarkedOneStays)
     // The basket window's listing of what is left.
     EXPECT_EQ(dm.BasketGet->sql(), BasketStore::listingTextB());
     EXPECT_EQ(dm.BasketGet->recordCount(), 1);
+}
+
+// What one stored column must hold; a double is compared to its decimal places, a date by its value.
+struct Expected {
+    const char* column;
+    QVariant value;
+};
+
+void expectRow(const ResultSet& r, int row, const QVector<Expected>& expected)
+{
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.column);
+        const int c = r.columnIndex(QString::fromLatin1(e.column));
+        ASSERT_GE(c, 0) << "no column " << e.column;
+        const QVariant actual = r.at(row, c);
+        if (e.value.isNull())
+            EXPECT_TRUE(actual.isNull()) << actual.toString().toStdString();
+        else if (e.value.typeId() == QMetaType::QDateTime)
+            EXPECT_EQ(actual.toDateTime(), e.value.toDateTime());
+        else if (e.value.typeId() == QMetaType::Double)
+            EXPECT_NEAR(actual.toDouble(), e.value.toDouble(), 1e-9);
+        else if (e.value.typeId() == QMetaType::QString)
+            EXPECT_EQ(actual.toString(), e.value.toString());
+        else
+            EXPECT_EQ(actual.toLongLong(), e.value.toLongLong()) << actual.toString().toStdString();
+    }
+}
+
+// One order of two lines, every stored column of the header and the lines against the values the order's
+// header and line parameters are to carry, worked out by hand:
+// - line 1, product 5 (VAT 20), 2 at 120 with VAT, discounts 10 and 5, base unit 7 with factor 1:
+//   without VAT 100; gross 200; discounts 20 and (200 - 20) * 5% = 9; VAT base 171; VAT (120 - 100) * 0.9 * 0.95
+//   * 2 = 34.2;
+// - line 2, product 19 (VAT 0), 3 at 50, discounts 10 and 5, base unit 8 with factor 12: gross 150; discounts
+//   15 and (150 - 15) * 5% = 6.75; VAT base the gross 150; VAT 0;
+// - header: STOK 350, ISK 20 + 9 + 15 + 6.75 = 50.75, KDV 34.2 (the line with a rate only), ARA 299.25,
+//   GENEL 333.45.
+TEST_F(OrderSenderTest, TheWholeOrderAsStored)
+{
+    erp.db().execute(QStringLiteral("DELETE FROM STK_BIRIM WHERE STOKID IN (5, 19)"));
+    erp.db().execute(QStringLiteral("INSERT INTO STK_BIRIM (STOKID, SIRANO, BIRIMID, KATSAYI) VALUES "
+                                    "(5, 0, 7, 1), (5, 1, 9, 24), (19, 0, 8, 12)"));
+    erp.db().execute(QStringLiteral("INSERT INTO GRUP (ID, TIP, KOD, IZAH) VALUES (9001, 1, 'TR', 'TÜRKİYE'), "
+                                    "(9002, 2, '35', 'İZMİR')"));
+    erp.db().execute(QStringLiteral("DELETE FROM ADRES WHERE KARTID=? AND BOLUMID=11200"), {dealerId()});
+    erp.db().execute(QStringLiteral("INSERT INTO ADRES (BOLUMID, KARTID, ADRES1, ADRES2, ULKEID, SEHIRID, ILCE, "
+                                    "POSTAKODU, VERGINO, VERGIDAIRESI) VALUES (11200, ?, 'Sanayi Sitesi 4. Blok', "
+                                    "'No: 12', 9001, 9002, 'Bornova', '35100', '1234567890', 'Bornova')"),
+                     {dealerId()});
+    putLine(5, 2, 120, 1);
+    putLine(19, 3, 50, 1);
+    setDiscount(5, 10, 5);
+    setDiscount(19, 10, 5);
+    const int delivery = firstDeliveryMethod();
+    const QString dealerName = erp.scalar(QStringLiteral("SELECT ADI FROM CARI WHERE ID=?"), {dealerId()}).toString();
+
+    ASSERT_EQ(send(QStringLiteral("Öğleden önce\nteslim")), OrderSender::Outcome::Sent);
+    const ResultSet h = erp.db().query(QStringLiteral("SELECT * FROM SIPARIS WHERE FISNO='B2B-201-0008'"));
+    ASSERT_EQ(h.rowCount(), 1);
+    const QDateTime today(ErpFixture::today(), QTime(0, 0));
+    const QVariant none;
+    expectRow(h, 0,
+              {{"TIP", 20},
+               {"FISTAR", today},
+               {"FISSAAT", QDateTime(QDate(1899, 12, 30), QTime(14, 30))},
+               {"KDVDAHIL", 0},
+               {"KDVDAHILISK", 0},
+               {"CARIID", dealerId()},
+               {"DOVIZUSETIP", 0},
+               {"VADESI", today},
+               {"OTPLANID", -1},
+               {"DEPOID", 1},
+               {"STOKTOPLAM", 350.0},
+               {"HIZMETTOPLAM", 0},
+               {"KALEMISKTOPLAM", 50.75},
+               {"KALEMKDVTOPLAM", 34.2},
+               {"ISKORAN1", 0},
+               {"ISKTUTAR1", 0},
+               {"ISKORAN2", 0},
+               {"ISKTUTAR2", 0},
+               {"ARATOPLAM", 299.25},
+               {"FISKDVTUTARI", 34.2},
+               {"GENELTOPLAM", 333.45},
+               {"KUR_RAPOR", 1},
+               {"GENELTOPLAM_RAPOR", 333.45},
+               {"CARIADI", dealerName},
+               {"ADRES1", QStringLiteral("Sanayi Sitesi 4. Blok")},
+               {"ADRES2", QStringLiteral("No: 12")},
+               {"ULKE", QStringLiteral("TÜRKİYE")},
+               {"SEHIR", QStringLiteral("İZMİR")},
+               {"ILCE", QStringLiteral("Bornova")},
+               {"POSTAKODU", QStringLiteral("35100")},
+               {"VERGINO", QStringLiteral("1234567890")},
+               {"VERGIDAIRESI", QStringLiteral("Bornova")},
+               {"BASILDI", 0},
+               {"DOVIZLIHARCOUNT", 0},
+               {"OZELGRUP1", -1},
+               {"OZELGRUP2", -1},
+               {"OZELALAN1", QStringLiteral("B2B")},
+               {"OZELGRUP3", -1},
+               {"OZELGRUP4", -1},
+               {"OZELGRUP5", delivery},
+               {"OZELALAN2", none},
+               {"OZELALAN3", none},
+               {"OZELALAN4", none},
+               {"OZELALAN5", none},
+               {"PLASIYERID", -1},
+               {"DOVIZID", 1},
+               {"SUBEID", 1},
+               {"YETKIKODID", -1},
+               {"ODURUMU", 0},
+               {"NOTLAR", QStringLiteral("Öğleden önce\r\nteslim")}});
+
+    const ResultSet l = erp.db().query(QStringLiteral("SELECT * FROM SIP_HAR WHERE FISID=? ORDER BY SIRANO"),
+                                       {h.at(0, h.columnIndex(QStringLiteral("ID")))});
+    ASSERT_EQ(l.rowCount(), 2);
+    struct Line {
+        int sirano, kartid, birimid;
+        double miktar, katsayi, fiyat, tutar, oran, matrah, kdv, isk1, isk2;
+    };
+    const Line lines[] = {
+        {1, 5, 7, 2, 1, 100, 200, 20, 171, 34.2, 20, 9},
+        {2, 19, 8, 3, 12, 50, 150, 0, 150, 0, 15, 6.75},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        const Line& e = lines[i];
+        expectRow(l, i,
+                  {{"SIRANO", e.sirano},
+                   {"SIPFISTIP", 20},
+                   {"FISTAR", today},
+                   {"KARTTIPI", QStringLiteral("S")},
+                   {"KARTID", e.kartid},
+                   {"BARKODID", -1},
+                   {"MIKTAR", e.miktar},
+                   {"BIRIMID", e.birimid},
+                   {"BIRIM1KATSAYI", e.katsayi},
+                   {"BIRIM2KATSAYI", e.katsayi},
+                   {"BIRIM3KATSAYI", e.katsayi},
+                   {"FIYAT", e.fiyat},
+                   {"DFIYAT", e.fiyat},
+                   {"DOVIZID", 1},
+                   {"KUR_YEREL", 1},
+                   {"KUR_RAPOR", 1},
+                   {"TUTAR", e.tutar},
+                   {"DTUTAR", e.tutar},
+                   {"KDVORANI", e.oran},
+                   {"KDVMATRAHI", e.matrah},
+                   {"KDVTUTARI", e.kdv},
+                   {"ISKONTO1", 10.0},
+                   {"ISKONTO2", 5.0},
+                   {"ISKONTO3", 0},
+                   {"ISKONTO4", 0},
+                   {"ISKONTO5", 0},
+                   {"ISKONTO1TUTAR", e.isk1},
+                   {"ISKONTO2TUTAR", e.isk2},
+                   {"ISKONTO3TUTAR", 0},
+                   {"ISKONTO4TUTAR", 0},
+                   {"ISKONTO5TUTAR", 0},
+                   {"FISISK1TUTAR", 0},
+                   {"FISISK2TUTAR", 0},
+                   {"OTPLANID", -1},
+                   {"VADE_TARIHI", today},
+                   {"DEPOID", 1},
+                   {"TESLIM_ED_MIKTAR", 0},
+                   {"TESLIMEDILDI", 0},
+                   {"PLAN_TESLIM_TAR", today.addDays(1)},
+                   {"RESERVE", 0},
+                   {"OZELGRUP1", -1},
+                   {"OZELGRUP2", -1},
+                   {"OZELALAN1", none},
+                   {"OZELALAN2", none},
+                   {"ACIKLAMA", none},
+                   {"SUBEID", 1},
+                   {"YETKIKODID", -1},
+                   {"OWNER_STOK_ID", -1},
+                   {"OWNER_TREE_ID", -1}});
+    }
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET WHERE CARIID=?"), {dealerId()}), 0);
+}
+
+// Every amount a line stores is rounded to its column's four decimals (halves away from zero), and the header
+// holds the sums of those, so the header always equals the sum of its lines. Worked out by hand, discounts 10
+// and 5, VAT 20, one piece each:
+// - at 0.006 with VAT (0.005 without): gross 0.005, discounts 0.0005 and 0.0045 * 5% = 0.000225 -> 0.0002,
+//   VAT 0.001 * 0.9 * 0.95 = 0.000855 -> 0.0009, base 0.005 - 0.0007 = 0.0043;
+// - at 40.002 with VAT (33.335 without): gross 33.335, discounts 3.3335 and 30.0015 * 5% = 1.500075 -> 1.5001,
+//   VAT 6.667 * 0.855 = 5.700285 -> 5.7003, base 33.335 - 4.8336 = 28.5014.
+// Ten of the first and nine of the second: STOK 0.05 + 300.015 = 300.065, ISK 0.007 + 43.5024 = 43.5094,
+// KDV 0.009 + 51.3027 = 51.3117 (the unrounded VATs would sum to 51.311115), ARA 256.5556, GENEL 307.8673.
+TEST_F(OrderSenderTest, TheHeaderIsTheSumOfItsRoundedLines)
+{
+    const int cheap[] = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12};
+    const int dear[] = {13, 14, 15, 16, 17, 18, 20, 21, 22};
+    for (int id : cheap) {
+        putLine(id, 1, 0.006, 1);
+        setDiscount(id, 10, 5);
+    }
+    for (int id : dear) {
+        putLine(id, 1, 40.002, 1);
+        setDiscount(id, 10, 5);
+    }
+    ASSERT_EQ(send(), OrderSender::Outcome::Sent);
+    const ResultSet h = header(next);
+    ASSERT_EQ(h.rowCount(), 1);
+    EXPECT_NEAR(h.at(0, 7).toDouble(), 300.065, 1e-9);
+    EXPECT_NEAR(h.at(0, 8).toDouble(), 43.5094, 1e-9);
+    EXPECT_NEAR(h.at(0, 9).toDouble(), 51.3117, 1e-9);
+    EXPECT_NEAR(h.at(0, 10).toDouble(), 256.5556, 1e-9);
+    EXPECT_NEAR(h.at(0, 12).toDouble(), 307.8673, 1e-9);
+
+    const ResultSet l = erp.db().query(QStringLiteral("SELECT KARTID, TUTAR, ISKONTO1TUTAR, ISKONTO2TUTAR, "
+                                                      "KDVTUTARI, KDVMATRAHI FROM SIP_HAR WHERE FISID=?"),
+                                       {h.at(0, 0)});
+    ASSERT_EQ(l.rowCount(), 19);
+    for (int i = 0; i < l.rowCount(); ++i) {
+        const bool isCheap = std::find(std::begin(cheap), std::end(cheap), l.at(i, 0).toInt()) != std::end(cheap);
+        SCOPED_TRACE(l.at(i, 0).toInt());
+        EXPECT_NEAR(l.at(i, 1).toDouble(), isCheap ? 0.005 : 33.335, 1e-9);
+        EXPECT_NEAR(l.at(i, 2).toDouble(), isCheap ? 0.0005 : 3.3335, 1e-9);
+        EXPECT_NEAR(l.at(i, 3).toDouble(), isCheap ? 0.0002 : 1.5001, 1e-9);
+        EXPECT_NEAR(l.at(i, 4).toDouble(), isCheap ? 0.0009 : 5.7003, 1e-9);
+        EXPECT_NEAR(l.at(i, 5).toDouble(), isCheap ? 0.0043 : 28.5014, 1e-9);
+    }
+    EXPECT_NEAR(erp.scalar(QStringLiteral("SELECT SUM(KDVTUTARI) FROM SIP_HAR WHERE FISID=?"), {h.at(0, 0)}).toDouble(),
+                h.at(0, 9).toDouble(), 1e-9);
 }
 
 struct AmountCase {
@@ -242,6 +470,51 @@ TEST_F(OrderSenderTest, ANumberTakenMeanwhileIsRetriedWithTheNext)
     ASSERT_EQ(send(), OrderSender::Outcome::Sent);
     EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO='B2B-201-0008'")), 1);
     EXPECT_EQ(header(QStringLiteral("B2B-201-0009")).rowCount(), 1);
+}
+
+// After "9999" the counter starts again at "0000": the next number the dealer has not used yet, and the note
+// goes on the order just written, not on an old one.
+TEST_F(OrderSenderTest, AfterTheWrapTheNextUnusedNumberIsTaken)
+{
+    erp.db().script(QStringLiteral(
+        "DELETE FROM SIPARIS WHERE CARIID=201;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+        "INSERT INTO SIPARIS (TIP, FISNO, CARIID, NOTLAR) SELECT 20, 'B2B-201-' || substr('0000' || i, -4), 201, "
+        "'eski' FROM n;"
+        "INSERT INTO SIPARIS (TIP, FISNO, CARIID, NOTLAR) VALUES (20, 'B2B-201-9999', 201, 'eski');"));
+    putLine(1, 1, 120, 1);
+    ASSERT_EQ(send(QStringLiteral("yeni")), OrderSender::Outcome::Sent);
+    const ResultSet h = header(QStringLiteral("B2B-201-0031"));
+    ASSERT_EQ(h.rowCount(), 1);
+    EXPECT_EQ(h.at(0, 6).toString(), QStringLiteral("yeni"));
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE NOTLAR='yeni'")), 1);
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO LIKE 'B2B-201-%' GROUP BY FISNO "
+                                     "ORDER BY COUNT(*) DESC LIMIT 1")),
+              1)
+        << "no number twice";
+
+    // The next one goes on from there.
+    putLine(2, 1, 60, 1);
+    ASSERT_EQ(send(), OrderSender::Outcome::Sent);
+    EXPECT_EQ(header(QStringLiteral("B2B-201-0032")).rowCount(), 1);
+}
+
+TEST_F(OrderSenderTest, WhenEveryNumberIsUsedNothingIsSentAndTheDealerIsTold)
+{
+    erp.db().script(QStringLiteral(
+        "DELETE FROM SIPARIS WHERE CARIID=201;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+        "INSERT INTO SIPARIS (TIP, FISNO, CARIID) SELECT 20, 'B2B-201-' || substr('0000' || i, -4), 201 FROM n;"));
+    putLine(1, 1, 120, 1);
+    const QString before = basketSnapshot();
+    try {
+        send();
+        FAIL() << "sent with every number used";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.text().startsWith(QStringLiteral("Sipariş numarası verilemedi"))) << f.text().toStdString();
+    }
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE CARIID=201")), 10000);
+    EXPECT_EQ(basketSnapshot(), before);
 }
 
 // Each step that writes fails in turn; the order is all or nothing.
