@@ -342,9 +342,15 @@ void basket(Journey& j, const JourneyPlace& place)
             focus(ProductB);
             choose(menuItem(BasketForm, QStringLiteral("İşareti Kaldır")));
         });
+    // The order this journey sends is checked itself: the demo dealer has orders of its own before it.
+    auto sentBefore = std::make_shared<QPair<int, QString>>();
     j.step(
         QStringLiteral("Sipariş gönder"), [place] { return basketMark(place.erp, ProductB) == 0; },
-        [] {
+        [place, sentBefore] {
+            sentBefore->first = erp(place.erp, QStringLiteral("SELECT MAX(ID) FROM SIPARIS")).toInt();
+            sentBefore->second =
+                erp(place.erp, QStringLiteral("SELECT FISNO FROM SIPARIS WHERE CARIID=? ORDER BY ID DESC"), {DealerId})
+                    .toString();
             BasketForm->noteBox()->setFocus();
             type(BasketForm->noteBox(), QStringLiteral("Öğleden önce teslim lütfen"));
             Journey::click(BasketForm->sendButton());
@@ -352,10 +358,26 @@ void basket(Journey& j, const JourneyPlace& place)
     j.step(
         QStringLiteral("Sipariş tamamlandı"),
         [] { return Journey::box(QStringLiteral("Sipariş Tamamlandı")) != nullptr; },
-        [&j, place, lines] {
-            JCHECK(erp(place.erp, QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE CARIID=?"), {DealerId}).toInt()
-                       >= 1,
-                   QStringLiteral("the order header"));
+        [&j, place, lines, sentBefore] {
+            const ResultSet sent = erpRows(place.erp,
+                                           QStringLiteral("SELECT ID, FISNO, CARIID, NOTLAR, OZELALAN1 FROM SIPARIS "
+                                                          "WHERE ID > ?"),
+                                           {sentBefore->first});
+            JCHECK(sent.rowCount() == 1, QStringLiteral("one order written, %1 found").arg(sent.rowCount()));
+            // The number after the dealer's latest one: "B2B-201-" and its four digits plus one.
+            const int counter = sentBefore->second.mid(QStringLiteral("B2B-201-").size()).toInt();
+            const QString expected = QStringLiteral("B2B-201-%1").arg(counter + 1, 4, 10, QLatin1Char('0'));
+            JCHECK(sent.at(0, 1).toString() == expected,
+                   QStringLiteral("the order number %1 after %2").arg(sent.at(0, 1).toString(), sentBefore->second));
+            JCHECK(sent.at(0, 2).toInt() == DealerId && sent.at(0, 4).toString() == QStringLiteral("B2B"),
+                   QStringLiteral("the dealer's order from this program"));
+            JCHECK(sent.at(0, 3).toString() == QStringLiteral("Öğleden önce teslim lütfen"),
+                   QStringLiteral("the note"));
+            const ResultSet orderLines =
+                erpRows(place.erp, QStringLiteral("SELECT KARTID, MIKTAR FROM SIP_HAR WHERE FISID=?"), {sent.at(0, 0)});
+            JCHECK(orderLines.rowCount() == 1 && orderLines.at(0, 0).toInt() == productId(place.erp, ProductA)
+                       && orderLines.at(0, 1).toDouble() == 3,
+                   QStringLiteral("the marked line, 3 pieces, is the order's only line"));
             JCHECK(basketQuantity(place.erp, ProductA) == 0, QStringLiteral("the sent line left the basket"));
             JCHECK(basketQuantity(place.erp, ProductB) == 1, QStringLiteral("the unmarked line stays"));
             j.answer(Journey::box(QStringLiteral("Sipariş Tamamlandı")), QStringLiteral("Tamam"));

@@ -21,6 +21,12 @@ QVariant erp(const QString& database, const QString& sql, const QVector<QVariant
     return r.rowCount() > 0 && r.columnCount() > 0 ? r.at(0, 0) : QVariant();
 }
 
+ResultSet erpRows(const QString& database, const QString& sql, const QVector<QVariant>& binds)
+{
+    SqliteDb db(database);
+    return db.query(sql, binds);
+}
+
 void erpExecute(const QString& database, const QString& sql, const QVector<QVariant>& binds)
 {
     SqliteDb db(database);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Journey.h"
+#include "engine/Engine.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,6 +18,8 @@ namespace JourneyKit {
 
 // The first value of a query on the ERP database (its own connection, as the ERP staff would use).
 QVariant erp(const QString& database, const QString& sql, const QVector<QVariant>& binds = {});
+// Every row of a query on the ERP database.
+ResultSet erpRows(const QString& database, const QString& sql, const QVector<QVariant>& binds = {});
 void erpExecute(const QString& database, const QString& sql, const QVector<QVariant>& binds = {});
 
 // The listed row whose field has the value, -1 without one.
