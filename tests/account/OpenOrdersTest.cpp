@@ -454,4 +454,31 @@ TEST_F(OpenOrdersTest, TheLineNoteDialogShowsTheNoteAndStoresItOnlyWhenConfirmed
     }
 }
 
+// A note for a line the distributor removed while the dialog was open stores nothing, and says so.
+TEST_F(OpenOrdersTest, ANoteOnALineThatNoLongerExistsIsReportedAsNotStored)
+{
+    showWindow();
+    makeCurrent(fisno(6));
+    window->grid()->setExpanded(1, true);
+    window->lineGrid()->setCurrentDataRow(1);
+    const int lineId = dm.GetSiparisDt->fieldByName(QStringLiteral("ID")).asInteger();
+    bool closed = false;
+    ModalStep step([&](QWidget*) {
+        erp.db().execute(QStringLiteral("DELETE FROM SIP_HAR WHERE ID=?"), {lineId});
+        noteDialog->memo()->setPlainText(QStringLiteral("Acil"));
+        dialogs.questionAnswers = {true};
+        noteDialog->saveButton()->click();
+        closed = !noteDialog->isVisible();
+    });
+    window->noteAction()->trigger();
+    ASSERT_TRUE(step.ran());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Notunuz kaydedilemedi: bu sipariş satırı artık bulunmuyor. "
+                                                           "Lütfen siparişlerinizi yeniden açıp kontrol ediniz.")});
+    EXPECT_FALSE(dialogs.messages().contains(QStringLiteral("Notunuz Başarıyla Eklendi")));
+    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM SIP_HAR WHERE ACIKLAMA='Acil'")).toInt(), 0);
+    // The lines were read again: the removed one is gone from the grid.
+    EXPECT_EQ(window->lineGrid()->rowCount(), 1);
+}
+
 } // namespace
