@@ -21,6 +21,9 @@ public:
 
     static const QString CarryForward; // " Nakli Yekün"
     static const QString SalesInvoice; // "Yurt İçi Satış Faturası"
+    // The calculated field of the shown running balance: `KUMULATIF`, plus the carried-forward total on the
+    // rows from the carry-forward row on while that row is shown, so the last row is the dealer's balance.
+    static const QString Balance; // "BAKIYE"
 
     // FIRMA.DEVIRTARIHI: the default start date and the bound of the carry-forward filter.
     QDate openingDate();
@@ -53,10 +56,14 @@ public:
     static QString linesSql();
 
 private:
+    double carriedTotal() const;
+
     DataSet* m_firma;
     DataSet* m_total;
     int m_attempts = 3;
     int m_pauseMs = 1000;
     bool m_queried = false;
     bool m_linked = false;
+    bool m_showCarry = false;
+    double m_carried = 0;
 };

@@ -60,7 +60,7 @@ constexpr Column RowColumns[] = {
     {u"HAR_IZAH", 83, 190, Qt::AlignLeft, false},
     {u"HAR_TUTAR_BORC_YEREL", 190, 216, Qt::AlignRight, true},
     {u"HAR_TUTAR_ALACAK_YEREL", 216, 236, Qt::AlignRight, true},
-    {u"KUMULATIF", 256, 277, Qt::AlignRight, true},
+    {u"BAKIYE", 256, 277, Qt::AlignRight, true}, // the shown balance, carried total included
 };
 
 constexpr Caption LineCaptions[] = {
