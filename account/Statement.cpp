@@ -53,9 +53,16 @@ Statement::Statement(QObject* parent)
 
 QString Statement::linesSql()
 {
-    return QStringLiteral("select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S\r\n"
-                          "LEFT JOIN STOK T ON T.ID=S.ORJINAL_STOK_ID\r\n WHERE \r\n"
-                          "S.HAR_BOLUM_ID IN (12600,12700) AND S.HAR_FATURA_ID=:HAR_OWNER_ID");
+    // The dealer's own lines only: an invoice id is no proof of whose lines they are.
+    return QStringLiteral(
+        "select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S\r\n"
+        "LEFT JOIN STOK T ON T.ID=S.ORJINAL_STOK_ID\r\n WHERE \r\n"
+        "S.HAR_BOLUM_ID IN (12600,12700) AND S.HAR_FATURA_ID=:HAR_OWNER_ID AND S.HAR_CARI_ID=:CARIID");
+}
+
+bool Statement::isInvoiceRow(const QVariant& section)
+{
+    return !section.isNull() && section.toLongLong() == InvoiceSection;
 }
 
 double Statement::carriedTotal() const
@@ -163,6 +170,7 @@ void Statement::linkLines()
     FatHarEkstre->setMaster(EkstreTL, QStringLiteral("HAR_OWNER_ID"), QStringLiteral("HAR_OWNER_ID"));
     m_linked = true;
     FatHarEkstre->close();
+    FatHarEkstre->setParam(QStringLiteral("CARIID"), AppState::dealerId());
     FatHarEkstre->setParam(QStringLiteral("HAR_OWNER_ID"),
                            EkstreTL->isOpen() && EkstreTL->recNo() >= 0
                                ? EkstreTL->fieldByName(QStringLiteral("HAR_OWNER_ID")).value()

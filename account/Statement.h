@@ -25,6 +25,10 @@ public:
     // rows from the carry-forward row on while that row is shown, so the last row is the dealer's balance.
     static const QString Balance; // "BAKIYE"
 
+    // The ERP's invoice section: only rows of it have invoice lines (`HAR_OWNER_ID` is the invoice id).
+    static constexpr int InvoiceSection = 12700;
+    static bool isInvoiceRow(const QVariant& section);
+
     // FIRMA.DEVIRTARIHI: the default start date and the bound of the carry-forward filter.
     QDate openingDate();
 
@@ -53,6 +57,7 @@ public:
     DataSet* FatHarEkstre;
     DataSource* FatHarEkstreDs;
 
+    // The lines of one invoice (`HAR_OWNER_ID`) of one dealer (`CARIID`).
     static QString linesSql();
 
 private:

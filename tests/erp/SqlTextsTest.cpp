@@ -312,8 +312,9 @@ std::vector<SqlCase> cases()
         {"statement: invoice lines",
          QStringLiteral("select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S\r\nLEFT JOIN STOK T ON "
                         "T.ID=S.ORJINAL_STOK_ID\r\n WHERE \r\nS.HAR_BOLUM_ID IN (12600,12700) AND "
-                        "S.HAR_FATURA_ID=:HAR_OWNER_ID"),
-         {{"HAR_OWNER_ID", QStringLiteral("=SELECT MIN(ID) FROM FATURA WHERE CARIID=201 AND IPTAL=0")}},
+                        "S.HAR_FATURA_ID=:HAR_OWNER_ID AND S.HAR_CARI_ID=:CARIID"),
+         {{"HAR_OWNER_ID", QStringLiteral("=SELECT MIN(ID) FROM FATURA WHERE CARIID=201 AND IPTAL=0")},
+          {"CARIID", 201}},
          nullptr,
          cols("URUNKOD,URUNADI,HAR_MIKTAR,HAR_MIKTAR_1,HAR_BIRIM_1,HAR_FIYAT,HAR_TUTAR,HAR_KDV_TUTARI,"
               "HAR_ISKONTOLAR_TOPLAMI,SATIR_GENEL_TOPLAM,HAR_FATURA_ID,HAR_BOLUM_ID")
