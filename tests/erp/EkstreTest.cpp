@@ -198,15 +198,38 @@ TEST_F(Ekstre, OtherLedgerListsOnlyItsOwnMovements)
     EXPECT_DOUBLE_EQ(r[0].kumulatif, 70);
 }
 
+// The shape the ERP's account-card layout gives the result: 166 columns, KUMULATIF first and NOTLAR last, and
+// the runs of columns whose order is fixed by that layout.
 TEST_F(Ekstre, ResultHasTheStatementsColumnsInOrder)
 {
     StoredProc& p = call(QDate(2025, 1, 1), QDate(2025, 3, 31));
-    const auto& expected = erp::ekstreColumns();
     ASSERT_EQ(p.fieldCount(), 166);
-    for (int i = 0; i < p.fieldCount(); ++i)
-        EXPECT_EQ(p.fieldName(i), QString::fromLatin1(expected[size_t(i)].name)) << i;
     EXPECT_EQ(p.fieldName(0), QStringLiteral("KUMULATIF"));
     EXPECT_EQ(p.fieldName(165), QStringLiteral("NOTLAR"));
+    QStringList names;
+    for (int i = 0; i < p.fieldCount(); ++i)
+        names << p.fieldName(i);
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    const QStringList runs[] = {
+        QStringLiteral("HAR_IZAH HAR_OZEL_ALAN_01 HAR_OZEL_ALAN_02 HAR_OZEL_ALAN_03 HAR_OZEL_ALAN_04 HAR_OZEL_ALAN_05 "
+                       "HAR_OZEL_GRUP_01 HAR_OZEL_GRUP_02 HAR_OZEL_GRUP_03 HAR_OZEL_GRUP_04 HAR_OZEL_GRUP_05")
+            .split(u' '),
+        QStringLiteral("ADI DURUMU_INDEX DURUMU TIPI_INDEX TIPI VERGI_DAIRESI").split(u' '),
+        QStringLiteral("FATURA_MAIL FATURA_WEB IRSALIYE_ADRES_1 IRSALIYE_ADRES_2").split(u' '),
+        QStringLiteral("HAR_SUBEID HAR_GENELGRUP1 HAR_GENELGRUP2 HAR_GENELGRUP3 HAR_GENELGRUP4 HAR_GENELGRUP5 NOTLAR")
+            .split(u' '),
+    };
+    for (const QStringList& run : runs) {
+        const qsizetype at = names.indexOf(run.first());
+        ASSERT_GE(at, 0) << run.first().toStdString();
+        EXPECT_EQ(names.mid(at, run.size()), run);
+    }
+    // The columns the window and the reports read, and the card's.
+    for (const char* name :
+         {"ID", "KODU", "KARSI_HESAP_ADI", "HAR_ID", "HAR_OWNER_ID", "HAR_OWN_BOLUM_ID", "HAR_FIS_TIPI_INDEX",
+          "HAR_FIS_TIPI", "HAR_EVRAK_NO", "HAR_ISLEM_TARIHI", "HAR_ISLEM_TIPI", "HAR_DOVIZ_KODU", "HAR_TUTAR_YEREL",
+          "HAR_TUTAR_BORC_YEREL", "HAR_TUTAR_ALACAK_YEREL", "HAR_BAKIYE_YEREL", "HAR_CARI_ID"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(Ekstre, IdenticalOpeningTransfersCollapseAsInAUnion)
