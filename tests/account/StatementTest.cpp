@@ -68,7 +68,7 @@ const Move Moves[] = {
     {9002, "2025-02-10", 0, 12700, 20, 300, "TL", 7001}, // domestic sales invoice with lines
     {9003, "2025-03-05", 1, 13130, 11, 100, "TL", 8001}, // collection
     {9004, "2025-03-01", 0, 12700, 20, 200, "TL", 7002}, // entered after 9003, dated before it; no lines
-    {9005, "2025-03-31", 1, 13160, 13, 40, "TL", -1},    // on the end date
+    {9005, "2025-03-31", 1, 13160, 13, 40, "TL", 7001},  // on the end date; a transfer filed under 7001
     {9006, "2025-04-01", 0, 12700, 20, 1, "TL", 7003},   // after the end date
     {9007, "2025-03-12", 0, 12700, 20, 70, "TL2", 7004}, // the second ledger
     {9008, "2025-03-02", 0, 13100, 10, 5, "TL", -1},     // a later opening transfer
@@ -541,8 +541,9 @@ TEST_F(StatementTest, DetailedReportPrintsInvoiceLinesUnderSalmonInvoiceRows)
 }
 
 // The fixture's other dealer has lines whose invoice id is the owner id of rows here: -1 (the opening
-// transfers, the transfer 9005), 8001 (the collection 9003) and 7001 (this dealer's invoice). The detailed
-// statement prints only this dealer's lines, and only under its invoice rows.
+// transfers), 8001 (the collection 9003) and 7001 (this dealer's invoice). The detailed statement prints
+// only this dealer's lines, and only under its invoice rows: 7001's not under the transfer 9005 filed
+// under the same id.
 TEST_F(StatementTest, DetailedStatementPrintsNoOtherDealersLines)
 {
     showWindow();
