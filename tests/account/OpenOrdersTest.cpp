@@ -1,5 +1,4 @@
 #include "account/OpenOrders.h"
-#include "account/OrderNote.h"
 #include "account/OrderReport.h"
 #include "account/TMyOrdersForm.h"
 #include "account/TOrderDetailForm.h"
@@ -14,7 +13,6 @@
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/CaptionBar.h"
-#include "toolkit/NumberFormat.h"
 
 #include <QAction>
 #include <QCoreApplication>

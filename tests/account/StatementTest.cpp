@@ -14,7 +14,6 @@
 #include "tests/support/ExportedFiles.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "toolkit/NumberFormat.h"
 
 #include <QAction>
 #include <QApplication>
