@@ -5,8 +5,9 @@
 
 #include <QSet>
 
-InvoiceLines::InvoiceLines(Connection* connection, int batchSize)
+InvoiceLines::InvoiceLines(Connection* connection, const QVariant& dealerId, int batchSize)
     : m_connection(connection)
+    , m_dealerId(dealerId)
     , m_batchSize(qMax(1, batchSize))
 {
 }
@@ -44,6 +45,7 @@ void InvoiceLines::load(const QVector<QVariant>& ownerIds)
     for (qsizetype from = 0; from < ids.size(); from += m_batchSize) {
         auto batch = std::make_unique<DataSet>(QStringLiteral("FatHarEkstreToplu"), m_connection);
         batch->setSql(sql);
+        batch->setParam(QStringLiteral("CARIID"), m_dealerId);
         for (int i = 0; i < m_batchSize; ++i) {
             const qsizetype at = from + i;
             batch->setParam(QStringLiteral("I") + QString::number(i), at < ids.size() ? QVariant(ids[at]) : QVariant());
@@ -90,6 +92,7 @@ StatementRows::StatementRows(DataSet* rows, InvoiceLines* lines)
     : m_rows(rows)
     , m_lines(lines)
     , m_owner(rows->fieldIndex(QStringLiteral("HAR_OWNER_ID")))
+    , m_section(rows->fieldIndex(QStringLiteral("HAR_OWN_BOLUM_ID")))
 {
 }
 
@@ -110,6 +113,8 @@ QVariant StatementRows::value(int row, int field) const
 
 void StatementRows::select(int row)
 {
-    if (m_lines)
-        m_lines->setOwner(m_owner >= 0 ? m_rows->value(row, m_owner) : QVariant());
+    if (!m_lines)
+        return;
+    const bool invoice = m_owner >= 0 && m_section >= 0 && Statement::isInvoiceRow(m_rows->value(row, m_section));
+    m_lines->setOwner(invoice ? m_rows->value(row, m_owner) : QVariant());
 }

@@ -13,12 +13,12 @@ class DataSet;
 
 // The invoice lines of many statement rows at once, for the detailed statement: the lines query of
 // `FatHarEkstre` asked for a batch of invoice ids at a time instead of once per row, and the lines kept by
-// invoice id. As a report source it lists the lines of the invoice chosen with `setOwner`, in the order the
-// one-invoice query gives them.
+// invoice id. Only the given dealer's lines are read. As a report source it lists the lines of the invoice
+// chosen with `setOwner`, in the order the one-invoice query gives them.
 class InvoiceLines : public ReportSource
 {
 public:
-    explicit InvoiceLines(Connection* connection, int batchSize = 500);
+    InvoiceLines(Connection* connection, const QVariant& dealerId, int batchSize = 500);
     ~InvoiceLines() override;
 
     // Reads the lines of these invoice ids (duplicates and nulls are skipped).
@@ -37,6 +37,7 @@ private:
         int row;
     };
     Connection* m_connection;
+    QVariant m_dealerId;
     int m_batchSize;
     int m_queries = 0;
     std::vector<std::unique_ptr<DataSet>> m_batches;
@@ -45,7 +46,8 @@ private:
 };
 
 // The statement rows as the report's master: the rows the grid holds (after the carry-forward filter), in
-// the procedure's order. Choosing a row points the invoice lines, when given, at its `HAR_OWNER_ID`; the
+// the procedure's order. Choosing an invoice row points the invoice lines, when given, at its
+// `HAR_OWNER_ID`; any other row has none (its owner id names a receipt, a transfer, or nothing). The
 // statement's own current row stays where the dealer left it.
 class StatementRows : public ReportSource
 {
@@ -60,4 +62,5 @@ private:
     DataSet* m_rows;
     InvoiceLines* m_lines;
     int m_owner;
+    int m_section;
 };

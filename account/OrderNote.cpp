@@ -6,6 +6,12 @@
 
 namespace OrderNote {
 
+QString goneText()
+{
+    return QStringLiteral("Notunuz kaydedilemedi: bu sipariş satırı artık bulunmuyor. Lütfen siparişlerinizi yeniden "
+                          "açıp kontrol ediniz.");
+}
+
 QString reviewText()
 {
     return QStringLiteral("Siparişiniz Şu Anda Merkezimiz Tarafından İnceleniyor. Lütfen Not Eklemeyi Daha Sonra "
@@ -37,6 +43,7 @@ void save(const QString& text)
     DataSet* lines = DM->GetSiparisDt;
     if (!lines->isOpen() || lines->recNo() < 0)
         throw Failure(reviewText());
+    bool gone = false;
     try {
         const QVariant id = lines->fieldByName(QStringLiteral("ID")).value();
         QString stored = text;
@@ -47,7 +54,7 @@ void save(const QString& text)
         general->setSql(QStringLiteral("UPDATE SIP_HAR SET ACIKLAMA=:AC WHERE ID=:ID"));
         general->setParam(QStringLiteral("AC"), stored);
         general->setParam(QStringLiteral("ID"), id.toInt());
-        general->execSql();
+        gone = general->execSql() == 0;
 
         // The grid shows the new note: the lines are read again, on the same line.
         lines->close();
@@ -57,11 +64,17 @@ void save(const QString& text)
             if (lines->value(row, key) == id)
                 lines->moveTo(row);
     } catch (const Failure& e) {
+        if (gone) // the update went through and stored nothing; only the re-reading failed
+            throw Failure(goneText() + u'\n' + e.text());
         // The database's own text under the sentence, so the dealer (and the support line) sees why.
         throw Failure(reviewText() + u'\n' + e.text());
     } catch (...) {
-        throw Failure(reviewText());
+        throw Failure(gone ? goneText() : reviewText());
     }
+    // No row took the note: the line was removed meanwhile. The lines were read again, so the grid shows
+    // what is left of the order.
+    if (gone)
+        throw Failure(goneText());
 }
 
 } // namespace OrderNote

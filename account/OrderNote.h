@@ -9,6 +9,10 @@ namespace OrderNote {
 // reviewing the order (the ERP then refuses changes to it), or the note is longer than the column.
 QString reviewText();
 
+// The text the dealer sees when the line the note was written for no longer exists (the update found no
+// row): the note is stored nowhere.
+QString goneText();
+
 // Opens the lines of the current order when they are not open.
 void ensureLinesOpen();
 
@@ -17,7 +21,8 @@ QString current();
 
 // Stores the note (line breaks as CR LF) on the current line and re-reads the lines, keeping that line
 // current. Any failure throws a Failure with reviewText(), followed on its own line by the database's text
-// when the database refused; the line then keeps its previous note.
+// when the database refused; the line then keeps its previous note. When the line no longer exists, the
+// lines are read again and a Failure with goneText() is thrown.
 void save(const QString& text);
 
 } // namespace OrderNote

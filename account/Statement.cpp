@@ -11,6 +11,7 @@
 
 const QString Statement::CarryForward = QStringLiteral(" Nakli Yekün");
 const QString Statement::SalesInvoice = QStringLiteral("Yurt İçi Satış Faturası");
+const QString Statement::Balance = QStringLiteral("BAKIYE");
 
 Statement::Statement(QObject* parent)
     : QObject(parent)
@@ -25,6 +26,15 @@ Statement::Statement(QObject* parent)
     for (const char* name : {"@TT1", "@TT2"})
         EkstreTL->addParam(QLatin1String(name), FieldType::DateTime);
     EkstreTL->addParam(QStringLiteral("@DK2"), FieldType::Text, ParamDirection::Input, 10);
+    // The balance the grid and the reports show: the procedure's running balance leaves the carried-forward
+    // total out, so while that row is shown it is added to the rows from it on. Computed in row order when
+    // the result arrives, the carried total being taken from the first row's pass over the result.
+    EkstreTL->addCalculatedField(Balance, FieldType::Float, [this](const RowRef& row) {
+        if (row.row() == 0)
+            m_carried = carriedTotal();
+        const double balance = row.value(QStringLiteral("KUMULATIF")).toDouble();
+        return QVariant(row.value(QStringLiteral("HAR_ID")).toLongLong() >= -1 ? balance + m_carried : balance);
+    });
     EkstreTLDS = new DataSource(QStringLiteral("EkstreTLDS"), EkstreTL, this);
 
     FatHarEkstre = new DataSet(QStringLiteral("FatHarEkstre"), connection, DataSet::Kind::Query, this);
@@ -43,9 +53,29 @@ Statement::Statement(QObject* parent)
 
 QString Statement::linesSql()
 {
-    return QStringLiteral("select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S\r\n"
-                          "LEFT JOIN STOK T ON T.ID=S.ORJINAL_STOK_ID\r\n WHERE \r\n"
-                          "S.HAR_BOLUM_ID IN (12600,12700) AND S.HAR_FATURA_ID=:HAR_OWNER_ID");
+    // The dealer's own lines only: an invoice id is no proof of whose lines they are.
+    return QStringLiteral(
+        "select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S\r\n"
+        "LEFT JOIN STOK T ON T.ID=S.ORJINAL_STOK_ID\r\n WHERE \r\n"
+        "S.HAR_BOLUM_ID IN (12600,12700) AND S.HAR_FATURA_ID=:HAR_OWNER_ID AND S.HAR_CARI_ID=:CARIID");
+}
+
+bool Statement::isInvoiceRow(const QVariant& section)
+{
+    return !section.isNull() && section.toLongLong() == InvoiceSection;
+}
+
+double Statement::carriedTotal() const
+{
+    if (!m_showCarry)
+        return 0;
+    const int id = EkstreTL->fieldIndex(QStringLiteral("HAR_ID"));
+    const int amount = EkstreTL->fieldIndex(QStringLiteral("HAR_BAKIYE_YEREL"));
+    double total = 0;
+    for (int r = 0; r < EkstreTL->sourceRowCount(); ++r)
+        if (EkstreTL->sourceValue(r, id).toLongLong() == -1)
+            total += EkstreTL->sourceValue(r, amount).toDouble();
+    return total;
 }
 
 QDate Statement::openingDate()
@@ -96,7 +126,9 @@ void Statement::query(const QDate& start, const QDate& end, bool secondLedger)
     const QString name = AppState::dealerName();
     const QString currency = ledger(secondLedger);
     EkstreTL->setParam(QStringLiteral("@T1"), from);
-    EkstreTL->setParam(QStringLiteral("@T2"), to);
+    // The carry-forward row totals what came before @T2: the start, so that it and the listed movements
+    // together make the whole account.
+    EkstreTL->setParam(QStringLiteral("@T2"), from);
     EkstreTL->setParam(QStringLiteral("@CK1"), code);
     EkstreTL->setParam(QStringLiteral("@CA1"), name);
     EkstreTL->setParam(QStringLiteral("@CK2"), code);
@@ -109,6 +141,7 @@ void Statement::query(const QDate& start, const QDate& end, bool secondLedger)
     // The carry-forward row shows only for a start after the opening date; the opening date is read once.
     const QDate opening = openingDate();
     const bool hideCarry = !opening.isValid() || start <= opening;
+    m_showCarry = !hideCarry;
     if (hideCarry)
         EkstreTL->setFilter(
             [](const RowRef& row) { return row.value(QStringLiteral("HAR_FIS_TIPI")).toString() != CarryForward; });
@@ -137,6 +170,7 @@ void Statement::linkLines()
     FatHarEkstre->setMaster(EkstreTL, QStringLiteral("HAR_OWNER_ID"), QStringLiteral("HAR_OWNER_ID"));
     m_linked = true;
     FatHarEkstre->close();
+    FatHarEkstre->setParam(QStringLiteral("CARIID"), AppState::dealerId());
     FatHarEkstre->setParam(QStringLiteral("HAR_OWNER_ID"),
                            EkstreTL->isOpen() && EkstreTL->recNo() >= 0
                                ? EkstreTL->fieldByName(QStringLiteral("HAR_OWNER_ID")).value()

@@ -21,6 +21,13 @@ public:
 
     static const QString CarryForward; // " Nakli Yekün"
     static const QString SalesInvoice; // "Yurt İçi Satış Faturası"
+    // The calculated field of the shown running balance: `KUMULATIF`, plus the carried-forward total on the
+    // rows from the carry-forward row on while that row is shown, so the last row is the dealer's balance.
+    static const QString Balance; // "BAKIYE"
+
+    // The ERP's invoice section: only rows of it have invoice lines (`HAR_OWNER_ID` is the invoice id).
+    static constexpr int InvoiceSection = 12700;
+    static bool isInvoiceRow(const QVariant& section);
 
     // FIRMA.DEVIRTARIHI: the default start date and the bound of the carry-forward filter.
     QDate openingDate();
@@ -50,13 +57,18 @@ public:
     DataSet* FatHarEkstre;
     DataSource* FatHarEkstreDs;
 
+    // The lines of one invoice (`HAR_OWNER_ID`) of one dealer (`CARIID`).
     static QString linesSql();
 
 private:
+    double carriedTotal() const;
+
     DataSet* m_firma;
     DataSet* m_total;
     int m_attempts = 3;
     int m_pauseMs = 1000;
     bool m_queried = false;
     bool m_linked = false;
+    bool m_showCarry = false;
+    double m_carried = 0;
 };

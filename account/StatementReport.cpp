@@ -2,6 +2,7 @@
 
 #include "account/InvoiceLines.h"
 #include "account/Statement.h"
+#include "app/AppState.h"
 #include "data/StoredProc.h"
 #include "platform/Failure.h"
 #include "report/PdfExport.h"
@@ -60,7 +61,7 @@ constexpr Column RowColumns[] = {
     {u"HAR_IZAH", 83, 190, Qt::AlignLeft, false},
     {u"HAR_TUTAR_BORC_YEREL", 190, 216, Qt::AlignRight, true},
     {u"HAR_TUTAR_ALACAK_YEREL", 216, 236, Qt::AlignRight, true},
-    {u"KUMULATIF", 256, 277, Qt::AlignRight, true},
+    {u"BAKIYE", 256, 277, Qt::AlignRight, true}, // the shown balance, carried total included
 };
 
 constexpr Caption LineCaptions[] = {
@@ -206,14 +207,16 @@ void exportStatement(Statement& statement, Kind kind, Output output)
 
     // The detailed report reads the lines of all its invoices in a few batched queries up front rather than
     // one query per row while it lays the pages out.
-    InvoiceLines lines(statement.EkstreTL->connection());
+    InvoiceLines lines(statement.EkstreTL->connection(), AppState::dealerId());
     if (kind == Kind::Detailed) {
         DataSet* rows = statement.EkstreTL;
         const int owner = rows->fieldIndex(QStringLiteral("HAR_OWNER_ID"));
+        const int section = rows->fieldIndex(QStringLiteral("HAR_OWN_BOLUM_ID"));
         QVector<QVariant> owners;
         owners.reserve(rows->recordCount());
         for (int r = 0; r < rows->recordCount(); ++r)
-            owners.append(rows->value(r, owner));
+            if (Statement::isInvoiceRow(rows->value(r, section)))
+                owners.append(rows->value(r, owner));
         lines.load(owners);
     }
     StatementRows source(statement.EkstreTL, kind == Kind::Detailed ? &lines : nullptr);

@@ -42,7 +42,7 @@ constexpr Column Columns[] = {
     {u"HAR_ISLEM_TIPI", u"B/A", GridColumn::Kind::Text, true},
     {u"HAR_IZAH", u"İşlem Açıklaması", GridColumn::Kind::Text, true},
     {u"HAR_TUTAR_YEREL", u"İşlem Tutarı (TL)", GridColumn::Kind::Number, false},
-    {u"KUMULATIF", u"Bakiye (TL)", GridColumn::Kind::Number, false},
+    {u"BAKIYE", u"Bakiye (TL)", GridColumn::Kind::Number, false}, // Statement::Balance
 };
 
 const QColor InvoiceRow{255, 240, 245};

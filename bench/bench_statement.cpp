@@ -121,7 +121,7 @@ QVector<Param> ekstreParams()
     const QDateTime t1(QDate(2025, 1, 1), QTime(0, 0)), t2(QDate(2026, 6, 15), QTime(0, 0));
     const QString code = QString::fromUtf8(dealer().code), name = QString::fromUtf8(dealer().name);
     return {param("@T1", t1),
-            param("@T2", t2),
+            param("@T2", t1), // the carry-forward bound: the start, as the window passes it
             param("@CK1", code),
             param("@CA1", name),
             param("@CK2", code),

@@ -39,8 +39,10 @@ const QStringList& queryLines()
         QStringLiteral("LEFT JOIN STK_AYLIK on STK_AYLIK.KARTID=STOK.ID AND STK_AYLIK.AY=0 and STK_AYLIK.YIL=0 AND "
                        "STK_AYLIK.DEPOID=-2"),
         QStringLiteral("LEFT JOIN GRUP as G_MARKA on G_MARKA.ID = STOK.OZELGRUP1"),
-        QStringLiteral(
-            "LEFT JOIN KURGIRIS ON  KURGIRIS.TARIH=(SELECT MAX(TARIH) FROM KURGIRIS WHERE DOVIZID=DOVIZ.ID)"),
+        // One rate row per product: its own currency's latest (the ERP's text joined every currency's rate of
+        // that date, listing a product once per currency rated on the day).
+        QStringLiteral("LEFT JOIN KURGIRIS ON KURGIRIS.ID=(SELECT TOP 1 K.ID FROM KURGIRIS K WHERE K.DOVIZID=DOVIZ.ID "
+                       "ORDER BY K.TARIH DESC, K.ID DESC)"),
         QStringLiteral("LEFT JOIN GRUP AS G_BIRIM on G_BIRIM.ID=(SELECT BIRIMID FROM STK_BIRIM WHERE "
                        "STK_BIRIM.STOKID=STOK.ID AND STK_BIRIM.SIRANO=0)"),
         QStringLiteral("LEFT JOIN USER_PROGRAM on USER_PROGRAM.RECORDID=STOK.ID AND USER_PROGRAM.PARAMETRE=1"),

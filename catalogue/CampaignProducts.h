@@ -16,8 +16,9 @@ class DataSet;
 // current row the product, picture and history windows read for the source "FIRSAT".
 namespace CampaignProducts {
 
-// The query as the ERP's other clients hold it: one line per entry, joined by CR LF. It takes no
-// parameters and does not depend on the dealer.
+// The query as the ERP's other clients hold it, one line per entry, joined by CR LF, with one change: the
+// rate is the latest of the product's own currency (the newest date, the last entered on that date). It
+// takes no parameters and does not depend on the dealer.
 const QStringList& queryLines();
 QString queryText();
 

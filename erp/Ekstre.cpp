@@ -345,7 +345,7 @@ bool sameText(sqlite3_stmt* st, int col, const QByteArray& text)
 // PVN_EKSTRE: the dealer's account statement with its running balance.
 //
 // The rows are those of the ERP's statement query: a carry-forward row (" Nakli Yekün", HAR_ID -1) per
-// currency code and account totalling the movements before the start date, the movements between the
+// currency code and account totalling the movements before @T2 (dated @T1), the movements between the
 // dates (opening transfers "Cari Devir" at HAR_ID -2), of the selected kinds and branches 1-3, joined
 // with UNION, of the currency @DK2, ordered by HAR_ID; KUMULATIF is the sum of HAR_BAKIYE_YEREL over the
 // rows of currency @DK1 up to the row's HAR_ID, the carry-forward rows left out. One pass over the
@@ -354,8 +354,9 @@ bool sameText(sqlite3_stmt* st, int col, const QByteArray& text)
 ResultSet pvnEkstre(ProcCall& call)
 {
     const QVariant t1 = dateParam(call.value(QStringLiteral("@T1")));
+    // The carry-forward row totals the movements dated before @T2, as the statement query does; the client
+    // passes its start date there.
     const QVariant t2 = dateParam(call.value(QStringLiteral("@T2")));
-    (void)t2; // the carry-forward row totals the movements before the start date, not the end date
     const QVariant ck1 = call.value(QStringLiteral("@CK1"));
     const QVariant ca1 = call.value(QStringLiteral("@CA1"));
     const QVariant ck2 = call.value(QStringLiteral("@CK2"));
@@ -400,7 +401,7 @@ ResultSet pvnEkstre(ProcCall& call)
         sqlite3_stmt* s;
         ~Finalizer() { sqlite3_finalize(s); }
     } finalizer{st};
-    const QVariant binds[] = {ck1, ca1, t1, ck2, ca2, tt1, tt2, dk1, dk2};
+    const QVariant binds[] = {ck1, ca1, t2, ck2, ca2, tt1, tt2, dk1, dk2};
     for (int i = 0; i < int(std::size(binds)); ++i)
         bind(db, st, i + 1, binds[i]);
 

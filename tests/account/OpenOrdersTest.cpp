@@ -1,5 +1,4 @@
 #include "account/OpenOrders.h"
-#include "account/OrderNote.h"
 #include "account/OrderReport.h"
 #include "account/TMyOrdersForm.h"
 #include "account/TOrderDetailForm.h"
@@ -14,7 +13,6 @@
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/CaptionBar.h"
-#include "toolkit/NumberFormat.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -32,10 +30,27 @@
 
 namespace {
 
-QString money(double value)
+// An amount as written by hand in Turkish ("13.546,17 TL"), with the separators of the current locale.
+QString local(const char* turkish)
 {
-    return NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), value);
+    const QLocale locale;
+    QString out;
+    for (const QChar c : QString::fromUtf8(turkish))
+        out += c == u'.' ? locale.groupSeparator() : c == u',' ? locale.decimalPoint() : QString(c);
+    return out;
 }
+
+// The dealer's three open orders (the seed's numbers 5, 6 and 7) with figures set by hand, and order 6 with
+// two lines of known products.
+struct OrderFigures {
+    int number;
+    double discount, subtotal, vat, total;
+};
+const OrderFigures Figures[] = {
+    {5, 0, 1000, 200, 1200},
+    {6, 50, 1954.73, 390.94, 2345.67},
+    {7, 0.5, 8334, 1666.5, 10000.5},
+};
 
 class OpenOrdersTest : public ::testing::Test, protected DealerSession
 {
@@ -44,6 +59,18 @@ protected:
     {
         Clock::setNow([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 30, 0)); });
         login(0);
+        for (const OrderFigures& f : Figures)
+            erp.db().execute(QStringLiteral("UPDATE SIPARIS SET KALEMISKTOPLAM=?, ARATOPLAM=?, FISKDVTUTARI=?, "
+                                            "GENELTOPLAM=? WHERE FISNO=?"),
+                             {f.discount, f.subtotal, f.vat, f.total, fisno(f.number)});
+        erp.db().execute(QStringLiteral("UPDATE STOK SET ADI='ÖN FREN BALATASI' WHERE ID=1;"
+                                        "UPDATE STOK SET ADI='YAĞ FİLTRESİ' WHERE ID=2"));
+        const int six = orderId(fisno(6));
+        erp.db().execute(QStringLiteral("DELETE FROM SIP_HAR WHERE FISID=?"), {six});
+        erp.db().execute(
+            QStringLiteral("INSERT INTO SIP_HAR (FISID, SIRANO, KARTTIPI, KARTID, MIKTAR, FIYAT, "
+                           "KDVORANI, TUTAR) VALUES (?1,1,'S',1,2,500,20,1000),(?1,2,'S',2,3,115.5,20,346.5)"),
+            {six});
         noteDialog = std::make_unique<TOrderDetailForm>();
         OrderDetailForm = noteDialog.get();
     }
@@ -100,16 +127,11 @@ TEST_F(OpenOrdersTest, ListsOnlyTheDealersOpenSalesOrdersWithTheirTotalsAndLines
 
     EXPECT_EQ(listed(), (QStringList{fisno(5), fisno(6), fisno(7)}));
     EXPECT_EQ(dm.GetSiparis->param(QStringLiteral("CAR")).toInt(), dealerId());
-    const double total =
-        erp.scalar(QStringLiteral("SELECT SUM(GENELTOPLAM) FROM SIPARIS WHERE CARIID=? AND TIP=20 AND FATURAID=-1 "
-                                  "AND IRSALIYEID=-1"),
-                   {dealerId()})
-            .toDouble();
-    ASSERT_GT(total, 0);
-    EXPECT_EQ(window->grid()->footerText(6), money(total));
-    const double first =
-        erp.scalar(QStringLiteral("SELECT GENELTOPLAM FROM SIPARIS WHERE FISNO=?"), {fisno(5)}).toDouble();
-    EXPECT_EQ(window->grid()->cellText(0, 6), money(first));
+    // 1200 + 2345.67 + 10000.5 over the three open orders.
+    EXPECT_EQ(window->grid()->footerText(6), local("13.546,17 TL"));
+    const QStringList order6{local("50,00 TL"), local("1.954,73 TL"), local("390,94 TL"), local("2.345,67 TL")};
+    for (int c = 3; c <= 6; ++c)
+        EXPECT_EQ(window->grid()->cellText(1, c), order6[c - 3]) << c;
 
     const QStringList captions{QStringLiteral("Fiş No :"),       QStringLiteral("Fiş Tarihi :"),
                                QStringLiteral("Fiş Saati :"),    QStringLiteral("İskonto Toplamı :"),
@@ -128,17 +150,11 @@ TEST_F(OpenOrdersTest, ListsOnlyTheDealersOpenSalesOrdersWithTheirTotalsAndLines
     // Expanding the second order lists its lines, with the sum of their amounts.
     window->grid()->setExpanded(1, true);
     DataGrid* lines = window->lineGrid();
-    const int id = orderId(fisno(6));
-    const int count = erp.scalar(QStringLiteral("SELECT COUNT(*) FROM SIP_HAR WHERE FISID=?"), {id}).toInt();
-    ASSERT_GE(count, 2);
-    EXPECT_EQ(lines->rowCount(), count);
-    const QString name = erp.scalar(QStringLiteral("SELECT S.ADI FROM SIP_HAR H JOIN STOK S ON S.ID=H.KARTID "
-                                                   "WHERE H.FISID=? ORDER BY H.ID LIMIT 1"),
-                                    {id})
-                             .toString();
-    EXPECT_EQ(lines->cellText(0, 0), name);
-    EXPECT_EQ(lines->footerText(4),
-              money(erp.scalar(QStringLiteral("SELECT SUM(TUTAR) FROM SIP_HAR WHERE FISID=?"), {id}).toDouble()));
+    ASSERT_EQ(lines->rowCount(), 2);
+    EXPECT_EQ(lines->cellText(0, 0), QStringLiteral("ÖN FREN BALATASI"));
+    EXPECT_EQ(lines->cellText(1, 0), QStringLiteral("YAĞ FİLTRESİ"));
+    EXPECT_EQ(lines->cellText(1, 2), local("115,50 TL"));
+    EXPECT_EQ(lines->footerText(4), local("1.346,50 TL")); // 1000 + 346.5
     EXPECT_EQ(lines->column(5).caption, QStringLiteral("Notlar (Ekleyebilirsiniz) :"));
     EXPECT_EQ(window->lineMenu()->actions().size(), 1);
     EXPECT_EQ(window->noteAction()->text(), QStringLiteral("Açıklama-Not Ekleyin"));
@@ -259,8 +275,7 @@ TEST_F(OpenOrdersTest, TheReportLaysOutTheOrderAndItsLinesOnA4Portrait)
 {
     showWindow();
     makeCurrent(fisno(6));
-    const int id = orderId(fisno(6));
-    const int lineCount = erp.scalar(QStringLiteral("SELECT COUNT(*) FROM SIP_HAR WHERE FISID=?"), {id}).toInt();
+    const int lineCount = 2;
     OrderReport::withCurrentOrder([&](report::Report& r) {
         EXPECT_EQ(r.orientation, QPageLayout::Portrait);
         EXPECT_DOUBLE_EQ(r.printableWidth(), 190);
@@ -293,17 +308,17 @@ TEST_F(OpenOrdersTest, TheReportLaysOutTheOrderAndItsLinesOnA4Portrait)
         }
         EXPECT_EQ(captions[0]->text, QStringLiteral("Sipariş No :"));
         EXPECT_EQ(values[0]->text, fisno(6));
-        const double total = erp.scalar(QStringLiteral("SELECT GENELTOPLAM FROM SIPARIS WHERE ID=?"), {id}).toDouble();
-        const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-        EXPECT_EQ(values[5]->text, turkish.toCurrencyString(total, QString(), 2));
-        EXPECT_EQ(values[5]->value.toDouble(), total) << "a number, for the workbook";
+        // The amounts in the money format: the Turkish lira sign, Turkish separators, whatever the locale.
+        EXPECT_EQ(values[2]->text, QStringLiteral("₺50,00"));
+        EXPECT_EQ(values[5]->text, QStringLiteral("₺2.345,67"));
+        EXPECT_EQ(values[5]->value.toDouble(), 2345.67) << "a number, for the workbook";
 
         EXPECT_EQ(itemsOf(report::BandType::DetailHeader).size(), 4u) << "the line header, once";
         const auto lines = itemsOf(report::BandType::DetailData);
         ASSERT_EQ(int(lines.size()), lineCount * 4);
         EXPECT_NEAR(lines[1]->rect.left(), 10 + 63, 0.001);
-        EXPECT_EQ(lines[1]->text, turkish.toCurrencyString(lines[1]->value.toDouble(), QString(), 2))
-            << "the quantity in the money format too";
+        EXPECT_EQ(lines[1]->text, QStringLiteral("₺2,00")) << "the quantity in the money format too";
+        EXPECT_EQ(lines[7]->text, QStringLiteral("₺346,50"));
         const auto footer = itemsOf(report::BandType::PageFooter);
         ASSERT_EQ(footer.size(), 2u);
         EXPECT_EQ(footer[0]->text, QStringLiteral("15.06.2026 10:30:00"));
@@ -408,9 +423,9 @@ TEST_F(OpenOrdersTest, TheLineNoteDialogShowsTheNoteAndStoresItOnlyWhenConfirmed
          QStringLiteral("Notunuz Başarıyla Eklendi"), false},
         // The ERP's sentence, then the database's own text.
         {tooLong, QStringLiteral("Birinci satır\r\nikinci satır"),
-         OrderNote::reviewText()
-             + QStringLiteral("\nCHECK constraint failed: SIP_HAR.ACIKLAMA alanı en fazla 100 "
-                              "karakter olabilir"),
+         QStringLiteral("Siparişiniz Şu Anda Merkezimiz Tarafından İnceleniyor. Lütfen Not Eklemeyi Daha Sonra "
+                        "Deneyiniz.\nCHECK constraint failed: SIP_HAR.ACIKLAMA alanı en fazla 100 "
+                        "karakter olabilir"),
          true},
     };
     for (const Case& c : cases) {
@@ -435,6 +450,33 @@ TEST_F(OpenOrdersTest, TheLineNoteDialogShowsTheNoteAndStoresItOnlyWhenConfirmed
         EXPECT_EQ(dm.GetSiparisDt->recNo(), 1);
         EXPECT_EQ(window->lineGrid()->cellText(1, 5), c.stored);
     }
+}
+
+// A note for a line the distributor removed while the dialog was open stores nothing, and says so.
+TEST_F(OpenOrdersTest, ANoteOnALineThatNoLongerExistsIsReportedAsNotStored)
+{
+    showWindow();
+    makeCurrent(fisno(6));
+    window->grid()->setExpanded(1, true);
+    window->lineGrid()->setCurrentDataRow(1);
+    const int lineId = dm.GetSiparisDt->fieldByName(QStringLiteral("ID")).asInteger();
+    bool closed = false;
+    ModalStep step([&](QWidget*) {
+        erp.db().execute(QStringLiteral("DELETE FROM SIP_HAR WHERE ID=?"), {lineId});
+        noteDialog->memo()->setPlainText(QStringLiteral("Acil"));
+        dialogs.questionAnswers = {true};
+        noteDialog->saveButton()->click();
+        closed = !noteDialog->isVisible();
+    });
+    window->noteAction()->trigger();
+    ASSERT_TRUE(step.ran());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Notunuz kaydedilemedi: bu sipariş satırı artık bulunmuyor. "
+                                                           "Lütfen siparişlerinizi yeniden açıp kontrol ediniz.")});
+    EXPECT_FALSE(dialogs.messages().contains(QStringLiteral("Notunuz Başarıyla Eklendi")));
+    EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM SIP_HAR WHERE ACIKLAMA='Acil'")).toInt(), 0);
+    // The lines were read again: the removed one is gone from the grid.
+    EXPECT_EQ(window->lineGrid()->rowCount(), 1);
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "tests/support/ExportedFiles.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "toolkit/NumberFormat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,9 +39,14 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-QString money(double value)
+// An amount as written by hand in Turkish ("1.451,00"), with the separators of the current locale.
+QString local(const char* turkish)
 {
-    return NumberFormat::formatFloat(QStringLiteral("#,##0.00"), value, QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QLocale locale;
+    QString out;
+    for (const QChar c : QString::fromUtf8(turkish))
+        out += c == u'.' ? locale.groupSeparator() : c == u',' ? locale.decimalPoint() : QString(c);
+    return out;
 }
 
 struct Move {
@@ -56,13 +60,14 @@ struct Move {
 };
 
 // The company opened on 2025-01-01. Invoice 7001 has two lines (and one of another section that never
-// shows); invoice 7002 has none.
+// shows); invoice 7002 has none. Balance over all "TL" movements to 31 March, by hand: debits 1000 + 300 +
+// 200 + 5 = 1505, credits 100 + 40 + 30 = 170, so the dealer owes 1335.
 const Move Moves[] = {
     {9001, "2025-01-01", 0, 13100, 10, 1000, "TL", -1},  // opening transfer
     {9002, "2025-02-10", 0, 12700, 20, 300, "TL", 7001}, // domestic sales invoice with lines
     {9003, "2025-03-05", 1, 13130, 11, 100, "TL", 8001}, // collection
     {9004, "2025-03-01", 0, 12700, 20, 200, "TL", 7002}, // entered after 9003, dated before it; no lines
-    {9005, "2025-03-31", 1, 13160, 13, 40, "TL", -1},    // on the end date
+    {9005, "2025-03-31", 1, 13160, 13, 40, "TL", 7001},  // on the end date; a transfer filed under 7001
     {9006, "2025-04-01", 0, 12700, 20, 1, "TL", 7003},   // after the end date
     {9007, "2025-03-12", 0, 12700, 20, 70, "TL2", 7004}, // the second ledger
     {9008, "2025-03-02", 0, 13100, 10, 5, "TL", -1},     // a later opening transfer
@@ -85,11 +90,26 @@ protected:
                 {m.id, dealerId(), QString::fromLatin1(m.date) + QStringLiteral(" 00:00:00"), m.islemTipi, m.bolum,
                  m.tip, m.owner, QStringLiteral("E-%1").arg(m.id), QStringLiteral("Hareket %1").arg(m.id), m.amount,
                  QString::fromLatin1(m.currency)});
-        db.execute(QStringLiteral("DELETE FROM STK_FIS_HAR WHERE FATFISID IN (7001,7002,7003,7004,8001)"));
-        db.execute(QStringLiteral(
-            "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, KARTID, MIKTAR, MIKTAR1, FIYAT, TUTAR, KDVTUTARI, "
-            "ISKONTOTUTARI, SATIRTOPLAM) VALUES (12700,20,7001,1,2,2,125.5,251,50.2,10,291.2),"
-            "(12700,20,7001,2,1,1,1200,1200,240,100,1340),(11000,20,7001,3,9,9,1,9,0,0,9)"));
+        db.execute(QStringLiteral("DELETE FROM STK_FIS_HAR WHERE FATFISID IN (-1,7001,7002,7003,7004,8001)"));
+        // Products 1 and 2 are on the dealer's invoice; 3, 4 and 5 only on another dealer's lines.
+        for (int id = 1; id <= 5; ++id)
+            db.execute(QStringLiteral("UPDATE STOK SET KOD=? WHERE ID=?"),
+                       {id <= 2 ? QStringLiteral("EKS-00%1").arg(id) : QStringLiteral("YABANCI-%1").arg(id - 2), id});
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, CARIID, KARTID, MIKTAR, MIKTAR1, "
+                "FIYAT, TUTAR, KDVTUTARI, ISKONTOTUTARI, SATIRTOPLAM) VALUES "
+                "(12700,20,7001,?1,1,2,2,125.5,251,50.2,10,291.2),(12700,20,7001,?1,2,1,1,1200,1200,240,100,1340),"
+                "(11000,20,7001,?1,3,9,9,1,9,0,0,9)"),
+            {dealerId()});
+        // Another dealer's lines that share an id with a row of this statement: an uninvoiced delivery line
+        // (invoice id -1, the owner of the "Cari Devir" rows), a line of its invoice 8001 (the owner of this
+        // dealer's collection 9003), and a line filed under 7001 (this dealer's invoice).
+        other = erp.scalar(QStringLiteral("SELECT MIN(ID) FROM CARI WHERE ID<>?"), {dealerId()}).toInt();
+        db.execute(QStringLiteral("INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, CARIID, KARTID, MIKTAR, "
+                                  "SATIRTOPLAM) VALUES (12600,10,-1,?1,3,1,11),(12700,20,8001,?1,4,1,22),"
+                                  "(12700,20,7001,?1,5,1,33)"),
+                   {other});
     }
     void TearDown() override { Clock::setNow({}); }
 
@@ -122,9 +142,21 @@ protected:
         return path;
     }
 
+    // The balance the grid shows, per row, from the field its "Bakiye (TL)" column reads.
+    QList<double> balances() const
+    {
+        QList<double> out;
+        DataSet* rows = window->statement()->EkstreTL;
+        const int field = rows->fieldIndex(window->grid()->column(7).field);
+        for (int r = 0; r < rows->recordCount(); ++r)
+            out << rows->value(r, field).toDouble();
+        return out;
+    }
+
     ScriptedDialogs dialogs;
     QTemporaryDir out;
     std::unique_ptr<TExtreForm> window;
+    int other = 0;
 };
 
 TEST_F(StatementTest, OpensWithTheOpeningDateAndTodayAndAnEmptyGrid)
@@ -149,7 +181,7 @@ struct QueryCase {
     QDate start, end;
     int f11;
     QStringList evrakNo;
-    QList<double> kumulatif; // empty: not checked
+    QList<double> balance; // "Bakiye (TL)"; empty: not checked
 };
 
 TEST_F(StatementTest, SorgulaListsTheLedgerBetweenTheDatesInEntryOrder)
@@ -157,7 +189,8 @@ TEST_F(StatementTest, SorgulaListsTheLedgerBetweenTheDatesInEntryOrder)
     const QString carry = Statement::CarryForward;
     const QueryCase cases[] = {
         // The default start hides the carry-forward row; the movement on the end date is in, the one after it
-        // out; rows follow the entry order (9004, dated before 9003, follows it), and so does the balance.
+        // out; rows follow the entry order (9004, dated before 9003, follows it), and so does the balance:
+        // both opening transfers 1000 + 5, then + 300, - 100, + 200, - 40, - 30.
         {"default start",
          {2025, 1, 1},
          {2025, 3, 31},
@@ -165,16 +198,19 @@ TEST_F(StatementTest, SorgulaListsTheLedgerBetweenTheDatesInEntryOrder)
          {QStringLiteral("E-9001"), QStringLiteral("E-9008"), QStringLiteral("E-9002"), QStringLiteral("E-9003"),
           QStringLiteral("E-9004"), QStringLiteral("E-9005"), QStringLiteral("E-9009")},
          {1005, 1005, 1305, 1205, 1405, 1365, 1335}},
-        // A later start shows the carry-forward row between the opening transfers and the first movement.
+        // A later start shows the carry-forward row between the opening transfers and the first movement. It
+        // carries 1000 + 300 (before 1 March) and the balance goes on from it: 5 (9008), 5 + 1300, - 100,
+        // + 200, - 40, - 30; the last row is what the dealer owes, as from the opening date.
         {"later start",
          {2025, 3, 1},
          {2025, 3, 31},
          0,
          {QStringLiteral("E-9008"), carry, QStringLiteral("E-9003"), QStringLiteral("E-9004"), QStringLiteral("E-9005"),
           QStringLiteral("E-9009")},
-         {5, 5, -95, 105, 65, 35}},
+         {5, 1305, 1205, 1405, 1365, 1335}},
         // A start after the end lists no movement at all, only what came before the start.
-        {"start after end", {2025, 4, 10}, {2025, 3, 31}, 0, {carry}, {}},
+        // Carried: every "TL" movement before 10 April, 1335 + 1 (9006).
+        {"start after end", {2025, 4, 10}, {2025, 3, 31}, 0, {carry}, {1336}},
         // F11 once: the "TL2" ledger only; twice: "TL" again.
         {"F11 once", {2025, 1, 1}, {2025, 3, 31}, 1, {QStringLiteral("E-9007")}, {70}},
         {"F11 twice",
@@ -194,13 +230,44 @@ TEST_F(StatementTest, SorgulaListsTheLedgerBetweenTheDatesInEntryOrder)
         query(c.start, c.end);
         ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
         EXPECT_EQ(listed(), c.evrakNo);
-        if (!c.kumulatif.isEmpty()) {
-            QList<double> balances;
-            DataSet* rows = window->statement()->EkstreTL;
-            for (int r = 0; r < rows->recordCount(); ++r)
-                balances << rows->value(r, rows->fieldIndex(QStringLiteral("KUMULATIF"))).toDouble();
-            EXPECT_EQ(balances, c.kumulatif);
+        if (!c.balance.isEmpty()) {
+            EXPECT_EQ(balances(), c.balance);
         }
+    }
+}
+
+// From a later start, the balance of each row from the carry-forward row on is the balance the whole
+// statement (from the opening) shows at the same movement: the carried total stands for what came before.
+TEST_F(StatementTest, BalanceFromALaterStartEqualsTheWholeStatementsAtEachMovement)
+{
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    QHash<QString, double> whole;
+    const QStringList all = listed();
+    const QList<double> allBalances = balances();
+    for (int r = 0; r < all.size(); ++r)
+        whole.insert(all[r], allBalances[r]);
+    // The carry-forward row itself, by hand: the opening transfer 9008 listed before it (5) and what it
+    // carries, 1000 before 1 February, 1000 + 300 before 1 March.
+    const struct {
+        QDate start;
+        double carryRow;
+    } cases[] = {{{2025, 2, 1}, 1005}, {{2025, 3, 1}, 1305}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
+        query(c.start, {2025, 3, 31});
+        const QStringList rows = listed();
+        const QList<double> shown = balances();
+        const int carried = int(rows.indexOf(Statement::CarryForward));
+        ASSERT_GE(carried, 0);
+        EXPECT_DOUBLE_EQ(shown[carried], c.carryRow);
+        ASSERT_LT(carried + 1, rows.size());
+        for (int r = carried + 1; r < rows.size(); ++r)
+            EXPECT_DOUBLE_EQ(shown[r], whole.value(rows[r], -1)) << rows[r].toStdString();
+        EXPECT_DOUBLE_EQ(shown.last(), 1335);
+        // The grid shows it too.
+        EXPECT_EQ(window->grid()->cellText(rows.size() - 1, 7), local("1.335,00"));
     }
 }
 
@@ -262,16 +329,14 @@ TEST_F(StatementTest, GridShowsTheRowsAndHighlightsDomesticSalesInvoices)
 
 TEST_F(StatementTest, StatusBarShowsTheDealersInvoiceTotalWhateverTheDates)
 {
+    erp.db().execute(QStringLiteral("DELETE FROM FATURA WHERE CARIID=?"), {dealerId()});
     erp.db().execute(QStringLiteral("INSERT INTO FATURA (TIP, FISNO, FISTAR, CARIID, GENELTOPLAM, IPTAL) VALUES "
-                                    "(20,'X1','2019-05-05',?,1234.5,0),(22,'X2','2026-01-01',?,10,0),"
-                                    "(20,'X3','2026-01-01',?,999999,1),(21,'X4','2026-01-01',?,777,0)"),
-                     {dealerId(), dealerId(), dealerId(), dealerId()});
-    const double total =
-        erp.scalar(QStringLiteral("SELECT SUM(GENELTOPLAM) FROM FATURA WHERE CARIID=? AND IPTAL=0 AND TIP IN (20,22)"),
-                   {dealerId()})
-            .toDouble();
-    const QString expected = QStringLiteral("Yıl içindeki toplam fatura tutarı : ")
-                             + QString::number(total, 'f', 2).replace(u'.', QLocale().decimalPoint());
+                                    "(20,'X1','2019-05-05',?1,1234.5,0),(22,'X2','2026-01-01',?1,10,0),"
+                                    "(20,'X3','2026-01-01',?1,999999,1),(21,'X4','2026-01-01',?1,777,0),"
+                                    "(20,'X5','2026-01-01',?2,5000,0)"),
+                     {dealerId(), other});
+    // Types 20 and 22, not cancelled, this dealer's: 1234.5 + 10, no grouping.
+    const QString expected = QStringLiteral("Yıl içindeki toplam fatura tutarı : ") + local("1244,50");
     showWindow();
     query({2025, 3, 1}, {2025, 3, 2});
     EXPECT_EQ(window->statusText()->text(), expected);
@@ -349,16 +414,13 @@ TEST_F(StatementTest, DetaylarOpensTheLinesOfDomesticSalesInvoicesOnly)
     ASSERT_TRUE(step.ran());
     EXPECT_EQ(seen.title, QStringLiteral("Fatura Detayları"));
     EXPECT_EQ(seen.size, QSize(900, 415));
-    const QString code1 = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=1")).toString();
-    const QString code2 = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=2")).toString();
-    EXPECT_EQ(seen.codes, (QStringList{code1, code2}));
-    const QLocale locale;
-    auto fmt = [&locale](double v) { return NumberFormat::formatFloat(QStringLiteral("#,##0.00"), v, locale); };
-    EXPECT_EQ(seen.net, (QStringList{fmt(291.2), fmt(1340)}));
+    // Invoice 7001's own two lines; not the other dealer's line filed under the same invoice id.
+    EXPECT_EQ(seen.codes, (QStringList{QStringLiteral("EKS-001"), QStringLiteral("EKS-002")}));
+    EXPECT_EQ(seen.net, (QStringList{local("291,20"), local("1.340,00")}));
     ASSERT_EQ(seen.footers.size(), 8);
-    EXPECT_EQ(seen.footers[5], fmt(251 + 1200));
-    EXPECT_EQ(seen.footers[6], fmt(10 + 100));
-    EXPECT_EQ(seen.footers[7], fmt(291.2 + 1340));
+    EXPECT_EQ(seen.footers[5], local("1.451,00")); // 251 + 1200
+    EXPECT_EQ(seen.footers[6], local("110,00"));   // 10 + 100
+    EXPECT_EQ(seen.footers[7], local("1.631,20")); // 291.2 + 1340
     // The lines stay linked until the next query.
     EXPECT_TRUE(window->statement()->linesLinked());
     query({2025, 1, 1}, {2025, 3, 31});
@@ -407,23 +469,27 @@ TEST_F(StatementTest, SummaryPdfPrintsTheListedRowsAndTheirTotals)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("İşlem Sayısı :\\s+7\\b")))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Nakli Yekün")));
     // Debits 1000 + 5 + 300 + 200, credits 100 + 30 + 40; "Bakiye" their difference.
-    for (const QString& v : {money(1505), money(170), money(1335)})
+    for (const QString& v : {QStringLiteral("1.505,00"), QStringLiteral("170,00"), QStringLiteral("1.335,00")})
         EXPECT_TRUE(text.contains(v)) << v.toStdString();
     for (const char* caption : {"Evrak Tipi", "Evrak No", "Evrak Tarihi", "Evrak Açıklaması", "Borç", "Alacak",
                                 "Bakiye", "Toplam Borç", "Toplam Alacak"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
     EXPECT_FALSE(text.contains(QStringLiteral("Ürün Kodu")));
 
-    // A later start shows the carry-forward row: printed, counted and in the totals; "Bakiye" is then
-    // debits minus credits of the printed rows, not the last running balance (35).
+    // A later start shows the carry-forward row: printed, counted and in the totals; "Bakiye" is debits
+    // minus credits of the printed rows, and the rows' running balance goes on from the carried 1300 to the
+    // same 1335 (5, 1305, 1205, 1405, 1365, 1335).
     query({2025, 3, 1}, {2025, 3, 31});
     const QString later = exportTo(window->pdfSummaryAction(), QStringLiteral("sonra.pdf"));
     text = pdfText(later);
     EXPECT_TRUE(text.contains(QStringLiteral("Nakli Yekün")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("İşlem Sayısı :\\s+6\\b")))) << text.toStdString();
     // Carried forward: 1000 + 300 debit; then 5 + 200 debit, 100 + 30 + 40 credit.
-    for (const QString& v : {money(1505), money(170), money(1335)})
+    for (const QString& v :
+         {QStringLiteral("1.505,00"), QStringLiteral("170,00"), QStringLiteral("1.335,00"), QStringLiteral("1.305,00"),
+          QStringLiteral("1.205,00"), QStringLiteral("1.405,00"), QStringLiteral("1.365,00")})
         EXPECT_TRUE(text.contains(v)) << v.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("-95,00"))) << text.toStdString();
     EXPECT_FALSE(QFile::exists(later + QStringLiteral(".pdf")));
 
     // A cancelled dialog writes nothing and says nothing.
@@ -441,14 +507,13 @@ TEST_F(StatementTest, DetailedReportPrintsInvoiceLinesUnderSalmonInvoiceRows)
     const QString text = pdfText(path);
     // Line headers under the three invoice rows (9004 without lines, the return 9009 with the lines of 7001).
     EXPECT_EQ(text.count(QStringLiteral("Ürün Kodu")), 3) << text.toStdString();
-    const QString code1 = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=1")).toString();
-    EXPECT_EQ(text.count(code1), 2);
-    EXPECT_TRUE(text.contains(money(251 + 50.2)));
+    EXPECT_EQ(text.count(QStringLiteral("EKS-001")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("301,20"))); // 251 + 50.2, the line's amount with its VAT
     EXPECT_FALSE(window->statement()->linesLinked());
 
     // The layout: an invoice row salmon with a dashed frame and the line header; another row plain.
     DataSet* rows = window->statement()->EkstreTL;
-    InvoiceLines lines(dm.VelmData);
+    InvoiceLines lines(dm.VelmData, dealerId());
     QVector<QVariant> owners;
     for (int r = 0; r < rows->recordCount(); ++r)
         owners << rows->value(r, rows->fieldIndex(QStringLiteral("HAR_OWNER_ID")));
@@ -474,6 +539,32 @@ TEST_F(StatementTest, DetailedReportPrintsInvoiceLinesUnderSalmonInvoiceRows)
                                   QStringLiteral("salmon")}));
 }
 
+// The fixture's other dealer has lines whose invoice id is the owner id of rows here: -1 (the opening
+// transfers), 8001 (the collection 9003) and 7001 (this dealer's invoice). The detailed statement prints
+// only this dealer's lines, and only under its invoice rows: 7001's not under the transfer 9005 filed
+// under the same id.
+TEST_F(StatementTest, DetailedStatementPrintsNoOtherDealersLines)
+{
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    const QString pdf = exportTo(window->pdfDetailedAction(), QStringLiteral("detayli.pdf"));
+    const QString xlsx = exportTo(window->excelDetailedAction(), QStringLiteral("detayli.xlsx"));
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    const QString workbook =
+        QString::fromUtf8(zipEntry(xlsx, "xl/worksheets/sheet1.xml") + zipEntry(xlsx, "xl/sharedStrings.xml"));
+    const QString text = pdfText(pdf);
+    struct Output {
+        const char* name;
+        QString content;
+    };
+    for (const Output& o : {Output{"pdf", text}, Output{"xlsx", workbook}}) {
+        SCOPED_TRACE(o.name);
+        ASSERT_FALSE(o.content.isEmpty());
+        EXPECT_EQ(o.content.count(QStringLiteral("EKS-002")), 2) << "under 9002 and the return 9009";
+        EXPECT_FALSE(o.content.contains(QStringLiteral("YABANCI"))) << o.content.toStdString();
+    }
+}
+
 TEST_F(StatementTest, ExcelExportsAreWorkbooksWithNumbers)
 {
     showWindow();
@@ -496,10 +587,11 @@ TEST_F(StatementTest, BatchedInvoiceLinesMatchTheOneInvoiceQuery)
 {
     Statement statement;
     erp.db().execute(
-        QStringLiteral("INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, KARTID, MIKTAR, SATIRTOPLAM) VALUES "
-                       "(12600,10,7003,5,1,11),(12600,10,7003,6,2,22),(12700,20,7004,7,3,33)"));
+        QStringLiteral("INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, CARIID, KARTID, MIKTAR, SATIRTOPLAM) "
+                       "VALUES (12600,10,7003,?1,5,1,11),(12600,10,7003,?1,6,2,22),(12700,20,7004,?1,7,3,33)"),
+        {dealerId()});
     const QVector<QVariant> owners{7001, 7002, QVariant(), 7003, 7001, 7004, 8001};
-    InvoiceLines lines(dm.VelmData, 2);
+    InvoiceLines lines(dm.VelmData, dealerId(), 2);
     lines.load(owners);
     EXPECT_EQ(lines.queries(), 3); // five distinct ids, two per query
     const int code = lines.fieldIndex(QStringLiteral("URUNKOD"));
@@ -508,6 +600,7 @@ TEST_F(StatementTest, BatchedInvoiceLinesMatchTheOneInvoiceQuery)
     for (const QVariant& id : owners) {
         SCOPED_TRACE(id.toString().toStdString());
         statement.FatHarEkstre->close();
+        statement.FatHarEkstre->setParam(QStringLiteral("CARIID"), dealerId());
         statement.FatHarEkstre->setParam(QStringLiteral("HAR_OWNER_ID"), id);
         statement.FatHarEkstre->open();
         lines.setOwner(id);

@@ -83,6 +83,25 @@ TEST_F(CampaignProductsTest, ForeignPricesAreTimesTheirCurrencysLatestRateLiraPr
     }
 }
 
+// Both foreign currencies rated at the same moment: each product is listed once, at its own currency's rate.
+TEST_F(CampaignProductsTest, RatesOfTwoCurrenciesOnOneDateListEachProductOnceAtItsOwnRate)
+{
+    erp.db().execute(QStringLiteral("INSERT INTO KURGIRIS (DOVIZID, TARIH, KURVALUE) VALUES "
+                                    "(2, '2026-06-16 15:30:00', 41.5), (3, '2026-06-16 15:30:00', 47.25);"
+                                    "UPDATE STK_FIYAT SET FIYAT=10 WHERE STOKID IN (3, 14, 10) AND TIP='K'"));
+    CampaignProducts::load();
+    std::map<int, QList<double>> prices;
+    DataSet* ds = list();
+    for (ds->first(); !ds->eof(); ds->next())
+        prices[ds->fieldByName(QStringLiteral("ID")).asInteger()]
+            << ds->fieldByName(QStringLiteral("DOVIZLITL")).asFloat();
+    EXPECT_EQ(ds->recordCount(), 8);
+    // 3 in USD: 10 x 41.5; 14 in EUR: 10 x 47.25; 10 in lira: 10.
+    EXPECT_EQ(prices[3], QList<double>{415.0});
+    EXPECT_EQ(prices[14], QList<double>{472.5});
+    EXPECT_EQ(prices[10], QList<double>{10.0});
+}
+
 TEST_F(CampaignProductsTest, StockStatusIsYokOnlyForABalanceOfZeroOrLess)
 {
     // Product 3's balance row (AY 0, YIL 0, DEPOID -2) as arranged; other rows do not count.

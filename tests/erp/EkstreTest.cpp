@@ -66,7 +66,9 @@ protected:
         erpDb.open(connection);
     }
 
-    StoredProc& call(const QDate& start, const QDate& end, const QString& currency = QStringLiteral("TL"))
+    // Called as the statement window calls it: the carry-forward bound @T2 is the start, unless given.
+    StoredProc& call(const QDate& start, const QDate& end, const QString& currency = QStringLiteral("TL"),
+                     const QDate& carryBound = QDate())
     {
         proc = std::make_unique<StoredProc>(QStringLiteral("EkstreTL"), &connection, QStringLiteral("PVN_EKSTRE"));
         proc->addParam(QStringLiteral("@T1"), FieldType::DateTime);
@@ -81,7 +83,7 @@ protected:
         proc->addParam(QStringLiteral("@DK2"), FieldType::Text, ParamDirection::Input, 10);
         const QDateTime t1(start, QTime(0, 0)), t2(end, QTime(0, 0));
         proc->setParam(QStringLiteral("@T1"), t1);
-        proc->setParam(QStringLiteral("@T2"), t2);
+        proc->setParam(QStringLiteral("@T2"), QDateTime(carryBound.isValid() ? carryBound : start, QTime(0, 0)));
         proc->setParam(QStringLiteral("@CK1"), QStringLiteral("D-501"));
         proc->setParam(QStringLiteral("@CA1"), QStringLiteral("BİR BAYİ"));
         proc->setParam(QStringLiteral("@CK2"), QStringLiteral("D-501"));
@@ -151,6 +153,35 @@ TEST_F(Ekstre, CarryForwardRowTotalsEarlierMovementsAndStaysOutOfTheBalance)
     EXPECT_DOUBLE_EQ(r[3].kumulatif, 60);
 }
 
+// The carry-forward row totals what lies before @T2, as the ERP's statement query does, and is dated @T1.
+TEST_F(Ekstre, CarryForwardBoundIsTheSecondDate)
+{
+    struct Case {
+        QDate bound;
+        double carried;
+    } cases[] = {
+        {{2025, 2, 1}, 1500}, // the two opening transfers
+        {{2025, 3, 1}, 1800}, // and the invoice of 10 February
+        {{2025, 3, 6}, 1900}, // and 5 (1 March) - 4 (5 March): 1800 + 200 - 100
+        {{2025, 1, 1}, -1},   // nothing before: no carry-forward row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound.toString(Qt::ISODate).toStdString());
+        StoredProc& p = call(QDate(2025, 3, 1), QDate(2025, 3, 31), QStringLiteral("TL"), c.bound);
+        const std::vector<Row> r = rows(p);
+        const auto carry = std::find_if(r.begin(), r.end(), [](const Row& row) { return row.harId == -1; });
+        if (c.carried < 0) {
+            EXPECT_EQ(carry, r.end());
+            continue;
+        }
+        ASSERT_NE(carry, r.end());
+        EXPECT_DOUBLE_EQ(carry->bakiye, c.carried);
+        p.first();
+        EXPECT_EQ(p.fieldByName(QStringLiteral("HAR_ISLEM_TARIHI")).asDateTime(),
+                  QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    }
+}
+
 TEST_F(Ekstre, StartAfterEndListsNoOrdinaryMovement)
 {
     const std::vector<Row> r = rows(call(QDate(2025, 4, 2), QDate(2025, 3, 1)));
@@ -167,15 +198,38 @@ TEST_F(Ekstre, OtherLedgerListsOnlyItsOwnMovements)
     EXPECT_DOUBLE_EQ(r[0].kumulatif, 70);
 }
 
+// The shape the ERP's account-card layout gives the result: 166 columns, KUMULATIF first and NOTLAR last, and
+// the runs of columns whose order is fixed by that layout.
 TEST_F(Ekstre, ResultHasTheStatementsColumnsInOrder)
 {
     StoredProc& p = call(QDate(2025, 1, 1), QDate(2025, 3, 31));
-    const auto& expected = erp::ekstreColumns();
     ASSERT_EQ(p.fieldCount(), 166);
-    for (int i = 0; i < p.fieldCount(); ++i)
-        EXPECT_EQ(p.fieldName(i), QString::fromLatin1(expected[size_t(i)].name)) << i;
     EXPECT_EQ(p.fieldName(0), QStringLiteral("KUMULATIF"));
     EXPECT_EQ(p.fieldName(165), QStringLiteral("NOTLAR"));
+    QStringList names;
+    for (int i = 0; i < p.fieldCount(); ++i)
+        names << p.fieldName(i);
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    const QStringList runs[] = {
+        QStringLiteral("HAR_IZAH HAR_OZEL_ALAN_01 HAR_OZEL_ALAN_02 HAR_OZEL_ALAN_03 HAR_OZEL_ALAN_04 HAR_OZEL_ALAN_05 "
+                       "HAR_OZEL_GRUP_01 HAR_OZEL_GRUP_02 HAR_OZEL_GRUP_03 HAR_OZEL_GRUP_04 HAR_OZEL_GRUP_05")
+            .split(u' '),
+        QStringLiteral("ADI DURUMU_INDEX DURUMU TIPI_INDEX TIPI VERGI_DAIRESI").split(u' '),
+        QStringLiteral("FATURA_MAIL FATURA_WEB IRSALIYE_ADRES_1 IRSALIYE_ADRES_2").split(u' '),
+        QStringLiteral("HAR_SUBEID HAR_GENELGRUP1 HAR_GENELGRUP2 HAR_GENELGRUP3 HAR_GENELGRUP4 HAR_GENELGRUP5 NOTLAR")
+            .split(u' '),
+    };
+    for (const QStringList& run : runs) {
+        const qsizetype at = names.indexOf(run.first());
+        ASSERT_GE(at, 0) << run.first().toStdString();
+        EXPECT_EQ(names.mid(at, run.size()), run);
+    }
+    // The columns the window and the reports read, and the card's.
+    for (const char* name :
+         {"ID", "KODU", "KARSI_HESAP_ADI", "HAR_ID", "HAR_OWNER_ID", "HAR_OWN_BOLUM_ID", "HAR_FIS_TIPI_INDEX",
+          "HAR_FIS_TIPI", "HAR_EVRAK_NO", "HAR_ISLEM_TARIHI", "HAR_ISLEM_TIPI", "HAR_DOVIZ_KODU", "HAR_TUTAR_YEREL",
+          "HAR_TUTAR_BORC_YEREL", "HAR_TUTAR_ALACAK_YEREL", "HAR_BAKIYE_YEREL", "HAR_CARI_ID"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(Ekstre, IdenticalOpeningTransfersCollapseAsInAUnion)
@@ -192,7 +246,7 @@ TEST_F(Ekstre, IdenticalOpeningTransfersCollapseAsInAUnion)
     }
 }
 
-// The statement query of the ERP, as its text reads, with the carry-forward row dated before the start.
+// The statement query of the ERP, as its text reads: the carry-forward row totals what lies before :T2.
 QString statementQuery()
 {
     const auto& columns = erp::ekstreColumns();
@@ -233,7 +287,7 @@ QString statementQuery()
     return QStringLiteral("WITH CTE AS (\r\nSELECT ") + carry.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n")
            + from + QStringLiteral("WHERE ") + kinds
            + QStringLiteral(
-               " AND HAR_ISLEM_TARIHI < :T1 AND (KODU=:CK1) AND (ADI=:CA1)\r\nGROUP BY HAR_DOVIZ_KODU,\r\n    "
+               " AND HAR_ISLEM_TARIHI < :T2 AND (KODU=:CK1) AND (ADI=:CA1)\r\nGROUP BY HAR_DOVIZ_KODU,\r\n    "
                "HAR_CARI_ID\r\nUNION\r\nSELECT ")
            + list.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n") + from + QStringLiteral("WHERE ") + kinds
            + QStringLiteral(
