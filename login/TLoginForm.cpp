@@ -255,8 +255,19 @@ bool TLoginForm::event(QEvent* e)
 {
     const bool result = QDialog::event(e);
     if (e->type() == QEvent::WindowActivate && !m_activated)
-        FormActivate();
+        ErrorBox::guarded([this] { FormActivate(); });
     return result;
+}
+
+void TLoginForm::setControlsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_password, m_remember, m_login, m_cancel})
+        w->setEnabled(enabled);
+}
+
+bool TLoginForm::loginAllowed() const
+{
+    return !m_checking && !Application::isTerminating();
 }
 
 void TLoginForm::FormActivate()
@@ -264,6 +275,25 @@ void TLoginForm::FormActivate()
     if (m_activated)
         return;
     m_activated = true;
+
+    // The check runs the event loop (downloads, messages): keys typed meanwhile must not start a login inside
+    // it. The controls come back once it has returned, unless the program is ending (a newer version).
+    QWidget* focused = focusWidget();
+    m_checking = true;
+    setControlsEnabled(false);
+    struct Restore {
+        TLoginForm* form;
+        QWidget* focused;
+        ~Restore()
+        {
+            form->m_checking = false;
+            if (Application::isTerminating())
+                return;
+            form->setControlsEnabled(true);
+            if (focused)
+                focused->setFocus();
+        }
+    } restore{this, focused};
 
     StartupCheck::Ui ui;
     ui.setCaptions = [this](const QString& caption) {
@@ -342,12 +372,12 @@ bool TLoginForm::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
             if (watched == m_password) {
-                btnGirisClick();
+                ErrorBox::guarded([this] { btnGirisClick(); });
                 return true;
             }
         }
     } else if (e->type() == QEvent::MouseButtonRelease && watched == m_logo) {
-        imgLogoClick();
+        ErrorBox::guarded([this] { imgLogoClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, e);
@@ -355,6 +385,8 @@ bool TLoginForm::eventFilter(QObject* watched, QEvent* e)
 
 void TLoginForm::btnGirisClick()
 {
+    if (!loginAllowed())
+        return;
     const QString machineId = MachineId::processorId();
     const QString code = m_code->text();
     const QString password = m_password->text();
@@ -397,8 +429,11 @@ void TLoginForm::btnIptalClick()
 
 void TLoginForm::reject()
 {
-    // Escape asks like "İptal"; the window is never just hidden without a login.
-    btnIptalClick();
+    // Escape asks like "İptal"; the window is never just hidden without a login. Not while the start-up check
+    // runs (its own messages are answered then) or once the program is ending.
+    if (!loginAllowed())
+        return;
+    ErrorBox::guarded([this] { btnIptalClick(); });
 }
 
 void TLoginForm::closeEvent(QCloseEvent* e)

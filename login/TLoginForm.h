@@ -66,6 +66,10 @@ protected:
 
 private:
     void buildLayout();
+    // The dealer's controls, off while the start-up check runs and after an end was requested.
+    void setControlsEnabled(bool enabled);
+    // A login may start: the check has returned and the program is not ending.
+    bool loginAllowed() const;
 
     QLabel* m_backdrop = nullptr;
     QLabel* m_logo = nullptr;
@@ -79,6 +83,7 @@ private:
     QLabel* m_notice = nullptr;
     QProgressBar* m_progress = nullptr;
     bool m_activated = false;
+    bool m_checking = false;
 };
 
 extern TLoginForm* LoginForm;

@@ -64,12 +64,15 @@ public:
     void message(const QString& text, const QString& caption, Dialogs::Icon icon) override
     {
         QMessageBox box(toQt(icon), titleOr(caption), text, QMessageBox::NoButton, activeParent());
+        // Texts come from the database, the vendor's server and files too: shown as they are, never as markup.
+        box.setTextFormat(Qt::PlainText);
         box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
         box.exec();
     }
     bool question(const QString& text, const QString& caption, Dialogs::Icon icon) override
     {
         QMessageBox box(toQt(icon), titleOr(caption), text, QMessageBox::NoButton, activeParent());
+        box.setTextFormat(Qt::PlainText);
         QPushButton* yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
         box.setDefaultButton(yes);

@@ -5,14 +5,21 @@
 #include "login/TLoginForm.h"
 #include "platform/Http.h"
 #include "platform/InstallSettings.h"
+#include "platform/MachineId.h"
 #include "tests/login/StartupFixture.h"
+#include "tests/support/ErpFixture.h"
 #include "toolkit/Dialogs.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -96,6 +103,66 @@ TEST(LoginWindowStartup, FetchesAtCreationAndChecksOnceAtFirstActivation)
     delete DM;
     DM = nullptr;
     Dialogs::setApplicationTitle(appTitle);
+}
+
+// Enter pressed in the password box while the start-up check downloads starts no login inside the check, with
+// the current version (the controls come back afterwards) or a newer one (the program ends: they stay off).
+TEST(LoginWindowStartup, KeysTypedDuringTheCheckStartNoLogin)
+{
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "newer version" : "current version");
+        StartupFixture env;
+        ErpFixture erp;
+        QFile::remove(env.folder.file(QStringLiteral("erp.db")));
+        ASSERT_TRUE(QFile::copy(erp.path(), env.folder.file(QStringLiteral("erp.db"))));
+        if (newer) {
+            env.setPage(QStringLiteral("2.75"), QStringLiteral("-x"));
+            env.writeFile(QStringLiteral("Update.exe"), env.servedUpdater());
+        }
+        MachineId::setOverride(QStringLiteral("BFEBFBFF000906EA"));
+        DM = new TDM();
+        B2BMain = new TB2BMain();
+        const QString appTitle = Dialogs::applicationTitle();
+        {
+            TLoginForm form;
+            form.codeBox()->setText(QString::fromUtf8(ErpFixture::dealer(0).code));
+            form.passwordBox()->setText(QString::fromUtf8(ErpFixture::dealer(0).password));
+            bool enabledDuringCheck = true;
+            QLineEdit* password = form.passwordBox();
+            // The keys reach the window from its own thread while the download waits for them.
+            std::promise<void> typed;
+            env.duringRuntimeDownload = [&] {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        enabledDuringCheck = form.codeBox()->isEnabled() || password->isEnabled();
+                        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                        QCoreApplication::sendEvent(password, &enter);
+                        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                        QCoreApplication::sendEvent(&form, &escape);
+                        typed.set_value();
+                    },
+                    Qt::QueuedConnection);
+                typed.get_future().wait_for(std::chrono::seconds(30));
+            };
+            form.FormActivate();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(env.runtimeRequests, 1);
+            EXPECT_FALSE(enabledDuringCheck);
+            EXPECT_NE(form.result(), int(QDialog::Accepted));
+            EXPECT_EQ(erp.scalar(QStringLiteral("SELECT COUNT(*) FROM KRV_B2BUSERS")).toInt(), 0);
+            EXPECT_TRUE(env.dialogs.shown.isEmpty()) << "no login message and no exit question";
+            EXPECT_EQ(Application::isTerminating(), newer);
+            EXPECT_EQ(form.codeBox()->isEnabled(), !newer);
+            EXPECT_EQ(password->isEnabled(), !newer);
+        }
+        delete B2BMain;
+        B2BMain = nullptr;
+        delete DM;
+        DM = nullptr;
+        MachineId::setOverride(QString());
+        Dialogs::setApplicationTitle(appTitle);
+    }
 }
 
 TEST(LoginWindowStartup, AnUnreachablePageIsReportedAndTheWindowStillOpens)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // The vendor's web server on loopback, a program folder with setup.ini and an embedded ERP file, the
@@ -45,6 +46,8 @@ public:
             res.set_content(updater, "application/octet-stream");
         });
         loopback.server.Get("/cef.zip", [this](const httplib::Request&, httplib::Response& res) {
+            if (duringRuntimeDownload)
+                duringRuntimeDownload(); // on the server's thread, before the answer
             std::lock_guard lock(mutex);
             ++runtimeRequests;
             const std::string body = runtime;
@@ -156,4 +159,6 @@ public:
     int updaterStatus = 200;
     std::atomic<int> updaterRequests{0};
     std::atomic<int> runtimeRequests{0};
+    // Set before the check runs; called on the server's thread while the runtime is fetched.
+    std::function<void()> duringRuntimeDownload;
 };

@@ -1,6 +1,7 @@
 #include "platform/Failure.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/DesktopAlert.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/ElidedLabel.h"
 #include "toolkit/Marquee.h"
 #include "toolkit/PictureShow.h"
@@ -11,9 +12,11 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -56,6 +59,31 @@ TEST(PictureView, FitsCopiesAndSavesThePicture)
         ADD_FAILURE() << "a file that cannot be written is reported";
     } catch (const Failure& f) {
         EXPECT_TRUE(f.text().contains(QStringLiteral("kaydedilemedi"))) << f.text().toStdString();
+    }
+}
+
+// The real message and question boxes show a text from outside (a database's error, a server's page) as it
+// stands: markup in it is not rendered.
+TEST(Dialogs, TheRealBoxesShowTextsAsPlainText)
+{
+    const QString text = QStringLiteral("<b>Sunucu</b> hatası: <a href=\"http://x\">buraya</a> tıklayın");
+    for (const bool question : {false, true}) {
+        SCOPED_TRACE(question ? "question" : "message");
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            format = box->textFormat();
+            shown = box->text();
+            box->done(0);
+        });
+        if (question)
+            Dialogs::question(text, QStringLiteral("Onay"));
+        else
+            Dialogs::error(text);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(shown, text);
     }
 }
 
