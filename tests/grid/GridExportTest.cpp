@@ -99,7 +99,7 @@ protected:
     {
         DataGrid::setWorkbookExport({});
         ExportProgress::setCurrent(nullptr);
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(QLocale::system());
     }
 
     QAction* headerAction(QMenu& menu, const QString& text)
