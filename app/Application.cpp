@@ -8,15 +8,30 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace {
 // Both belong to the main thread: other threads (the network's) deliver their own events through notify too.
 bool g_terminating = false;
 int g_depth = 0; // the main thread's handlers running, one inside another
+
+void useCConventions()
+{
+    // QApplication took the user's locale for the C library (setlocale(LC_ALL, "")). The libraries below us
+    // print and read numbers with it: under Turkish settings the workbook writer wrote "10143,45" and font
+    // sizes "9,75", which spreadsheet programs refuse. With the Turkish case rules, ASCII keywords stop
+    // matching: the ODBC driver manager no longer finds "Driver=" in a connection string ("I" does not fold
+    // to "i"). The dealer's own formats come from QLocale, which reads the environment, not the C library.
+    std::setlocale(LC_NUMERIC, "C");
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C");
+}
 } // namespace
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    useCConventions();
     // Qt's own texts (the file dialog, a text box's menu) in Turkish like the rest of the program.
     auto* qtTexts = new QTranslator(this);
     if (qtTexts->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),

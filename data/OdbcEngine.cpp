@@ -90,7 +90,24 @@ ResultSet readRows(QSqlQuery& q)
     while (q.next())
         for (int c = 0; c < nCols; ++c)
             rs.cells.push_back(q.value(c));
+    // A fetch that fails (the server raised an error among the rows) ends the loop like the last row does.
+    if (q.lastError().isValid())
+        throw DatabaseError(errorText(q.lastError()));
     return rs;
+}
+
+// Every result the statement returns, each read to its end: SQL Server sends an error raised later in a batch
+// or procedure after the results before it, so a result left unread would hide it. The first error is thrown.
+QVector<ResultSet> readResults(QSqlQuery& q)
+{
+    QVector<ResultSet> sets;
+    do {
+        if (q.isSelect())
+            sets << readRows(q);
+    } while (q.nextResult());
+    if (q.lastError().isValid())
+        throw DatabaseError(errorText(q.lastError()));
+    return sets;
 }
 
 } // namespace
@@ -167,14 +184,9 @@ ResultSet OdbcEngine::query(const QString& sql, const QVector<QVariant>& binds)
         q.addBindValue(bindable(v));
     if (!q.exec())
         throw DatabaseError(errorText(q.lastError()));
-    ResultSet rs;
-    do {
-        if (q.isSelect()) {
-            rs = readRows(q);
-            break;
-        }
-    } while (q.nextResult());
-    return rs;
+    // The rows are the first result's that has rows; the rest are read for their errors.
+    QVector<ResultSet> sets = readResults(q);
+    return sets.isEmpty() ? ResultSet() : sets.takeFirst();
 }
 
 int OdbcEngine::execute(const QString& sql, const QVector<QVariant>& binds)
@@ -184,7 +196,10 @@ int OdbcEngine::execute(const QString& sql, const QVector<QVariant>& binds)
         q.addBindValue(bindable(v));
     if (!q.exec())
         throw DatabaseError(errorText(q.lastError()));
-    return q.numRowsAffected();
+    // The count is the first statement's; the results after it are read for their errors.
+    const int affected = q.numRowsAffected();
+    readResults(q);
+    return affected;
 }
 
 QString OdbcEngine::procedureBatch(const QString& name, const QVector<Param>& params)
@@ -230,13 +245,7 @@ ResultSet OdbcEngine::callProcedure(const QString& name, QVector<Param>& params,
         throw DatabaseError(errorText(q.lastError()));
 
     // Every result set but the last belongs to the procedure; the last one carries the outputs.
-    QVector<ResultSet> sets;
-    do {
-        if (q.isSelect())
-            sets << readRows(q);
-    } while (q.nextResult());
-    if (q.lastError().isValid())
-        throw DatabaseError(errorText(q.lastError()));
+    QVector<ResultSet> sets = readResults(q);
     if (sets.isEmpty())
         throw DatabaseError(QStringLiteral("%1: prosedür çıktıları okunamadı.").arg(name));
     const ResultSet outputs = sets.takeLast();

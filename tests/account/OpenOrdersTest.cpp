@@ -231,6 +231,10 @@ TEST_F(OpenOrdersTest, ExportsWriteTheCurrentOrderOnlyAndListEveryOrderAgain)
             QFile f(c.written);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.read(2), QByteArray("PK")); // a workbook
+            // Another reader opens it without repair and finds the amounts as numbers (Turkish settings too).
+            const WorkbookReadBack book = readBackWorkbook(c.written);
+            EXPECT_TRUE(book.problems.isEmpty()) << book.problems.join(u'\n').toStdString();
+            EXPECT_FALSE(book.numbers.isEmpty());
         }
     }
 }

@@ -581,6 +581,13 @@ TEST_F(StatementTest, ExcelExportsAreWorkbooksWithNumbers)
     const QString lines = QString::fromUtf8(zipEntry(detailed, "xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(lines.contains(QStringLiteral("<t>Ürün Kodu</t>")));
     EXPECT_TRUE(lines.contains(QStringLiteral("<v>301.2</v>")));
+    // Another reader opens both without repair and reads the amounts as numbers (under Turkish settings too).
+    const WorkbookReadBack summaryBook = readBackWorkbook(summary + QStringLiteral(".xlsx"));
+    const WorkbookReadBack detailedBook = readBackWorkbook(detailed);
+    EXPECT_TRUE(summaryBook.problems.isEmpty()) << summaryBook.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(detailedBook.problems.isEmpty()) << detailedBook.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(summaryBook.numbers.values().contains(1505));
+    EXPECT_TRUE(detailedBook.numbers.values().contains(301.2));
 }
 
 TEST_F(StatementTest, BatchedInvoiceLinesMatchTheOneInvoiceQuery)

@@ -2,8 +2,13 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
 
 namespace {
 
@@ -45,6 +50,21 @@ TEST(Application, AFailingHandlerShowsItsTextAndTheProgramGoesOn)
     QTimer::singleShot(0, [&] { ran = true; });
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
+}
+
+// The suite runs under C.UTF-8 and under tr_TR.UTF-8; the application object was made by the test entry point
+// as by the program's own start-up.
+TEST(Application, TheCLibraryUsesCNumbersAndCaseWhateverTheDealersSettings)
+{
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.2f", 10143.45);
+    EXPECT_STREQ(printed, "10143.45");
+    EXPECT_EQ(std::strtod("9.75", nullptr), 9.75);
+    EXPECT_EQ(strcasecmp("DRIVER", "Driver"), 0); // Turkish case rules fold "I" to "ı"
+    // The dealer's own formats still follow the environment.
+    if (qgetenv("LC_ALL").startsWith("tr_TR")) {
+        EXPECT_EQ(QLocale().toString(10143.45, 'f', 2), QStringLiteral("10.143,45"));
+    }
 }
 
 } // namespace

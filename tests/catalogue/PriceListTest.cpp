@@ -82,6 +82,10 @@ TEST_F(PriceListTest, ButtonWritesTheListedResultsWithNetPrices)
     }
     EXPECT_EQ(sheet.cells.value(QStringLiteral("M2")).numberFormat, QStringLiteral("#,##0.00"));
     EXPECT_EQ(sheet.cells.value(QStringLiteral("N2")).type, QString());
+    // Another reader opens it without repair and reads the prices as numbers (under Turkish settings too).
+    const WorkbookReadBack book = readBackWorkbook(path);
+    EXPECT_TRUE(book.problems.isEmpty()) << book.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(book.numbers.values().contains(sheet.number(QStringLiteral("N2"))));
 }
 
 TEST_F(PriceListTest, NothingListedIsRefusedBeforeTheSaveDialog)

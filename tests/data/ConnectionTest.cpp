@@ -124,6 +124,64 @@ TEST(OdbcEngine, TheConnectionsTimeoutIsTheLoginTimeoutOfTheDriverConnection)
     EXPECT_EQ(OdbcEngine::connectOptions(0), QString()); // the driver's own limit
 }
 
+// The SQLite ODBC driver runs a batch of several statements only when the first is DDL (CREATE, DROP, BEGIN,
+// ...); it runs them one after another and stops at the first failure.
+TEST(OdbcEngine, AFailureLaterInABatchIsRaisedWithTheDriversText)
+{
+    DataFixture fx(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, AD TEXT NOT NULL);"
+                                  "INSERT INTO T VALUES (1, 'bir');"));
+    const auto engine = odbcEngine(fx.path());
+    const QString batch = QStringLiteral("CREATE TEMP TABLE ARA%1 (X INTEGER); INSERT INTO T VALUES (%2, 'iki'); "
+                                         "INSERT INTO T VALUES (1, 'tekrar'); INSERT INTO T VALUES (%3, 'dort');");
+    try {
+        engine->execute(batch.arg(1).arg(2).arg(4), {});
+        FAIL() << "the failing insert was not reported";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("UNIQUE constraint failed: T.ID"))) << e.text().toStdString();
+    }
+    try {
+        engine->query(batch.arg(2).arg(3).arg(5), {});
+        FAIL() << "the failing insert was not reported";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("UNIQUE constraint failed: T.ID"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(fx.reader().query(QStringLiteral("select count(*) from T where ID >= 4")).at(0, 0).toInt(), 0);
+}
+
+// A driver that hands the rows over as they come (the SQLite driver with StepAPI, SQL Server's always) reports
+// an error the server raises among them on the fetch: it is the dealer's error, not a shorter list.
+TEST(OdbcEngine, AnErrorAmongTheRowsIsRaisedNotAShorterResult)
+{
+    DataFixture fx(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY);"
+                                  "WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 50)"
+                                  " INSERT INTO T SELECT X FROM N;"));
+    OdbcEngine engine(QStringLiteral("Driver={%1};Database=%2;StepAPI=1;").arg(SqliteOdbcDriver, fx.path()), 5);
+    EXPECT_EQ(engine.query(QStringLiteral("select ID from T order by ID"), {}).rowCount(), 50);
+    try {
+        const ResultSet rs = engine.query(
+            QStringLiteral("select case when ID = 40 then json('kırık') else ID end from T order by ID"), {});
+        FAIL() << "a result of " << rs.rowCount() << " rows instead of the error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("malformed JSON"))) << e.text().toStdString();
+    }
+}
+
+// Decimals cross the driver in C notation whatever the dealer's regional settings (this runs under both).
+TEST(OdbcEngine, DecimalsAreBoundAndReadAsTheyAre)
+{
+    DataFixture fx(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    const auto engine = odbcEngine(fx.path());
+    const ResultSet rs = engine->query(
+        QStringLiteral(
+            "select ? as BAGLI, cast(? as text) as METIN, 10143.45 as SABIT, cast('0.75' as real) as OKUNAN"),
+        {10143.45, 9.75});
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(rs.at(0, 0).toDouble(), 10143.45);
+    EXPECT_EQ(rs.at(0, 1).toString(), QStringLiteral("9.75"));
+    EXPECT_DOUBLE_EQ(rs.at(0, 2).toDouble(), 10143.45);
+    EXPECT_DOUBLE_EQ(rs.at(0, 3).toDouble(), 0.75);
+}
+
 TEST(SqlText, ParametersOutsideQuotesAndComments)
 {
     const ParsedSql p = parseSqlParameters(QStringLiteral(

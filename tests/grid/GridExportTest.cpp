@@ -99,7 +99,7 @@ protected:
     {
         DataGrid::setWorkbookExport({});
         ExportProgress::setCurrent(nullptr);
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(QLocale::system());
     }
 
     QAction* headerAction(QMenu& menu, const QString& text)
@@ -175,6 +175,11 @@ TEST_F(GridExportTest, WorkbookHoldsTheRowsAndColumnsAsShown)
 
     // Widths follow the screen: the wide name column stays wider than the code.
     EXPECT_GT(sheet.widths.value(3), 1.8 * sheet.widths.value(1));
+
+    // Another reader opens it without repair and reads the price as a number (under Turkish settings too).
+    const WorkbookReadBack book = readBackWorkbook(written);
+    EXPECT_TRUE(book.problems.isEmpty()) << book.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(book.numbers.values().contains(1250.5));
 }
 
 TEST_F(GridExportTest, DetailRowsFollowTheirExpandedMasterRow)

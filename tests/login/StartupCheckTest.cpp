@@ -68,7 +68,7 @@ TEST_F(StartupCheckTest, FirstRunOpensTheConnectionAndFetchesTheFilesSecondRunFe
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     EXPECT_EQ(runCheck(), QString());
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(QLocale::system());
 
     EXPECT_TRUE(connection.isOpen());
     EXPECT_NE(connection.connectionString().indexOf(

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -105,7 +106,9 @@ TEST_F(BasketFormTest, ShownWindowListsTheWholeBasketWithItsTotalAndPreselectsTh
     EXPECT_EQ(grid()->view()->verticalHeader()->defaultSectionSize(), 50);
     // The stored amounts are stale until the recalculation.
     form->cxButton1Click();
-    EXPECT_EQ(grid()->footerText(BasketLines::OrderAmount), QStringLiteral("Toplam Tutar : 255.75 TL"))
+    // 2 × 120 + 1.5 × 10.5, with the dealer's decimal separator (the suite runs under C and Turkish settings).
+    EXPECT_EQ(grid()->footerText(BasketLines::OrderAmount),
+              QStringLiteral("Toplam Tutar : 255") + QLocale().decimalPoint() + QStringLiteral("75 TL"))
         << "marked and unmarked lines alike";
 
     QStringList menu;

@@ -130,6 +130,11 @@ TEST_F(ReportExportTest, WorkbookHasNumbersFillsPageBreaksAndPageBands)
     EXPECT_TRUE(styles.contains(QStringLiteral("FFFFE4C4"))); // light-orange line boxes
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0.00\"")));
     EXPECT_FALSE(zipEntry(path, "[Content_Types].xml").contains("image/"));
+    // Another reader opens it without repair and reads the amounts as numbers (under Turkish settings too).
+    const WorkbookReadBack book = readBackWorkbook(path);
+    EXPECT_TRUE(book.problems.isEmpty()) << book.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(book.numbers.values().contains(1001));
+    EXPECT_TRUE(book.numbers.values().contains(301.2));
 }
 
 TEST(ReportNumberFormat, DisplayPatternsBecomeSpreadsheetFormats)
