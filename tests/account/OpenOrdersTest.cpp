@@ -10,6 +10,7 @@
 #include "report/ReportPrinter.h"
 #include "tests/support/DealerSession.h"
 #include "tests/support/ExportedFiles.h"
+#include "tests/support/LocalAmount.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/CaptionBar.h"
@@ -29,16 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// An amount as written by hand in Turkish ("13.546,17 TL"), with the separators of the current locale.
-QString local(const char* turkish)
-{
-    const QLocale locale;
-    QString out;
-    for (const QChar c : QString::fromUtf8(turkish))
-        out += c == u'.' ? locale.groupSeparator() : c == u',' ? locale.decimalPoint() : QString(c);
-    return out;
-}
 
 // The dealer's three open orders (the seed's numbers 5, 6 and 7) with figures set by hand, and order 6 with
 // two lines of known products.
@@ -128,8 +119,9 @@ TEST_F(OpenOrdersTest, ListsOnlyTheDealersOpenSalesOrdersWithTheirTotalsAndLines
     EXPECT_EQ(listed(), (QStringList{fisno(5), fisno(6), fisno(7)}));
     EXPECT_EQ(dm.GetSiparis->param(QStringLiteral("CAR")).toInt(), dealerId());
     // 1200 + 2345.67 + 10000.5 over the three open orders.
-    EXPECT_EQ(window->grid()->footerText(6), local("13.546,17 TL"));
-    const QStringList order6{local("50,00 TL"), local("1.954,73 TL"), local("390,94 TL"), local("2.345,67 TL")};
+    EXPECT_EQ(window->grid()->footerText(6), localAmount("13.546,17 TL"));
+    const QStringList order6{localAmount("50,00 TL"), localAmount("1.954,73 TL"), localAmount("390,94 TL"),
+                             localAmount("2.345,67 TL")};
     for (int c = 3; c <= 6; ++c)
         EXPECT_EQ(window->grid()->cellText(1, c), order6[c - 3]) << c;
 
@@ -153,8 +145,8 @@ TEST_F(OpenOrdersTest, ListsOnlyTheDealersOpenSalesOrdersWithTheirTotalsAndLines
     ASSERT_EQ(lines->rowCount(), 2);
     EXPECT_EQ(lines->cellText(0, 0), QStringLiteral("ÖN FREN BALATASI"));
     EXPECT_EQ(lines->cellText(1, 0), QStringLiteral("YAĞ FİLTRESİ"));
-    EXPECT_EQ(lines->cellText(1, 2), local("115,50 TL"));
-    EXPECT_EQ(lines->footerText(4), local("1.346,50 TL")); // 1000 + 346.5
+    EXPECT_EQ(lines->cellText(1, 2), localAmount("115,50 TL"));
+    EXPECT_EQ(lines->footerText(4), localAmount("1.346,50 TL")); // 1000 + 346.5
     EXPECT_EQ(lines->column(5).caption, QStringLiteral("Notlar (Ekleyebilirsiniz) :"));
     EXPECT_EQ(window->lineMenu()->actions().size(), 1);
     EXPECT_EQ(window->noteAction()->text(), QStringLiteral("Açıklama-Not Ekleyin"));

@@ -12,6 +12,7 @@
 #include "report/ReportModel.h"
 #include "tests/support/DealerSession.h"
 #include "tests/support/ExportedFiles.h"
+#include "tests/support/LocalAmount.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -38,16 +39,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-// An amount as written by hand in Turkish ("1.451,00"), with the separators of the current locale.
-QString local(const char* turkish)
-{
-    const QLocale locale;
-    QString out;
-    for (const QChar c : QString::fromUtf8(turkish))
-        out += c == u'.' ? locale.groupSeparator() : c == u',' ? locale.decimalPoint() : QString(c);
-    return out;
-}
 
 struct Move {
     int id;
@@ -267,7 +258,7 @@ TEST_F(StatementTest, BalanceFromALaterStartEqualsTheWholeStatementsAtEachMoveme
             EXPECT_DOUBLE_EQ(shown[r], whole.value(rows[r], -1)) << rows[r].toStdString();
         EXPECT_DOUBLE_EQ(shown.last(), 1335);
         // The grid shows it too.
-        EXPECT_EQ(window->grid()->cellText(rows.size() - 1, 7), local("1.335,00"));
+        EXPECT_EQ(window->grid()->cellText(rows.size() - 1, 7), localAmount("1.335,00"));
     }
 }
 
@@ -336,7 +327,7 @@ TEST_F(StatementTest, StatusBarShowsTheDealersInvoiceTotalWhateverTheDates)
                                     "(20,'X5','2026-01-01',?2,5000,0)"),
                      {dealerId(), other});
     // Types 20 and 22, not cancelled, this dealer's: 1234.5 + 10, no grouping.
-    const QString expected = QStringLiteral("Yıl içindeki toplam fatura tutarı : ") + local("1244,50");
+    const QString expected = QStringLiteral("Yıl içindeki toplam fatura tutarı : ") + localAmount("1244,50");
     showWindow();
     query({2025, 3, 1}, {2025, 3, 2});
     EXPECT_EQ(window->statusText()->text(), expected);
@@ -416,11 +407,11 @@ TEST_F(StatementTest, DetaylarOpensTheLinesOfDomesticSalesInvoicesOnly)
     EXPECT_EQ(seen.size, QSize(900, 415));
     // Invoice 7001's own two lines; not the other dealer's line filed under the same invoice id.
     EXPECT_EQ(seen.codes, (QStringList{QStringLiteral("EKS-001"), QStringLiteral("EKS-002")}));
-    EXPECT_EQ(seen.net, (QStringList{local("291,20"), local("1.340,00")}));
+    EXPECT_EQ(seen.net, (QStringList{localAmount("291,20"), localAmount("1.340,00")}));
     ASSERT_EQ(seen.footers.size(), 8);
-    EXPECT_EQ(seen.footers[5], local("1.451,00")); // 251 + 1200
-    EXPECT_EQ(seen.footers[6], local("110,00"));   // 10 + 100
-    EXPECT_EQ(seen.footers[7], local("1.631,20")); // 291.2 + 1340
+    EXPECT_EQ(seen.footers[5], localAmount("1.451,00")); // 251 + 1200
+    EXPECT_EQ(seen.footers[6], localAmount("110,00"));   // 10 + 100
+    EXPECT_EQ(seen.footers[7], localAmount("1.631,20")); // 291.2 + 1340
     // The lines stay linked until the next query.
     EXPECT_TRUE(window->statement()->linesLinked());
     query({2025, 1, 1}, {2025, 3, 31});

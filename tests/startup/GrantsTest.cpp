@@ -32,9 +32,9 @@ Needs statementNeeds()
 {
     Needs needs;
     const QDir root(QStringLiteral(B2B_SOURCE_DIR));
-    const QStringList folders{QStringLiteral("app"),     QStringLiteral("data"),   QStringLiteral("login"),
+    const QStringList folders{QStringLiteral("app"),       QStringLiteral("data"),   QStringLiteral("login"),
                               QStringLiteral("catalogue"), QStringLiteral("orders"), QStringLiteral("account"),
-                              QStringLiteral("messages"), QStringLiteral("basket"), QStringLiteral("startup")};
+                              QStringLiteral("messages"),  QStringLiteral("basket"), QStringLiteral("startup")};
     const QRegularExpression comment(QStringLiteral(R"(//[^\n]*)"));
     const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     const auto ci = QRegularExpression::CaseInsensitiveOption;
@@ -126,10 +126,12 @@ TEST(Grants, EveryStatementOfTheProgramIsCoveredAndNothingMoreIsGranted)
 // The rule that reads the grants file, on a small text: several privileges on one line, and nothing else.
 TEST(Grants, TheGrantLinesAreReadWithAllTheirPrivileges)
 {
-    const auto grants = grantsOf(QStringLiteral("-- GRANT DELETE ON dbo.X TO r;\nGRANT SELECT, UPDATE ON dbo.SIPARIS TO r;\n"
-                                                "GRANT EXECUTE ON dbo.stoksearch TO r;\nGO\n"));
+    const auto grants =
+        grantsOf(QStringLiteral("-- GRANT DELETE ON dbo.X TO r;\nGRANT SELECT, UPDATE ON dbo.SIPARIS TO r;\n"
+                                "GRANT EXECUTE ON dbo.stoksearch TO r;\nGO\n"));
     EXPECT_EQ(grants.size(), 2);
-    EXPECT_EQ(grants.value(QStringLiteral("SIPARIS")), (QSet<QString>{QStringLiteral("SELECT"), QStringLiteral("UPDATE")}));
+    EXPECT_EQ(grants.value(QStringLiteral("SIPARIS")),
+              (QSet<QString>{QStringLiteral("SELECT"), QStringLiteral("UPDATE")}));
     EXPECT_EQ(grants.value(QStringLiteral("STOKSEARCH")), QSet<QString>{QStringLiteral("EXECUTE")});
 }
 
