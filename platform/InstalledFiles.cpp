@@ -27,7 +27,10 @@ QStringList programAndLibraries()
     QStringList files{QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
     QStringList loaded;
     dl_iterate_phdr(&collectLibrary, &loaded);
-    const QDir folder(QFileInfo(ProgramFolder::path()).canonicalFilePath());
+    const QString root = QFileInfo(ProgramFolder::path()).canonicalFilePath();
+    if (root.isEmpty())
+        return files; // no folder, nothing loaded from it
+    const QDir folder(root);
     for (const QString& library : loaded) {
         if (!QDir::isAbsolutePath(library))
             continue; // the kernel's own ("linux-vdso.so.1")
