@@ -2,6 +2,8 @@
 
 #include "platform/FileError.h"
 #include "platform/Http.h"
+#include "platform/InstallSettings.h"
+#include "platform/InstalledFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Zip.h"
 
@@ -15,6 +17,13 @@ bool RuntimeDownload::needed()
 {
     return !QFile::exists(ProgramFolder::filePath(QStringLiteral("cef.pak")))
            && !QFile::exists(ProgramFolder::filePath(QStringLiteral("libcef.dll")));
+}
+
+QStringList RuntimeDownload::installationFiles()
+{
+    return InstalledFiles::programAndLibraries()
+           << InstallSettings::fileName() << QStringLiteral("Login.ini") << QStringLiteral("Update.exe")
+           << QStringLiteral("Test.tn") << QStringLiteral("Temp") << QStringLiteral("qt.conf");
 }
 
 std::optional<int> RuntimeDownload::position(const Http::Progress& p)
@@ -45,7 +54,9 @@ void RuntimeDownload::run(const QString& baseUrl, const Ui& ui)
         || !file.flush())
         throw Failure(FileError::cannotWrite(file));
     file.close();
-    Zip::extractAll(path, ProgramFolder::path());
+    const QStringList installed = installationFiles();
+    Zip::extractAll(path, ProgramFolder::path(),
+                    [&installed](const QString& entry) { return InstalledFiles::replaces(entry, installed); });
     QFile::remove(path);
     ui.hideNotice();
 }

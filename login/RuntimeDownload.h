@@ -3,6 +3,7 @@
 #include "platform/Http.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,12 @@ public:
     // The bar position for a progress notification; none when chunked or the length is unknown.
     static std::optional<int> position(const Http::Progress& progress);
 
-    // Download, save, extract, delete the archive. Throws on failure (the notice then stays visible).
+    // The files of the installation the archive must not replace: the program and its libraries, the
+    // installation's settings (the updater's trust among them), Login.ini, the updater, the write test's file,
+    // the picture cache and Qt's configuration. Anything else in the archive is the runtime's.
+    static QStringList installationFiles();
+
+    // Download, save, extract, delete the archive. Throws on failure (the notice then stays visible); an
+    // archive refused for an entry that would replace an installation file is kept and nothing is written.
     static void run(const QString& baseUrl, const Ui& ui);
 };

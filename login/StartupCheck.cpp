@@ -113,16 +113,21 @@ void StartupCheck::checkVersion()
 void StartupCheck::startUpdater()
 {
     const QString path = ProgramFolder::filePath(updaterFileName());
-    if (!QFile::exists(path)) {
+    QFile file(path);
+    if (!file.exists()) {
         endWith(UpdaterMissing);
         return;
     }
+    // Read once; the bytes checked are the bytes started, from a copy no other process can swap meanwhile.
+    const QByteArray updater = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
     const InstallSettings settings = InstallSettings::load();
-    const CodeSignature::Result signature = CodeSignature::verify(path, settings.updaterPublisher, settings.trustStore);
+    const CodeSignature::Result signature =
+        CodeSignature::verifyData(updater, settings.updaterPublisher, settings.trustStore);
     if (!signature.valid) {
         // A rejected updater is never run; step 6 fetches a fresh one.
         QFile::remove(path);
-        endWith(UpdaterMissing);
+        endWith(UpdaterMissing + u'\n' + signature.reason);
         return;
     }
     if (m_lines.size() < 7) {
@@ -132,9 +137,19 @@ void StartupCheck::startUpdater()
     const QString parameters = QStringLiteral("Tarvik Oto ")
                                + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(" ")
                                + DecodeText64(m_lines.at(6));
-    if (!Shell::open(path, parameters)) {
-        endWith(QStringLiteral(
-            "Güncelleştirme programı başlatılamadı. Lütfen Tarvik Oto yetkilisi ile iletişime geçiniz."));
+    // Its current folder is the program's, as when it was started from there: the parameters name the program
+    // without a folder.
+    const QString notStarted =
+        QStringLiteral("Güncelleştirme programı başlatılamadı. Lütfen Tarvik Oto yetkilisi ile iletişime geçiniz.");
+    QString copy;
+    try {
+        copy = Shell::privateCopy(updater, updaterFileName());
+    } catch (const Failure& e) {
+        endWith(notStarted + u'\n' + e.text());
+        return;
+    }
+    if (!Shell::open(copy, parameters, ProgramFolder::path())) {
+        endWith(notStarted);
         return;
     }
     Application::terminate();

@@ -3,6 +3,9 @@
 #include "platform/Clock.h"
 
 #include <QFile>
+#include <QHash>
+#include <QList>
+#include <QPair>
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
@@ -14,6 +17,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -38,29 +42,35 @@ using TstInfoPtr = std::unique_ptr<TS_TST_INFO, Deleter<TS_TST_INFO, TS_TST_INFO
 using TsVerifyPtr = std::unique_ptr<TS_VERIFY_CTX, Deleter<TS_VERIFY_CTX, TS_VERIFY_CTX_free>>;
 
 struct Rejected {
+    Refusal refusal;
     QString reason;
 };
 
-[[noreturn]] void reject(const QString& reason)
+[[noreturn]] void reject(Refusal refusal, const QString& reason)
 {
     ERR_clear_error();
-    throw Rejected{reason};
+    throw Rejected{refusal, reason};
 }
+
+const QString NotAProgramText = QStringLiteral("Dosya geçerli bir program dosyası değil.");
+const QString BrokenTableText = QStringLiteral("Dosyanın dijital imza tablosu bozuk.");
+const QString UnsignedText = QStringLiteral("Dosyada dijital imza yok.");
+const QString WeakDigestText = QStringLiteral(
+    "Dosyanın dijital imzası artık güvenli sayılmayan bir özet algoritması (SHA-1 ya da MD5) kullanıyor.");
 
 quint32 le32(const QByteArray& data, qsizetype at)
 {
     if (at < 0 || at + 4 > data.size())
-        reject(QStringLiteral("Dosya geçerli bir program dosyası değil."));
-    const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + at);
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        reject(Refusal::NotAProgram, NotAProgramText);
+    return quint32(quint8(data.at(at))) | quint32(quint8(data.at(at + 1))) << 8 | quint32(quint8(data.at(at + 2))) << 16
+           | quint32(quint8(data.at(at + 3))) << 24;
 }
 
 quint16 le16(const QByteArray& data, qsizetype at)
 {
     if (at < 0 || at + 2 > data.size())
-        reject(QStringLiteral("Dosya geçerli bir program dosyası değil."));
-    const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + at);
-    return quint16(p[0] | p[1] << 8);
+        reject(Refusal::NotAProgram, NotAProgramText);
+    return quint16(quint8(data.at(at)) | quint8(data.at(at + 1)) << 8);
 }
 
 // Where the parts that the image digest leaves out lie in the file.
@@ -73,12 +83,11 @@ struct PeLayout {
 
 PeLayout parsePe(const QByteArray& file)
 {
-    const QString notPe = QStringLiteral("Dosya geçerli bir program dosyası değil.");
     if (file.size() < 64 || file.at(0) != 'M' || file.at(1) != 'Z')
-        reject(notPe);
+        reject(Refusal::NotAProgram, NotAProgramText);
     const qsizetype pe = le32(file, 0x3C);
     if (pe <= 0 || pe + 24 > file.size() || file.mid(pe, 4) != QByteArray("PE\0\0", 4))
-        reject(notPe);
+        reject(Refusal::NotAProgram, NotAProgramText);
     const qsizetype optional = pe + 24;
     const quint16 optionalSize = le16(file, pe + 20);
     const quint16 magic = le16(file, optional);
@@ -91,21 +100,21 @@ PeLayout parsePe(const QByteArray& file)
         countAt = optional + 108;
         directories = optional + 112;
     } else {
-        reject(notPe);
+        reject(Refusal::NotAProgram, NotAProgramText);
     }
     const quint32 count = le32(file, countAt);
     PeLayout layout;
     layout.checksum = optional + 64;
     layout.securityEntry = directories + 4 * 8;
     if (count < 5 || layout.securityEntry + 8 > optional + optionalSize || layout.securityEntry + 8 > file.size())
-        reject(QStringLiteral("Dosyada dijital imza yok."));
+        reject(Refusal::Unsigned, UnsignedText);
     layout.tableOffset = le32(file, layout.securityEntry);
     layout.tableSize = le32(file, layout.securityEntry + 4);
     if (layout.tableOffset == 0 || layout.tableSize == 0)
-        reject(QStringLiteral("Dosyada dijital imza yok."));
+        reject(Refusal::Unsigned, UnsignedText);
     if (layout.tableOffset < layout.securityEntry + 8 || layout.tableSize < 8
         || layout.tableOffset + layout.tableSize > file.size())
-        reject(QStringLiteral("Dosyanın dijital imza tablosu bozuk."));
+        reject(Refusal::BrokenSignature, BrokenTableText);
     return layout;
 }
 
@@ -116,7 +125,7 @@ QByteArray signatureBlob(const QByteArray& file, const PeLayout& layout)
     const quint16 revision = le16(file, layout.tableOffset + 4);
     const quint16 type = le16(file, layout.tableOffset + 6);
     if (length < 8 || length > layout.tableSize || revision != 0x0200 || type != 0x0002)
-        reject(QStringLiteral("Dosyanın dijital imza tablosu bozuk."));
+        reject(Refusal::BrokenSignature, BrokenTableText);
     return file.mid(layout.tableOffset + 8, length - 8);
 }
 
@@ -171,17 +180,17 @@ IndirectData readIndirectData(PKCS7* p7)
 {
     const QString broken = QStringLiteral("Dosyanın dijital imzası Authenticode biçiminde değil.");
     if (!PKCS7_type_is_signed(p7) || !p7->d.sign || !p7->d.sign->contents)
-        reject(broken);
+        reject(Refusal::BrokenSignature, broken);
     PKCS7* contents = p7->d.sign->contents;
     char type[128];
     OBJ_obj2txt(type, sizeof type, contents->type, 1);
     if (qstrcmp(type, SpcIndirectData) != 0 || !contents->d.other || contents->d.other->type != V_ASN1_SEQUENCE)
-        reject(broken);
+        reject(Refusal::BrokenSignature, broken);
     const ASN1_STRING* sequence = contents->d.other->value.sequence;
     Der outer{sequence->data, sequence->length};
     auto top = outer.next();
     if (!top || top->first != V_ASN1_SEQUENCE)
-        reject(broken);
+        reject(Refusal::BrokenSignature, broken);
     IndirectData result;
     result.signedContent = QByteArray(reinterpret_cast<const char*>(top->second.p), top->second.left);
 
@@ -189,27 +198,30 @@ IndirectData readIndirectData(PKCS7* p7)
     auto data = body.next(); // SpcAttributeTypeAndOptionalValue
     auto digestInfo = body.next();
     if (!data || data->first != V_ASN1_SEQUENCE || !digestInfo || digestInfo->first != V_ASN1_SEQUENCE)
-        reject(broken);
+        reject(Refusal::BrokenSignature, broken);
     const unsigned char* dataTypeStart = data->second.p;
     auto dataType = data->second.next();
     if (!dataType || dataType->first != V_ASN1_OBJECT
         || objText(dataTypeStart, long(dataType->second.p + dataType->second.left - dataTypeStart))
                != QLatin1String(SpcPeImageData))
-        reject(broken);
+        reject(Refusal::BrokenSignature, broken);
 
     auto algorithm = digestInfo->second.next();
     auto digest = digestInfo->second.next();
     if (!algorithm || algorithm->first != V_ASN1_SEQUENCE || !digest || digest->first != V_ASN1_OCTET_STRING)
-        reject(broken);
+        reject(Refusal::BrokenSignature, broken);
     const unsigned char* oidStart = algorithm->second.p;
     auto oid = algorithm->second.next();
     if (!oid || oid->first != V_ASN1_OBJECT)
-        reject(broken);
+        reject(Refusal::BrokenSignature, broken);
     const unsigned char* q = oidStart;
     ObjPtr obj(d2i_ASN1_OBJECT(nullptr, &q, long(oid->second.p + oid->second.left - oidStart)));
     const EVP_MD* md = obj ? EVP_get_digestbyobj(obj.get()) : nullptr;
-    if (!md || EVP_MD_get_type(md) == NID_md5)
-        reject(QStringLiteral("Dosyanın dijital imzası desteklenmeyen bir özet algoritması kullanıyor."));
+    if (!md)
+        reject(Refusal::UnknownDigest,
+               QStringLiteral("Dosyanın dijital imzası desteklenmeyen bir özet algoritması kullanıyor."));
+    if (EVP_MD_get_type(md) == NID_md5 || EVP_MD_get_type(md) == NID_sha1)
+        reject(Refusal::WeakDigest, WeakDigestText);
     result.digest = md;
     result.expected = QByteArray(reinterpret_cast<const char*>(digest->second.p), digest->second.left);
     return result;
@@ -219,7 +231,7 @@ QByteArray imageDigest(const QByteArray& file, const PeLayout& layout, const EVP
 {
     MdCtxPtr ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1)
-        reject(QStringLiteral("Dijital imza denetlenemedi."));
+        reject(Refusal::UnknownDigest, QStringLiteral("Dijital imza denetlenemedi."));
     auto add = [&](qsizetype from, qsizetype to) {
         if (to > from)
             EVP_DigestUpdate(ctx.get(), file.constData() + from, size_t(to - from));
@@ -256,7 +268,7 @@ StorePtr trustStore(const QString& path)
     const bool loaded = path.isEmpty() ? X509_STORE_set_default_paths(store.get()) == 1
                                        : X509_STORE_load_file(store.get(), QFile::encodeName(path).constData()) == 1;
     if (!store || !loaded)
-        reject(QStringLiteral("Güvenilir sertifika deposu okunamadı: %1").arg(path));
+        reject(Refusal::TrustStoreUnreadable, QStringLiteral("Güvenilir sertifika deposu okunamadı: %1").arg(path));
     return store;
 }
 
@@ -326,45 +338,176 @@ std::optional<time_t> timeStampTime(PKCS7_SIGNER_INFO* signerInfo, const QString
     return valid ? std::optional<time_t>(at) : std::nullopt;
 }
 
-// The signing certificate must chain to the store and be meant for code signing, at `at`: the time a valid
-// time stamp gives, otherwise now.
+// The signing certificate must chain to the store, at `at`: the time a valid time stamp gives, otherwise now.
+// OpenSSL here knows no code-signing purpose, so the chain is verified without one and every certificate's
+// usage is checked below: the signer signs code, each certificate above it may sign certificates, and an
+// extended key usage anywhere in the chain allows code signing.
 void verifyChain(X509* signer, STACK_OF(X509) * bundled, X509_STORE* store, time_t at)
 {
     const QString untrusted = QStringLiteral("Dosyanın dijital imzası güvenilir bir sertifikaya dayanmıyor.");
+    const QString notCa =
+        QStringLiteral("Dosyanın imza zincirindeki bir sertifika başka sertifika imzalamaya yetkili değil.");
+    const QString notForCode = QStringLiteral("Dosyanın imza zincirindeki bir sertifika kod imzalamaya yetkili değil.");
     StoreCtxPtr ctx(X509_STORE_CTX_new());
     if (!ctx || X509_STORE_CTX_init(ctx.get(), store, signer, bundled) != 1)
-        reject(untrusted);
+        reject(Refusal::Untrusted, untrusted);
     X509_STORE_CTX_set_time(ctx.get(), 0, at);
 #ifdef X509_PURPOSE_CODE_SIGN
     X509_STORE_CTX_set_purpose(ctx.get(), X509_PURPOSE_CODE_SIGN);
 #endif
     if (X509_verify_cert(ctx.get()) != 1) {
-        const int error = X509_STORE_CTX_get_error(ctx.get());
-        if (error == X509_V_ERR_CERT_HAS_EXPIRED || error == X509_V_ERR_CERT_NOT_YET_VALID)
-            reject(QStringLiteral(
-                "Dosyayı imzalayan sertifikanın süresi dolmuş ve imzada geçerli bir zaman damgası yok."));
-        reject(untrusted);
+        switch (X509_STORE_CTX_get_error(ctx.get())) {
+        case X509_V_ERR_CERT_HAS_EXPIRED:
+        case X509_V_ERR_CERT_NOT_YET_VALID:
+            reject(Refusal::Expired,
+                   QStringLiteral(
+                       "Dosyayı imzalayan sertifikanın süresi dolmuş ve imzada geçerli bir zaman damgası yok."));
+        case X509_V_ERR_INVALID_CA:
+        case X509_V_ERR_KEYUSAGE_NO_CERTSIGN: reject(Refusal::IssuerNotCa, notCa);
+        case X509_V_ERR_INVALID_PURPOSE: reject(Refusal::NotForCodeSigning, notForCode);
+        default: reject(Refusal::Untrusted, untrusted);
+        }
     }
     const uint32_t flags = X509_get_extension_flags(signer);
     if (!(flags & EXFLAG_XKUSAGE) || !(X509_get_extended_key_usage(signer) & XKU_CODE_SIGN)
         || ((flags & EXFLAG_KUSAGE) && !(X509_get_key_usage(signer) & KU_DIGITAL_SIGNATURE)))
-        reject(QStringLiteral("Dosyayı imzalayan sertifika kod imzalamaya yetkili değil."));
+        reject(Refusal::NotForCodeSigning, QStringLiteral("Dosyayı imzalayan sertifika kod imzalamaya yetkili değil."));
+    const STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(ctx.get());
+    for (int i = 1; i < sk_X509_num(chain); ++i) {
+        X509* cert = sk_X509_value(chain, i);
+        const uint32_t certFlags = X509_get_extension_flags(cert);
+        if (X509_check_ca(cert) == 0 || ((certFlags & EXFLAG_KUSAGE) && !(X509_get_key_usage(cert) & KU_KEY_CERT_SIGN)))
+            reject(Refusal::IssuerNotCa, notCa);
+        if ((certFlags & EXFLAG_XKUSAGE) && !(X509_get_extended_key_usage(cert) & (XKU_CODE_SIGN | XKU_ANYEKU)))
+            reject(Refusal::NotForCodeSigning, notForCode);
+    }
 }
 
-Result check(const QString& filePath, const QString& publisher, const QString& trustStorePath)
+// The signature's own digest (the signed attributes' and the signature algorithm's): no SHA-1, no MD5.
+void checkSignerDigest(PKCS7_SIGNER_INFO* signerInfo)
 {
-    QFile f(filePath);
-    if (!f.open(QIODevice::ReadOnly))
-        reject(QStringLiteral("Dosya okunamadı."));
-    const QByteArray file = f.readAll();
+    auto weak = [](int nid) { return nid == NID_sha1 || nid == NID_md5 || nid == NID_md5_sha1; };
+    if (weak(OBJ_obj2nid(signerInfo->digest_alg->algorithm)))
+        reject(Refusal::WeakDigest, WeakDigestText);
+    int digest = NID_undef;
+    if (OBJ_find_sigid_algs(OBJ_obj2nid(signerInfo->digest_enc_alg->algorithm), &digest, nullptr) && weak(digest))
+        reject(Refusal::WeakDigest, WeakDigestText);
+}
+
+QString utf8(const ASN1_STRING* value)
+{
+    unsigned char* text = nullptr;
+    const int length = ASN1_STRING_to_UTF8(&text, value);
+    if (length < 0)
+        return QString();
+    const QString decoded = QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+    OPENSSL_free(text);
+    return decoded;
+}
+
+QString oidOf(const ASN1_OBJECT* object)
+{
+    char text[128];
+    OBJ_obj2txt(text, sizeof text, object, 1);
+    return QString::fromLatin1(text);
+}
+
+using Attributes = QList<QPair<QString, QString>>; // (OID, value), sorted
+
+Attributes subjectOf(X509* cert)
+{
+    Attributes attributes;
+    const X509_NAME* subject = X509_get_subject_name(cert);
+    for (int i = 0; i < X509_NAME_entry_count(subject); ++i) {
+        const X509_NAME_ENTRY* entry = X509_NAME_get_entry(subject, i);
+        attributes.append({oidOf(X509_NAME_ENTRY_get_object(entry)), utf8(X509_NAME_ENTRY_get_data(entry))});
+    }
+    std::sort(attributes.begin(), attributes.end());
+    return attributes;
+}
+
+// "CN=Tarvik Oto Yazılım A.Ş., O=…, L=İstanbul, C=TR", as a certificate window shows a subject: attributes
+// separated by "," (or "+"), a backslash takes the next character as it is, blanks around names and values
+// dropped. The names: the usual short ones ("S" or "ST", "E"), OpenSSL's names, dotted OIDs (with or without
+// "OID."). Nothing when the text cannot be read that way.
+std::optional<Attributes> parseSubject(const QString& text)
+{
+    static const QHash<QString, QString> aliases = {
+        {QStringLiteral("S"), QStringLiteral("ST")},
+        {QStringLiteral("E"), QStringLiteral("emailAddress")},
+        {QStringLiteral("EMAIL"), QStringLiteral("emailAddress")},
+        {QStringLiteral("SERIALNUMBER"), QStringLiteral("serialNumber")},
+        {QStringLiteral("STREET"), QStringLiteral("street")},
+        {QStringLiteral("POSTALCODE"), QStringLiteral("postalCode")},
+    };
+    QStringList parts;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size()) {
+            current += text.at(++i); // taken as it is, never a separator
+        } else if (c == u',' || c == u'+') {
+            parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current;
+    Attributes attributes;
+    for (const QString& part : parts) {
+        const qsizetype equals = part.indexOf(u'=');
+        if (equals <= 0)
+            return std::nullopt;
+        QString name = part.left(equals).trimmed();
+        QString value = part.mid(equals + 1).trimmed();
+        if (name.startsWith(QStringLiteral("OID."), Qt::CaseInsensitive))
+            name = name.mid(4);
+        name = aliases.value(name.toUpper(), name.size() <= 2 ? name.toUpper() : name);
+        const ObjPtr object(OBJ_txt2obj(name.toLatin1().constData(), 0));
+        if (!object || value.isEmpty())
+            return std::nullopt;
+        attributes.append({oidOf(object.get()), value});
+    }
+    std::sort(attributes.begin(), attributes.end());
+    return attributes;
+}
+
+void checkPublisher(X509* signer, const QString& publisher)
+{
+    const QString wrong = QStringLiteral("Dosyayı imzalayan yayıncı beklenen yayıncı değil.");
+    const Attributes subject = subjectOf(signer);
+    if (!publisher.contains(u'=')) {
+        // A common name alone: the subject's only common name, in full.
+        const QString commonNameOid = QStringLiteral("2.5.4.3");
+        const auto names =
+            std::count_if(subject.begin(), subject.end(), [&](const auto& a) { return a.first == commonNameOid; });
+        if (names != 1 || !subject.contains(qMakePair(commonNameOid, publisher)))
+            reject(Refusal::WrongPublisher, wrong);
+        return;
+    }
+    const std::optional<Attributes> expected = parseSubject(publisher);
+    if (!expected)
+        reject(Refusal::WrongPublisher,
+               QStringLiteral("Kurulum ayarlarındaki yayıncı (UpdaterPublisher) okunamadı: %1").arg(publisher));
+    if (*expected != subject)
+        reject(Refusal::WrongPublisher, wrong);
+}
+
+Result check(const QByteArray& file, const QString& publisher, const QString& trustStorePath)
+{
     const PeLayout layout = parsePe(file);
     const QByteArray blob = signatureBlob(file, layout);
 
     const auto* p = reinterpret_cast<const unsigned char*>(blob.constData());
     Pkcs7Ptr p7(d2i_PKCS7(nullptr, &p, long(blob.size())));
     if (!p7)
-        reject(QStringLiteral("Dosyanın dijital imzası okunamadı."));
+        reject(Refusal::BrokenSignature, QStringLiteral("Dosyanın dijital imzası okunamadı."));
     const IndirectData indirect = readIndirectData(p7.get());
+    PKCS7_SIGNER_INFO* signerInfo = sk_PKCS7_SIGNER_INFO_value(PKCS7_get_signer_info(p7.get()), 0);
+    if (!signerInfo)
+        reject(Refusal::BrokenSignature, QStringLiteral("Dosyanın dijital imzası okunamadı."));
+    checkSignerDigest(signerInfo);
 
     // The signature over the indirect data; the chain is checked below for code signing.
     // The content goes in behind a buffering filter: PKCS7_verify copies content handed to it in a memory BIO
@@ -373,44 +516,57 @@ Result check(const QString& filePath, const QString& publisher, const QString& t
                             BIO_new_mem_buf(indirect.signedContent.constData(), int(indirect.signedContent.size()))));
     StorePtr store = trustStore(trustStorePath);
     if (PKCS7_verify(p7.get(), nullptr, store.get(), content.get(), nullptr, PKCS7_NOVERIFY) != 1)
-        reject(QStringLiteral("Dosyanın dijital imzası geçersiz."));
+        reject(Refusal::BadSignature, QStringLiteral("Dosyanın dijital imzası geçersiz."));
     STACK_OF(X509)* signers = PKCS7_get0_signers(p7.get(), nullptr, 0);
     if (!signers || sk_X509_num(signers) != 1) {
         sk_X509_free(signers);
-        reject(QStringLiteral("Dosyanın dijital imzası geçersiz."));
+        reject(Refusal::BadSignature, QStringLiteral("Dosyanın dijital imzası geçersiz."));
     }
     X509* signer = sk_X509_value(signers, 0);
     sk_X509_free(signers); // the certificates themselves belong to p7
-    PKCS7_SIGNER_INFO* signerInfo = sk_PKCS7_SIGNER_INFO_value(PKCS7_get_signer_info(p7.get()), 0);
 
     Result result;
     result.signer = commonName(signer);
     try {
-        const std::optional<time_t> stamped = signerInfo ? timeStampTime(signerInfo, trustStorePath) : std::nullopt;
+        const std::optional<time_t> stamped = timeStampTime(signerInfo, trustStorePath);
         verifyChain(signer, p7->d.sign->cert, store.get(), stamped.value_or(Clock::now().toSecsSinceEpoch()));
         if (imageDigest(file, layout, indirect.digest) != indirect.expected)
-            reject(QStringLiteral("Dosya imzalandıktan sonra değiştirilmiş."));
-        if (result.signer != publisher)
-            reject(QStringLiteral("Dosyayı imzalayan yayıncı beklenen yayıncı değil."));
+            reject(Refusal::Changed, QStringLiteral("Dosya imzalandıktan sonra değiştirilmiş."));
+        checkPublisher(signer, publisher);
     } catch (const Rejected& r) {
+        result.refusal = r.refusal;
         result.reason = r.reason;
         return result;
     }
     result.valid = true;
+    result.refusal = Refusal::None;
     return result;
 }
 
 } // namespace
 
-Result verify(const QString& filePath, const QString& publisher, const QString& trustStorePath)
+Result verifyData(const QByteArray& file, const QString& publisher, const QString& trustStorePath)
 {
     try {
-        return check(filePath, publisher, trustStorePath);
+        return check(file, publisher, trustStorePath);
     } catch (const Rejected& r) {
         Result result;
+        result.refusal = r.refusal;
         result.reason = r.reason;
         return result;
     }
+}
+
+Result verify(const QString& filePath, const QString& publisher, const QString& trustStorePath)
+{
+    QFile f(filePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Result result;
+        result.refusal = Refusal::Unreadable;
+        result.reason = QStringLiteral("Dosya okunamadı.");
+        return result;
+    }
+    return verifyData(f.readAll(), publisher, trustStorePath);
 }
 
 } // namespace CodeSignature

@@ -95,7 +95,7 @@ QString safePath(const QString& name)
 
 } // namespace
 
-void extractAll(const QString& archivePath, const QString& folder)
+void extractAll(const QString& archivePath, const QString& folder, const Guard& guard)
 {
     int code = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
@@ -121,6 +121,10 @@ void extractAll(const QString& archivePath, const QString& folder)
             throw Error(
                 QStringLiteral("%1 içindeki \"%2\" program klasörünün dışına yazmaya çalışıyor; arşiv açılmadı.")
                     .arg(QFileInfo(archivePath).fileName(), name));
+        if (const QString kept = guard ? guard(path) : QString(); !kept.isEmpty())
+            throw Error(QStringLiteral("%1 içindeki \"%2\" programın kendi dosyasının (%3) yerine yazılacaktı; arşiv "
+                                       "açılmadı.")
+                            .arg(QFileInfo(archivePath).fileName(), name, kept));
         entries.push_back({zip_uint64_t(i), path, directory});
     }
 

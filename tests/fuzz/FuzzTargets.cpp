@@ -189,6 +189,7 @@ int peSignature(const uint8_t* data, size_t size)
     const CodeSignature::Result r = CodeSignature::verify(program, QStringLiteral("Tarvik Oto Yazılım A.Ş."),
                                                           QStringLiteral(B2B_FUZZ_DIR "/trust.pem"));
     require(r.valid == r.reason.isEmpty(), "a rejected file says why, an accepted one does not");
+    require(r.valid == (r.refusal == CodeSignature::Refusal::None), "a rejected file has a refusal, an accepted none");
     return 0;
 }
 

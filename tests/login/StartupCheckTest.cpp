@@ -4,6 +4,7 @@
 #include "tests/login/StartupFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -49,6 +50,20 @@ protected:
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
+    }
+    // The updater started is a copy in a folder of its own that only this user may enter, never the file in the
+    // program's folder.
+    void expectPrivateCopy(const QString& started) const
+    {
+        const QFileInfo copy(started);
+        EXPECT_EQ(copy.fileName(), QStringLiteral("Update.exe"));
+        EXPECT_NE(copy.absolutePath(), QFileInfo(env.folder.path()).absoluteFilePath());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther;
+        EXPECT_EQ(QFileInfo(copy.absolutePath()).permissions() & others, QFileDevice::Permissions());
+        EXPECT_EQ(copy.permissions() & others, QFileDevice::Permissions());
+        QDir(copy.absolutePath()).removeRecursively();
     }
     QString expectedParameters(const QString& argument) const
     {
@@ -114,9 +129,11 @@ TEST_F(StartupCheckTest, ANewerVersionStartsTheVerifiedUpdaterAndEnds)
         EXPECT_EQ(runCheck(), QString()) << c.version;
         EXPECT_EQ(Application::isTerminating(), c.update) << c.version;
         if (c.update) {
-            EXPECT_EQ(env.launched, (QStringList{env.folder.file(QStringLiteral("Update.exe")),
-                                                 expectedParameters(QString::fromLatin1(c.argument))}))
-                << c.version;
+            ASSERT_EQ(env.launched.size(), 2) << c.version;
+            EXPECT_EQ(env.launched[1], expectedParameters(QString::fromLatin1(c.argument))) << c.version;
+            expectPrivateCopy(env.launched[0]);
+            EXPECT_EQ(env.launchedBytes, env.signing.signedProgram(SigningFixtures::Signer::Publisher)) << c.version;
+            EXPECT_EQ(env.launchedFrom, env.folder.path()) << c.version;
         } else {
             EXPECT_TRUE(env.launched.isEmpty()) << c.version;
         }
@@ -130,15 +147,20 @@ TEST_F(StartupCheckTest, AMissingOrRejectedUpdaterIsReportedAndFetchedAgain)
 {
     QByteArray tampered = env.signing.signedProgram(SigningFixtures::Signer::Publisher);
     tampered[0x212] = 'Z';
-    const std::optional<QByteArray> present[] = {
-        std::nullopt,
-        SigningFixtures::unsignedProgram(),
-        tampered,
-        env.signing.signedProgram(SigningFixtures::Signer::OtherName),
+    struct Case {
+        std::optional<QByteArray> updater;
+        QString why; // the signature check's reason, after the message
+    };
+    const Case present[] = {
+        {std::nullopt, QString()},
+        {SigningFixtures::unsignedProgram(), QStringLiteral("\nDosyada dijital imza yok.")},
+        {tampered, QStringLiteral("\nDosya imzalandıktan sonra değiştirilmiş.")},
+        {env.signing.signedProgram(SigningFixtures::Signer::OtherName),
+         QStringLiteral("\nDosyayı imzalayan yayıncı beklenen yayıncı değil.")},
     };
     env.setPage(QStringLiteral("2.75"), QStringLiteral("arg"));
     int round = 0;
-    for (const auto& updater : present) {
+    for (const auto& [updater, why] : present) {
         ++round;
         Application::resetTermination();
         env.dialogs.shown.clear();
@@ -149,10 +171,90 @@ TEST_F(StartupCheckTest, AMissingOrRejectedUpdaterIsReportedAndFetchedAgain)
         EXPECT_EQ(runCheck(), QString()) << round;
         EXPECT_TRUE(env.launched.isEmpty()) << round;
         EXPECT_TRUE(Application::isTerminating()) << round;
-        EXPECT_EQ(env.dialogs.messages(), QStringList{UpdaterMissing}) << round;
+        EXPECT_EQ(env.dialogs.messages(), QStringList{UpdaterMissing + why}) << round;
         EXPECT_EQ(env.updaterRequests, round);
         EXPECT_EQ(env.readFile(QStringLiteral("Update.exe")), env.servedUpdater()) << round;
     }
+}
+
+// Another process replaces the updater between its check and its start: what starts is still what was checked.
+TEST_F(StartupCheckTest, AnUpdaterReplacedAfterTheCheckIsNotWhatStarts)
+{
+    const QByteArray checked = env.signing.signedProgram(SigningFixtures::Signer::Publisher);
+    env.writeFile(QStringLiteral("Update.exe"), checked);
+    env.beforeLaunch = [this] { env.writeFile(QStringLiteral("Update.exe"), QByteArray("MZ hostile program")); };
+    env.setPage(QStringLiteral("2.80"), QStringLiteral("arg"));
+    EXPECT_EQ(runCheck(), QString());
+    EXPECT_TRUE(Application::isTerminating());
+    ASSERT_EQ(env.launched.size(), 2);
+    EXPECT_EQ(env.launchedBytes, checked);
+    expectPrivateCopy(env.launched[0]);
+}
+
+// The runtime archive may add and overwrite the runtime's files, never a file of the installation itself: one such
+// entry refuses the whole archive, under any name Windows would open that file by.
+TEST_F(StartupCheckTest, ARuntimeArchiveReplacingAnInstallationFileIsRefusedWhole)
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString hostile[] = {
+        QStringLiteral("setup.ini"),
+        QStringLiteral("SETUP.INI"),
+        QStringLiteral("setup.ini."),
+        QStringLiteral("setup.ini "),
+        QStringLiteral("Setup.Ini. ."),
+        QStringLiteral("setup.ını"), // NTFS upper-cases the dotless i to I
+        QStringLiteral("Login.ini"),
+        QStringLiteral("LOGIN.INI"),
+        QStringLiteral("Update.exe"),
+        QStringLiteral("update.EXE"),
+        QStringLiteral("Update.exe."),
+        QStringLiteral("Test.tn"),
+        QStringLiteral("Temp/x.jpg"),
+        QStringLiteral("temp/x"),
+        QStringLiteral("TEMP./x"),
+        QStringLiteral("Temp /x"),
+        QStringLiteral("Temp/"),
+        QStringLiteral("qt.conf"),
+        QStringLiteral("UPDATE~1.EXE"), // a short name may stand for any file
+        program,
+        program.toUpper(),
+        program + QStringLiteral(" "),
+    };
+    const QByteArray settings = env.readFile(QStringLiteral("setup.ini"));
+    for (const QString& name : hostile) {
+        connection.close();
+        QFile::remove(env.folder.file(QStringLiteral("cef.zip")));
+        env.setRuntime({{QStringLiteral("cef.pak"), QByteArray("p")},
+                        {QStringLiteral("locales/tr.pak"), QByteArray("tr")},
+                        {name, name.endsWith(u'/') ? QByteArray() : QByteArray("hostile")}});
+        const QString failure = runCheck();
+        EXPECT_TRUE(failure.contains(QStringLiteral("\"%1\"").arg(name))) << failure.toStdString();
+        EXPECT_TRUE(failure.endsWith(QStringLiteral("arşiv açılmadı."))) << failure.toStdString();
+        EXPECT_FALSE(env.exists(QStringLiteral("cef.pak"))) << name.toStdString();
+        EXPECT_FALSE(env.exists(QStringLiteral("locales"))) << name.toStdString();
+        EXPECT_FALSE(env.exists(QStringLiteral("Temp"))) << name.toStdString();
+        EXPECT_TRUE(env.exists(QStringLiteral("cef.zip"))) << name.toStdString();
+        EXPECT_TRUE(noticeVisible) << name.toStdString();
+        EXPECT_EQ(env.readFile(QStringLiteral("setup.ini")), settings) << name.toStdString();
+        EXPECT_EQ(env.readFile(QStringLiteral("Update.exe")), env.servedUpdater()) << name.toStdString();
+    }
+
+    // Names that only resemble them are the runtime's; a runtime file already there is overwritten.
+    connection.close();
+    ASSERT_TRUE(QDir(env.folder.path()).mkpath(QStringLiteral("locales")));
+    env.writeFile(QStringLiteral("locales/tr.pak"), "old");
+    env.setRuntime({{QStringLiteral("cef.pak"), QByteArray("p")},
+                    {QStringLiteral("locales/tr.pak"), QByteArray("tr")},
+                    {QStringLiteral("locales/setup.ini"), QByteArray("runtime's own")},
+                    {QStringLiteral("setup.ini.bak"), QByteArray("b")},
+                    {QStringLiteral("Temporary/x"), QByteArray("t")},
+                    {QStringLiteral("Update.exe.sig"), QByteArray("s")}});
+    EXPECT_EQ(runCheck(), QString());
+    EXPECT_EQ(env.readFile(QStringLiteral("locales/tr.pak")), QByteArray("tr"));
+    EXPECT_EQ(env.readFile(QStringLiteral("locales/setup.ini")), QByteArray("runtime's own"));
+    EXPECT_EQ(env.readFile(QStringLiteral("Temporary/x")), QByteArray("t"));
+    EXPECT_FALSE(env.exists(QStringLiteral("cef.zip")));
+    EXPECT_EQ(env.readFile(QStringLiteral("setup.ini")), settings);
 }
 
 TEST_F(StartupCheckTest, ABrokenVersionLineEndsWithAMessageAfterTheRestOfTheCheck)

@@ -27,8 +27,14 @@ public:
     StartupFixture()
     {
         Application::resetTermination();
-        Shell::setLauncher([this](const QString& target, const QString& parameters) {
+        Shell::setLauncher([this](const QString& target, const QString& parameters, const QString& workingFolder) {
+            if (beforeLaunch)
+                beforeLaunch();
             launched << target << parameters;
+            launchedFrom = workingFolder;
+            // What the system would run: the file at that path as it is at the start.
+            QFile program(target);
+            launchedBytes = program.open(QIODevice::ReadOnly) ? program.readAll() : QByteArray();
             return launchSucceeds;
         });
         loopback.server.Get("/cnn/" + pageName().toStdString() + ".html",
@@ -68,7 +74,7 @@ public:
         writeFile(
             QStringLiteral("setup.ini"),
             QStringLiteral("[Updater]\nUpdaterBaseUrl=%1\nSettingsPageName=%2\nUpdaterPublisher=%3\nTrustStore=%4\n")
-                .arg(loopback.baseUrl(), pageName(), SigningFixtures::publisher(), signing.trustStore())
+                .arg(loopback.baseUrl(), pageName(), SigningFixtures::publisherSubject(), signing.trustStore())
                 .toUtf8());
         {
             SqliteDb db(folder.file(QStringLiteral("erp.db")), SqliteDb::Mode::Create);
@@ -149,6 +155,9 @@ public:
     SigningFixtures& signing = SigningFixtures::instance();
     LoopbackServer loopback;
     QStringList launched; // target, parameters
+    QString launchedFrom; // the working folder
+    QByteArray launchedBytes;
+    std::function<void()> beforeLaunch;
     bool launchSucceeds = true;
 
     std::mutex mutex;

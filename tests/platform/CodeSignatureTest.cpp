@@ -34,49 +34,88 @@ protected:
 
 TEST_F(CodeSignatureTest, AcceptsTheFileSignedByThePublisher)
 {
-    const CodeSignature::Result r = verify(fixtures.signedProgram(Signer::Publisher));
-    EXPECT_TRUE(r.valid) << r.reason.toStdString();
-    EXPECT_EQ(r.signer, SigningFixtures::publisher());
-    EXPECT_TRUE(r.reason.isEmpty());
+    struct Case {
+        const char* name;
+        Signer signer;
+        QString publisher;
+    };
+    const Case cases[] = {
+        {"whole subject", Signer::Publisher, SigningFixtures::publisherSubject()},
+        {"whole subject, another order and spacing", Signer::Publisher,
+         QStringLiteral(" C=TR,L = İstanbul ,O=Tarvik Oto Yazılım A.Ş.+CN=Tarvik Oto Yazılım A.Ş.")},
+        {"whole subject, long names and OIDs", Signer::Publisher,
+         QStringLiteral("commonName=Tarvik Oto Yazılım A.Ş., OID.2.5.4.10=Tarvik Oto Yazılım A.Ş., "
+                        "2.5.4.7=İstanbul, countryName=TR")},
+        {"common name of an older installation", Signer::Publisher, SigningFixtures::publisher()},
+        {"through an intermediate CA for code signing", Signer::ViaIntermediate, SigningFixtures::publisherSubject()},
+    };
+    for (const Case& c : cases) {
+        const CodeSignature::Result r = verify(fixtures.signedProgram(c.signer), c.publisher);
+        EXPECT_TRUE(r.valid) << c.name << ": " << r.reason.toStdString();
+        EXPECT_EQ(r.refusal, CodeSignature::Refusal::None) << c.name;
+        EXPECT_EQ(r.signer, SigningFixtures::publisher()) << c.name;
+        EXPECT_TRUE(r.reason.isEmpty()) << c.name;
+    }
 }
 
-TEST_F(CodeSignatureTest, RejectsEveryOtherFile)
+TEST_F(CodeSignatureTest, RejectsEveryOtherFileSayingWhy)
 {
+    using R = CodeSignature::Refusal;
     const QByteArray good = fixtures.signedProgram(Signer::Publisher);
     QByteArray tamperedCode = good;
     tamperedCode[0x215] = 'X'; // inside the section
     QByteArray tamperedHeader = good;
     tamperedHeader[0x44 + 20 + 40] = 5; // OS version field of the optional header
     QByteArray appended = good + QByteArray("extra");
-    // The signature's digest algorithm (SHA-256) turned into one nobody knows.
+    // The file digest's algorithm (SHA-256, named second: after the message's list of digests) turned into one
+    // nobody knows.
     QByteArray unknownDigest = good;
     const QByteArray sha256 = QByteArray::fromHex("0609608648016503040201");
-    const qsizetype digestAt = unknownDigest.indexOf(sha256, 0x400);
+    const qsizetype digestAt = unknownDigest.indexOf(sha256, unknownDigest.indexOf(sha256, 0x400) + 1);
     ASSERT_GT(digestAt, 0);
     unknownDigest[digestAt + sha256.size() - 1] = char(0x7F);
 
+    const QString subject = SigningFixtures::publisherSubject();
+    const QString name = SigningFixtures::publisher();
     struct Case {
         const char* name;
         QByteArray bytes;
         QString publisher;
+        R refusal;
     };
     const Case cases[] = {
-        {"unsigned", SigningFixtures::unsignedProgram(), SigningFixtures::publisher()},
-        {"tampered code", tamperedCode, SigningFixtures::publisher()},
-        {"tampered header", tamperedHeader, SigningFixtures::publisher()},
-        {"data appended", appended, SigningFixtures::publisher()},
-        {"unknown digest algorithm", unknownDigest, SigningFixtures::publisher()},
-        {"other signer", fixtures.signedProgram(Signer::OtherName), SigningFixtures::publisher()},
-        {"expected name differs", good, QStringLiteral("Tarvik Oto Yazilim A.S.")},
-        {"untrusted root", fixtures.signedProgram(Signer::Untrusted), SigningFixtures::publisher()},
-        {"not for code signing", fixtures.signedProgram(Signer::NotCodeSigning), SigningFixtures::publisher()},
-        {"no extended key usage", fixtures.signedProgram(Signer::NoExtendedUsage), SigningFixtures::publisher()},
-        {"not a program", QByteArray("MZ but nothing else"), SigningFixtures::publisher()},
-        {"empty", QByteArray(), SigningFixtures::publisher()},
+        {"unsigned", SigningFixtures::unsignedProgram(), subject, R::Unsigned},
+        {"tampered code", tamperedCode, subject, R::Changed},
+        {"tampered header", tamperedHeader, subject, R::Changed},
+        {"data appended", appended, subject, R::Changed},
+        {"unknown digest algorithm", unknownDigest, subject, R::UnknownDigest},
+        {"SHA-1", fixtures.signedProgram(Signer::Sha1), name, R::WeakDigest},
+        {"other signer", fixtures.signedProgram(Signer::OtherName), name, R::WrongPublisher},
+        {"expected name differs", good, QStringLiteral("Tarvik Oto Yazilim A.S."), R::WrongPublisher},
+        {"a part of the name", good, QStringLiteral("Tarvik Oto"), R::WrongPublisher},
+        {"same common name, other organisation", fixtures.signedProgram(Signer::OtherOrganisation), subject,
+         R::WrongPublisher},
+        {"subject holding the publisher's and more", fixtures.signedProgram(Signer::ExtraAttribute), subject,
+         R::WrongPublisher},
+        {"subject lacking one of the named", good, QStringLiteral("CN=%1, O=%1, L=İstanbul").arg(name),
+         R::WrongPublisher},
+        {"common name alone as a subject", good, QStringLiteral("CN=") + name, R::WrongPublisher},
+        {"second common name", fixtures.signedProgram(Signer::TwoCommonNames), name, R::WrongPublisher},
+        {"unreadable publisher setting", good, QStringLiteral("CN=%1, =TR").arg(name), R::WrongPublisher},
+        {"untrusted root", fixtures.signedProgram(Signer::Untrusted), subject, R::Untrusted},
+        {"intermediate not allowed to sign certificates", fixtures.signedProgram(Signer::ViaNonCaIntermediate), name,
+         R::IssuerNotCa},
+        {"intermediate for e-mail only", fixtures.signedProgram(Signer::ViaMailIntermediate), name,
+         R::NotForCodeSigning},
+        {"not for code signing", fixtures.signedProgram(Signer::NotCodeSigning), name, R::NotForCodeSigning},
+        {"no extended key usage", fixtures.signedProgram(Signer::NoExtendedUsage), name, R::NotForCodeSigning},
+        {"not a program", QByteArray("MZ but nothing else"), subject, R::NotAProgram},
+        {"empty", QByteArray(), subject, R::NotAProgram},
     };
     for (const Case& c : cases) {
         const CodeSignature::Result r = verify(c.bytes, c.publisher);
         EXPECT_FALSE(r.valid) << c.name;
+        EXPECT_EQ(int(r.refusal), int(c.refusal)) << c.name << ": " << r.reason.toStdString();
         EXPECT_FALSE(r.reason.isEmpty()) << c.name;
     }
 }
@@ -122,9 +161,10 @@ TEST_F(CodeSignatureTest, TheSystemStoreDoesNotTrustTheTestRoot)
 
 TEST_F(CodeSignatureTest, AMissingFileIsRejected)
 {
-    EXPECT_FALSE(CodeSignature::verify(dir.filePath(QStringLiteral("none.exe")), SigningFixtures::publisher(),
-                                       fixtures.trustStore())
-                     .valid);
+    const CodeSignature::Result r = CodeSignature::verify(dir.filePath(QStringLiteral("none.exe")),
+                                                          SigningFixtures::publisher(), fixtures.trustStore());
+    EXPECT_FALSE(r.valid);
+    EXPECT_EQ(r.refusal, CodeSignature::Refusal::Unreadable);
 }
 
 } // namespace

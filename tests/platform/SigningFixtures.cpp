@@ -47,26 +47,39 @@ void makeCa(const QString& key, const QString& cert, const QString& name)
                           QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
 }
 
-void makeLeaf(const QString& dir, const QString& base, const QString& caBase, const QString& name, const QString& usage)
+// A certificate for `subject` ("/C=TR/CN=…") issued by the CA `caBase`, with the given extensions.
+void makeCert(const QString& dir, const QString& base, const QString& caBase, const QString& subject,
+              const QString& extensions)
 {
     const QString key = dir + QLatin1Char('/') + base + QStringLiteral(".key");
     const QString csr = dir + QLatin1Char('/') + base + QStringLiteral(".csr");
     const QString cert = dir + QLatin1Char('/') + base + QStringLiteral(".pem");
     const QString ext = dir + QLatin1Char('/') + base + QStringLiteral(".ext");
-    // An empty usage leaves the extended key usage out.
-    QString extensions = QStringLiteral("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n");
-    if (!usage.isEmpty())
-        extensions += QStringLiteral("extendedKeyUsage=%1\n").arg(usage);
     write(ext, extensions.toUtf8());
     run(QStringLiteral("openssl"), QStringList{QStringLiteral("req"), QStringLiteral("-utf8")} + EcKey
                                        + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), csr,
-                                                     QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
+                                                     QStringLiteral("-subj"), subject});
     run(QStringLiteral("openssl"),
         {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"),
          dir + QLatin1Char('/') + caBase + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
          dir + QLatin1Char('/') + caBase + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
          QStringLiteral("-out"), cert, QStringLiteral("-days"), QString::number(SigningFixtures::ValidDays),
          QStringLiteral("-extfile"), ext});
+}
+
+void makeLeaf(const QString& dir, const QString& base, const QString& caBase, const QString& subject,
+              const QString& usage)
+{
+    // An empty usage leaves the extended key usage out.
+    QString extensions = QStringLiteral("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n");
+    if (!usage.isEmpty())
+        extensions += QStringLiteral("extendedKeyUsage=%1\n").arg(usage);
+    makeCert(dir, base, caBase, subject, extensions);
+}
+
+QString commonNameOnly(const QString& name)
+{
+    return QStringLiteral("/CN=") + name;
 }
 
 QString leafBase(SigningFixtures::Signer signer)
@@ -80,6 +93,13 @@ QString leafBase(SigningFixtures::Signer signer)
     case SigningFixtures::Signer::StampedNow: return QStringLiteral("stamped");
     case SigningFixtures::Signer::StampedAfterExpiry: return QStringLiteral("stamped-late");
     case SigningFixtures::Signer::StampedByStranger: return QStringLiteral("stamped-foreign");
+    case SigningFixtures::Signer::OtherOrganisation: return QStringLiteral("other-org");
+    case SigningFixtures::Signer::ExtraAttribute: return QStringLiteral("extra-attribute");
+    case SigningFixtures::Signer::TwoCommonNames: return QStringLiteral("two-names");
+    case SigningFixtures::Signer::ViaIntermediate: return QStringLiteral("via-codeca");
+    case SigningFixtures::Signer::ViaNonCaIntermediate: return QStringLiteral("via-notca");
+    case SigningFixtures::Signer::ViaMailIntermediate: return QStringLiteral("via-mailca");
+    case SigningFixtures::Signer::Sha1: return QStringLiteral("sha1");
     }
     return QString();
 }
@@ -98,28 +118,62 @@ SigningFixtures::SigningFixtures()
     makeCa(path(QStringLiteral("ca.key")), path(QStringLiteral("ca.pem")), QStringLiteral("Tarvik Test Root"));
     makeCa(path(QStringLiteral("foreignca.key")), path(QStringLiteral("foreignca.pem")),
            QStringLiteral("Foreign Root"));
-    makeLeaf(dir, QStringLiteral("publisher"), QStringLiteral("ca"), publisher(), QStringLiteral("codeSigning"));
-    makeLeaf(dir, QStringLiteral("other"), QStringLiteral("ca"), QStringLiteral("Baska Yayinci Ltd."),
-             QStringLiteral("codeSigning"));
-    makeLeaf(dir, QStringLiteral("foreign"), QStringLiteral("foreignca"), publisher(), QStringLiteral("codeSigning"));
-    makeLeaf(dir, QStringLiteral("mail"), QStringLiteral("ca"), publisher(), QStringLiteral("emailProtection"));
-    makeLeaf(dir, QStringLiteral("plain"), QStringLiteral("ca"), publisher(), QString());
+    const QString subject = QStringLiteral("/C=TR/L=İstanbul/O=%1/CN=%1").arg(publisher());
+    const QString codeSigning = QStringLiteral("codeSigning");
+    makeLeaf(dir, QStringLiteral("publisher"), QStringLiteral("ca"), subject, codeSigning);
+    makeLeaf(dir, QStringLiteral("other"), QStringLiteral("ca"), commonNameOnly(QStringLiteral("Baska Yayinci Ltd.")),
+             codeSigning);
+    makeLeaf(dir, QStringLiteral("foreign"), QStringLiteral("foreignca"), subject, codeSigning);
+    makeLeaf(dir, QStringLiteral("mail"), QStringLiteral("ca"), commonNameOnly(publisher()),
+             QStringLiteral("emailProtection"));
+    makeLeaf(dir, QStringLiteral("plain"), QStringLiteral("ca"), commonNameOnly(publisher()), QString());
+    makeLeaf(dir, QStringLiteral("other-org"), QStringLiteral("ca"),
+             QStringLiteral("/C=TR/L=İstanbul/O=Başka Şirket/CN=%1").arg(publisher()), codeSigning);
+    makeLeaf(dir, QStringLiteral("extra-attribute"), QStringLiteral("ca"), subject + QStringLiteral("/OU=Deneme"),
+             codeSigning);
+    makeLeaf(dir, QStringLiteral("two-names"), QStringLiteral("ca"),
+             QStringLiteral("/CN=%1/CN=Sahte Yayıncı").arg(publisher()), codeSigning);
+    // Intermediate CAs below the trusted root, each issuing a code-signing certificate of the publisher.
+    const QString ca = QStringLiteral("basicConstraints=critical,CA:TRUE\n");
+    const QString intermediates[][3] = {
+        {QStringLiteral("codeca"),
+         ca + QStringLiteral("keyUsage=critical,keyCertSign,cRLSign\nextendedKeyUsage=codeSigning\n"),
+         QStringLiteral("via-codeca")},
+        {QStringLiteral("notca"), ca + QStringLiteral("keyUsage=critical,digitalSignature\n"),
+         QStringLiteral("via-notca")},
+        {QStringLiteral("mailca"),
+         ca + QStringLiteral("keyUsage=critical,keyCertSign,cRLSign\nextendedKeyUsage=emailProtection\n"),
+         QStringLiteral("via-mailca")},
+    };
+    for (const auto& [issuer, extensions, leaf] : intermediates) {
+        makeCert(dir, issuer, QStringLiteral("ca"), QStringLiteral("/CN=Ara Sertifika ") + issuer, extensions);
+        makeLeaf(dir, leaf, issuer, subject, codeSigning);
+        // The signature carries the chain up to the root.
+        write(path(leaf + QStringLiteral("-chain.pem")),
+              read(path(leaf + QStringLiteral(".pem"))) + read(path(issuer + QStringLiteral(".pem"))));
+    }
     write(path(QStringLiteral("unsigned.exe")), unsignedProgram());
-    makeLeaf(dir, QStringLiteral("tsa"), QStringLiteral("ca"), QStringLiteral("Tarvik Test Zaman Damgasi"),
-             QStringLiteral("critical,timeStamping"));
-    makeLeaf(dir, QStringLiteral("foreigntsa"), QStringLiteral("foreignca"), QStringLiteral("Foreign Time Stamps"),
-             QStringLiteral("critical,timeStamping"));
-    auto sign = [&](const QString& out, const QString& certBase, const QStringList& extra) {
+    makeLeaf(dir, QStringLiteral("tsa"), QStringLiteral("ca"),
+             commonNameOnly(QStringLiteral("Tarvik Test Zaman Damgasi")), QStringLiteral("critical,timeStamping"));
+    makeLeaf(dir, QStringLiteral("foreigntsa"), QStringLiteral("foreignca"),
+             commonNameOnly(QStringLiteral("Foreign Time Stamps")), QStringLiteral("critical,timeStamping"));
+    auto sign = [&](const QString& out, const QString& certBase, const QStringList& extra,
+                    const QString& digest = QStringLiteral("sha256"), const QString& certs = QString()) {
         run(QStringLiteral("osslsigncode"),
-            QStringList{QStringLiteral("sign"), QStringLiteral("-certs"), path(certBase + QStringLiteral(".pem")),
-                        QStringLiteral("-key"), path(certBase + QStringLiteral(".key")), QStringLiteral("-h"),
-                        QStringLiteral("sha256"), QStringLiteral("-in"), path(QStringLiteral("unsigned.exe")),
-                        QStringLiteral("-out"), path(out + QStringLiteral(".exe"))}
+            QStringList{QStringLiteral("sign"), QStringLiteral("-certs"),
+                        certs.isEmpty() ? path(certBase + QStringLiteral(".pem")) : certs, QStringLiteral("-key"),
+                        path(certBase + QStringLiteral(".key")), QStringLiteral("-h"), digest, QStringLiteral("-in"),
+                        path(QStringLiteral("unsigned.exe")), QStringLiteral("-out"),
+                        path(out + QStringLiteral(".exe"))}
                 + extra);
     };
     for (Signer s :
-         {Signer::Publisher, Signer::OtherName, Signer::Untrusted, Signer::NotCodeSigning, Signer::NoExtendedUsage})
+         {Signer::Publisher, Signer::OtherName, Signer::Untrusted, Signer::NotCodeSigning, Signer::NoExtendedUsage,
+          Signer::OtherOrganisation, Signer::ExtraAttribute, Signer::TwoCommonNames})
         sign(leafBase(s), leafBase(s), {});
+    for (Signer s : {Signer::ViaIntermediate, Signer::ViaNonCaIntermediate, Signer::ViaMailIntermediate})
+        sign(leafBase(s), leafBase(s), {}, QStringLiteral("sha256"), path(leafBase(s) + QStringLiteral("-chain.pem")));
+    sign(leafBase(Signer::Sha1), QStringLiteral("publisher"), {}, QStringLiteral("sha1"));
     // osslsigncode's own time-stamping authority: the token is made locally with the given key.
     auto stampedBy = [&](const QString& tsa, qint64 at) {
         return QStringList{QStringLiteral("-TSA-certs"), path(tsa + QStringLiteral(".pem")),
