@@ -4,6 +4,8 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -22,6 +24,38 @@ QString odbcQuoted(const QString& key, const QString& value)
                                            "SQL Server sürücüsü bu karakteri okuyamaz.")
                                 .arg(key));
     return key + QStringLiteral("={") + value + QStringLiteral("};");
+}
+
+QString encryptionValue(InstallSettings::Encryption encryption)
+{
+    switch (encryption) {
+    case InstallSettings::Encryption::Request: return QStringLiteral("request");
+    case InstallSettings::Encryption::Off: return QStringLiteral("off");
+    case InstallSettings::Encryption::Require: break;
+    }
+    return QStringLiteral("require");
+}
+
+// Points FreeTDS at a configuration file of this run holding the CA file; an empty text points it back at
+// the system's configuration.
+void useFreeTdsConfiguration(const QString& text)
+{
+    static QTemporaryDir folder;
+    static bool pointed = false;
+    if (text.isEmpty()) {
+        if (pointed)
+            qunsetenv("FREETDSCONF");
+        pointed = false;
+        return;
+    }
+    const QString path = folder.filePath(QStringLiteral("freetds.conf"));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(text.toUtf8()) != text.toUtf8().size() || !file.flush())
+        throw DatabaseError(QStringLiteral("Veritabanı bağlantısının güvenlik ayarları yazılamadı: %1")
+                                .arg(QDir::toNativeSeparators(path)));
+    qputenv("FREETDSCONF", QFile::encodeName(path));
+    pointed = true;
 }
 
 } // namespace
@@ -61,8 +95,22 @@ QString Connection::odbcConnectionString(const ConnectionSettings& s)
         text += odbcQuoted(QStringLiteral("PORT"), port);
     text += odbcQuoted(QStringLiteral("DATABASE"), s.initialCatalog) + odbcQuoted(QStringLiteral("UID"), s.userId)
             + odbcQuoted(QStringLiteral("PWD"), s.password) + odbcQuoted(QStringLiteral("WSID"), s.workstationId)
-            + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;");
+            + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;")
+            // SQL Server encrypts with the certificate it makes itself unless it has one of its own: the link is
+            // encrypted unless the installation lowers it for an old server.
+            + QStringLiteral("Encryption=") + encryptionValue(s.encryption) + QStringLiteral(";");
     return text;
+}
+
+QString Connection::freeTdsConfiguration(const ConnectionSettings& s)
+{
+    if (s.caFile.isEmpty() || s.encryption == InstallSettings::Encryption::Off)
+        return QString();
+    // One line per value: a line break would start a setting of its own.
+    if (s.caFile.contains(u'\n') || s.caFile.contains(u'\r'))
+        throw DatabaseError(QStringLiteral("Kurulum ayarındaki CaFile dosya adı geçersiz."));
+    return QStringLiteral("[global]\n\tca file = ") + s.caFile
+           + QStringLiteral("\n\tcheck certificate hostname = yes\n");
 }
 
 void Connection::configure(const ConnectionSettings& settings)
@@ -85,14 +133,25 @@ void Connection::open()
         QString path = source.mid(EmbeddedPrefix.size());
         if (QDir::isRelativePath(path))
             path = ProgramFolder::filePath(path);
+        // Only a demo installation or a test registers the embedded engine: a settings page alone never turns
+        // an installed client to a local file.
         if (!embeddedFactory())
-            throw DatabaseError(QStringLiteral("Gömülü ERP veritabanı bu kurulumda kullanılamıyor: ") + path);
+            throw DatabaseError(QStringLiteral(
+                "Ayar sayfası bir yerel veritabanı dosyası (sqlite:) gösteriyor; program yalnızca dağıtıcının "
+                "veritabanına bağlanır. Lütfen Tarvik Oto yetkilisi ile iletişime geçiniz."));
         engine = embeddedFactory()(path);
     } else {
-        engine = std::make_unique<OdbcEngine>(odbcConnectionString(m_settings), ConnectionTimeoutSeconds);
+        const QString attributes = odbcConnectionString(m_settings);
+        if (!m_settings.caFile.isEmpty() && !QFile::exists(m_settings.caFile))
+            throw DatabaseError(QStringLiteral("Veritabanı sunucusunun sertifikasını doğrulayacak dosya bulunamadı: "
+                                               "%1 (setup.ini, [Database] CaFile).")
+                                    .arg(QDir::toNativeSeparators(m_settings.caFile)));
+        useFreeTdsConfiguration(freeTdsConfiguration(m_settings));
+        engine = std::make_unique<OdbcEngine>(attributes, ConnectionTimeoutSeconds);
     }
     openWith(std::move(engine));
     m_openFailed = false;
+    m_connectionString.clear();
 }
 
 void Connection::setEmbeddedEngineFactory(EmbeddedEngineFactory factory)

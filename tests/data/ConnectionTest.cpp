@@ -36,21 +36,86 @@ TEST(Connection, OdbcAttributesAreQuotedSoValuesCannotAddAttributes)
     const QuotingCase cases[] = {
         {"sql.example", "gizli",
          "DRIVER={FreeTDS};SERVER={sql.example};DATABASE={TARVIK};UID={b2b};PWD={gizli};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
         {"sql.example,1533", "a;b=c",
          "DRIVER={FreeTDS};SERVER={sql.example};PORT={1533};DATABASE={TARVIK};UID={b2b};PWD={a;b=c};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
         {"srv\\INST", "x;SERVER=evil;{", // an opening brace is harmless inside the quotes
          "DRIVER={FreeTDS};SERVER={srv\\INST};DATABASE={TARVIK};UID={b2b};PWD={x;SERVER=evil;{};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
         {"sql.example", "şifreĞ",
          "DRIVER={FreeTDS};SERVER={sql.example};DATABASE={TARVIK};UID={b2b};PWD={şifreĞ};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
     };
     for (const QuotingCase& c : cases)
         EXPECT_EQ(
             Connection::odbcConnectionString(settings(QString::fromUtf8(c.server), QString::fromUtf8(c.password))),
             QString::fromUtf8(c.expected));
+}
+
+// The installation's [Database] keys: encrypted unless lowered; a CA file reaches FreeTDS through its
+// configuration file (its attributes have no key for one), with the host name checked.
+TEST(Connection, TheInstallationDecidesTheLinksEncryptionAndItsCertificateCheck)
+{
+    using E = InstallSettings::Encryption;
+    struct Case {
+        E encryption;
+        const char* caFile;
+        const char* attributesEnd;
+        const char* configuration;
+    };
+    const Case cases[] = {
+        {E::Require, "", "TDS_Version=7.4;Encryption=require;", ""},
+        {E::Request, "", "TDS_Version=7.4;Encryption=request;", ""},
+        {E::Off, "", "TDS_Version=7.4;Encryption=off;", ""},
+        {E::Require, "/opt/tarvik/sql-ca.pem", "TDS_Version=7.4;Encryption=require;",
+         "[global]\n\tca file = /opt/tarvik/sql-ca.pem\n\tcheck certificate hostname = yes\n"},
+        {E::Request, "/opt/tarvik/sql ca.pem", "TDS_Version=7.4;Encryption=request;",
+         "[global]\n\tca file = /opt/tarvik/sql ca.pem\n\tcheck certificate hostname = yes\n"},
+        {E::Off, "/opt/tarvik/sql-ca.pem", "TDS_Version=7.4;Encryption=off;", ""}, // nothing to verify
+    };
+    for (const Case& c : cases) {
+        ConnectionSettings s = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
+        s.encryption = c.encryption;
+        s.caFile = QString::fromUtf8(c.caFile);
+        const QString attributes = Connection::odbcConnectionString(s);
+        EXPECT_TRUE(attributes.endsWith(QString::fromUtf8(c.attributesEnd))) << attributes.toStdString();
+        EXPECT_EQ(attributes.count(QStringLiteral("Encryption=")), 1) << attributes.toStdString();
+        EXPECT_EQ(Connection::freeTdsConfiguration(s), QString::fromUtf8(c.configuration)) << c.caFile;
+    }
+    ConnectionSettings broken = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
+    broken.caFile = QStringLiteral("/opt/ca.pem\n\tcheck certificate hostname = no");
+    EXPECT_THROW(Connection::freeTdsConfiguration(broken), DatabaseError);
+}
+
+// A named CA file that is not there stops the open before the driver is asked, with a message naming the key.
+TEST(Connection, AMissingCaFileIsNamedBeforeTheServerIsAsked)
+{
+    ConnectionSettings s = settings(QStringLiteral("127.0.0.1,1"), QStringLiteral("gizli"));
+    s.caFile = QStringLiteral("/nonexistent/sql-ca.pem");
+    Connection c(QStringLiteral("VelmData"));
+    c.configure(s);
+    try {
+        c.open();
+        FAIL() << "opened without the CA file";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.text().indexOf(QStringLiteral("/nonexistent/sql-ca.pem")), -1) << e.text().toStdString();
+        EXPECT_NE(e.text().indexOf(QStringLiteral("CaFile")), -1) << e.text().toStdString();
+    }
+}
+
+// The ADO-form text holds the password in clear: nothing keeps it once the connection is open.
+TEST(Connection, TheTextWithThePasswordIsGoneOnceOpen)
+{
+    DataFixture fx(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    ConnectionSettings s = fx.settings();
+    s.password = QStringLiteral("Parola-8812");
+    Connection c(QStringLiteral("VelmData"));
+    c.configure(s);
+    EXPECT_NE(c.connectionString().indexOf(QStringLiteral("Password=Parola-8812;")), -1);
+    c.open();
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_EQ(c.connectionString(), QString());
 }
 
 TEST(Connection, AClosingBraceIsRefusedWithoutShowingTheValue)

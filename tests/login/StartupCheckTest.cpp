@@ -71,9 +71,8 @@ TEST_F(StartupCheckTest, FirstRunOpensTheConnectionAndFetchesTheFilesSecondRunFe
     QLocale::setDefault(QLocale::c());
 
     EXPECT_TRUE(connection.isOpen());
-    EXPECT_NE(connection.connectionString().indexOf(
-                  QStringLiteral(";User ID=b2b;Initial Catalog=ERP;Data Source=sqlite:erp.db;")),
-              -1);
+    // The text with the password was set on the connection and dropped once it opened.
+    EXPECT_EQ(connection.connectionString(), QString());
     EXPECT_EQ(captions, QStringList{QStringLiteral("Tarvik Oto B2B v2,74")});
     EXPECT_FALSE(Application::isTerminating());
     EXPECT_TRUE(env.launched.isEmpty());
