@@ -138,7 +138,7 @@ TEST(SettingsPage, HttpsIsCheckedAgainstTheInstallationsVendorAuthorities)
     env.writeFile(QStringLiteral("setup.ini"), updater);
     try {
         SettingsPage::fetch(InstallSettings::load());
-    } catch (const Http::Error& e) {
+    } catch (const Failure& e) {
         untrusted = e.text();
     }
     QStringList lines;
@@ -153,7 +153,7 @@ TEST(SettingsPage, HttpsIsCheckedAgainstTheInstallationsVendorAuthorities)
     env.writeFile(QStringLiteral("setup.ini"), updater + "VendorCaFile=missing-ca.pem\n");
     try {
         SettingsPage::fetch(InstallSettings::load());
-    } catch (const InstallSettings::Error& e) {
+    } catch (const Failure& e) {
         unreadable = e.text();
     }
     Http::setExtraCaCertificates(QString());
@@ -163,7 +163,8 @@ TEST(SettingsPage, HttpsIsCheckedAgainstTheInstallationsVendorAuthorities)
     EXPECT_NE(untrusted.indexOf(QStringLiteral("güvenli bağlantı kurulamadı")), -1) << untrusted.toStdString();
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(DecodeText64(lines.at(3)), StartupFixture::databasePassword());
-    EXPECT_NE(unreadable.indexOf(QStringLiteral("VendorCaFile")), -1) << unreadable.toStdString();
+    EXPECT_NE(unreadable.indexOf(QStringLiteral("missing-ca.pem (setup.ini, [Updater] VendorCaFile)")), -1)
+        << unreadable.toStdString();
 }
 
 // The login window: the page at creation, the check at first activation, the captions, the notice.
