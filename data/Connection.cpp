@@ -36,6 +36,41 @@ QString encryptionValue(InstallSettings::Encryption encryption)
     return QStringLiteral("require");
 }
 
+// The section of the configuration file FreeTDS is pointed at when the server's certificate is verified.
+const QString FreeTdsSection = QStringLiteral("tarvik-b2b");
+
+struct ServerAddress {
+    QString server; // host, or host\instance
+    QString port;
+};
+
+// SQL Server writes "server,port"; FreeTDS takes the port as its own attribute.
+ServerAddress serverAddress(const QString& dataSource)
+{
+    ServerAddress address{dataSource.trimmed(), QString()};
+    if (address.server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
+        address.server = address.server.mid(4);
+    const int comma = address.server.lastIndexOf(u',');
+    if (comma > 0) {
+        address.port = address.server.mid(comma + 1).trimmed();
+        address.server = address.server.left(comma).trimmed();
+    }
+    return address;
+}
+
+bool verifiesCertificate(const ConnectionSettings& s)
+{
+    return !s.caFile.isEmpty() && s.encryption != InstallSettings::Encryption::Off;
+}
+
+// One line per value: a line break in a value would start a setting of its own.
+QString confLine(const QString& key, const QString& value)
+{
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        throw DatabaseError(QStringLiteral("Bağlantı ayarındaki %1 değeri satır sonu içeriyor.").arg(key));
+    return QStringLiteral("\t") + key + QStringLiteral(" = ") + value + QStringLiteral("\n");
+}
+
 // Points FreeTDS at a configuration file of this run holding the CA file; an empty text points it back at
 // the system's configuration.
 void useFreeTdsConfiguration(const QString& text)
@@ -80,19 +115,16 @@ QString Connection::adoConnectionString(const ConnectionSettings& s)
 
 QString Connection::odbcConnectionString(const ConnectionSettings& s)
 {
-    // SQL Server writes "server,port"; FreeTDS takes the port as its own attribute.
-    QString server = s.dataSource.trimmed();
-    if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
-        server = server.mid(4);
-    QString port;
-    const int comma = server.lastIndexOf(u',');
-    if (comma > 0) {
-        port = server.mid(comma + 1).trimmed();
-        server = server.left(comma).trimmed();
-    }
-    QString text = QStringLiteral("DRIVER={FreeTDS};") + odbcQuoted(QStringLiteral("SERVER"), server);
-    if (!port.isEmpty())
-        text += odbcQuoted(QStringLiteral("PORT"), port);
+    const ServerAddress address = serverAddress(s.dataSource);
+    // With a CA file the server is named through the configuration file's section (its host is there): FreeTDS
+    // reads a configuration file only for a server named that way, and a CA file only from one.
+    QString text = QStringLiteral("DRIVER={FreeTDS};");
+    if (verifiesCertificate(s))
+        text += QStringLiteral("SERVERNAME={") + FreeTdsSection + QStringLiteral("};");
+    else
+        text += odbcQuoted(QStringLiteral("SERVER"), address.server);
+    if (!address.port.isEmpty())
+        text += odbcQuoted(QStringLiteral("PORT"), address.port);
     text += odbcQuoted(QStringLiteral("DATABASE"), s.initialCatalog) + odbcQuoted(QStringLiteral("UID"), s.userId)
             + odbcQuoted(QStringLiteral("PWD"), s.password) + odbcQuoted(QStringLiteral("WSID"), s.workstationId)
             + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;")
@@ -104,13 +136,22 @@ QString Connection::odbcConnectionString(const ConnectionSettings& s)
 
 QString Connection::freeTdsConfiguration(const ConnectionSettings& s)
 {
-    if (s.caFile.isEmpty() || s.encryption == InstallSettings::Encryption::Off)
+    if (!verifiesCertificate(s))
         return QString();
-    // One line per value: a line break would start a setting of its own.
-    if (s.caFile.contains(u'\n') || s.caFile.contains(u'\r'))
-        throw DatabaseError(QStringLiteral("Kurulum ayarındaki CaFile dosya adı geçersiz."));
-    return QStringLiteral("[global]\n\tca file = ") + s.caFile
-           + QStringLiteral("\n\tcheck certificate hostname = yes\n");
+    const ServerAddress address = serverAddress(s.dataSource);
+    QString host = address.server;
+    QString instance;
+    const int slash = host.indexOf(u'\\');
+    if (slash >= 0) {
+        instance = host.mid(slash + 1);
+        host = host.left(slash);
+    }
+    QString text =
+        QStringLiteral("[") + FreeTdsSection + QStringLiteral("]\n") + confLine(QStringLiteral("host"), host);
+    if (!instance.isEmpty())
+        text += confLine(QStringLiteral("instance"), instance);
+    return text + confLine(QStringLiteral("ca file"), s.caFile)
+           + QStringLiteral("\tcheck certificate hostname = yes\n");
 }
 
 void Connection::configure(const ConnectionSettings& settings)

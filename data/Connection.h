@@ -37,8 +37,9 @@ public:
     // The ODBC attributes for FreeTDS, each value quoted the ODBC way. Throws DatabaseError for a value
     // FreeTDS cannot read (one containing "}").
     static QString odbcConnectionString(const ConnectionSettings& settings);
-    // FreeTDS reads a CA file from its configuration file only, not from the attributes: the text of the one
-    // the connection points FreeTDS at (FREETDSCONF) when the installation names a CA file; empty otherwise.
+    // FreeTDS reads a CA file only from its configuration file, and reads that file only for a server named
+    // by its section: when the installation names a CA file, the text of the file the connection points FreeTDS
+    // at (FREETDSCONF), whose section holds the host, the CA file and the host-name check; empty otherwise.
     static QString freeTdsConfiguration(const ConnectionSettings& settings);
 
     void configure(const ConnectionSettings& settings);

@@ -53,35 +53,46 @@ TEST(Connection, OdbcAttributesAreQuotedSoValuesCannotAddAttributes)
             QString::fromUtf8(c.expected));
 }
 
-// The installation's [Database] keys: encrypted unless lowered; a CA file reaches FreeTDS through its
-// configuration file (its attributes have no key for one), with the host name checked.
+// The installation's [Database] keys: encrypted unless lowered. FreeTDS reads a CA file only from its
+// configuration file, and that file only for a server named by its section: with a CA file the server is
+// named by the section, which holds the host (and instance), the CA file and the host-name check.
 TEST(Connection, TheInstallationDecidesTheLinksEncryptionAndItsCertificateCheck)
 {
     using E = InstallSettings::Encryption;
     struct Case {
+        const char* server;
         E encryption;
         const char* caFile;
-        const char* attributesEnd;
+        const char* attributes;
         const char* configuration;
     };
+    const char* rest = "DATABASE={TARVIK};UID={b2b};PWD={gizli};WSID={BAYI-PC};APP={Tarvik Oto B2B};"
+                       "ClientCharset=UTF-8;TDS_Version=7.4;";
     const Case cases[] = {
-        {E::Require, "", "TDS_Version=7.4;Encryption=require;", ""},
-        {E::Request, "", "TDS_Version=7.4;Encryption=request;", ""},
-        {E::Off, "", "TDS_Version=7.4;Encryption=off;", ""},
-        {E::Require, "/opt/tarvik/sql-ca.pem", "TDS_Version=7.4;Encryption=require;",
-         "[global]\n\tca file = /opt/tarvik/sql-ca.pem\n\tcheck certificate hostname = yes\n"},
-        {E::Request, "/opt/tarvik/sql ca.pem", "TDS_Version=7.4;Encryption=request;",
-         "[global]\n\tca file = /opt/tarvik/sql ca.pem\n\tcheck certificate hostname = yes\n"},
-        {E::Off, "/opt/tarvik/sql-ca.pem", "TDS_Version=7.4;Encryption=off;", ""}, // nothing to verify
+        {"sql.example", E::Require, "", "SERVER={sql.example};%1Encryption=require;", ""},
+        {"sql.example", E::Request, "", "SERVER={sql.example};%1Encryption=request;", ""},
+        {"sql.example", E::Off, "", "SERVER={sql.example};%1Encryption=off;", ""},
+        {"sql.example", E::Require, "/opt/tarvik/sql-ca.pem", "SERVERNAME={tarvik-b2b};%1Encryption=require;",
+         "[tarvik-b2b]\n\thost = sql.example\n\tca file = /opt/tarvik/sql-ca.pem\n"
+         "\tcheck certificate hostname = yes\n"},
+        {"sql.example,1533", E::Require, "/opt/tarvik/sql ca.pem",
+         "SERVERNAME={tarvik-b2b};PORT={1533};%1Encryption=require;",
+         "[tarvik-b2b]\n\thost = sql.example\n\tca file = /opt/tarvik/sql ca.pem\n"
+         "\tcheck certificate hostname = yes\n"},
+        {"srv\\INST", E::Request, "/opt/ca.pem", "SERVERNAME={tarvik-b2b};%1Encryption=request;",
+         "[tarvik-b2b]\n\thost = srv\n\tinstance = INST\n\tca file = /opt/ca.pem\n"
+         "\tcheck certificate hostname = yes\n"},
+        // Nothing to verify on a link that is not encrypted.
+        {"sql.example", E::Off, "/opt/tarvik/sql-ca.pem", "SERVER={sql.example};%1Encryption=off;", ""},
     };
     for (const Case& c : cases) {
-        ConnectionSettings s = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
+        ConnectionSettings s = settings(QString::fromUtf8(c.server), QStringLiteral("gizli"));
         s.encryption = c.encryption;
         s.caFile = QString::fromUtf8(c.caFile);
-        const QString attributes = Connection::odbcConnectionString(s);
-        EXPECT_TRUE(attributes.endsWith(QString::fromUtf8(c.attributesEnd))) << attributes.toStdString();
-        EXPECT_EQ(attributes.count(QStringLiteral("Encryption=")), 1) << attributes.toStdString();
-        EXPECT_EQ(Connection::freeTdsConfiguration(s), QString::fromUtf8(c.configuration)) << c.caFile;
+        EXPECT_EQ(Connection::odbcConnectionString(s).toStdString(),
+                  (QStringLiteral("DRIVER={FreeTDS};") + QString::fromUtf8(c.attributes).arg(QString::fromUtf8(rest)))
+                      .toStdString());
+        EXPECT_EQ(Connection::freeTdsConfiguration(s).toStdString(), std::string(c.configuration)) << c.caFile;
     }
     ConnectionSettings broken = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
     broken.caFile = QStringLiteral("/opt/ca.pem\n\tcheck certificate hostname = no");
