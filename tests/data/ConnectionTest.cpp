@@ -2,9 +2,12 @@
 #include "data/OdbcEngine.h"
 #include "data/SqlText.h"
 #include "tests/data/DataFixture.h"
+#include "tests/data/TdsTlsResponder.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +100,56 @@ TEST(Connection, TheInstallationDecidesTheLinksEncryptionAndItsCertificateCheck)
     ConnectionSettings broken = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
     broken.caFile = QStringLiteral("/opt/ca.pem\n\tcheck certificate hostname = no");
     EXPECT_THROW(Connection::freeTdsConfiguration(broken), DatabaseError);
+}
+
+// Against a server's pre-login and TLS handshake on loopback: the link is encrypted without a CA file (the
+// certificate is taken as it comes), and with one only a certificate the named authority vouches for is taken.
+TEST(Connection, WithACaFileOnlyACertificateOfThatAuthorityIsTaken)
+{
+    QTemporaryDir dir;
+    auto makeCertificate = [&](const QString& name) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir.filePath(name + QStringLiteral(".key")),
+                       QStringLiteral("-out"), dir.filePath(name + QStringLiteral(".pem")), QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    };
+    ASSERT_TRUE(makeCertificate(QStringLiteral("server")));
+    ASSERT_TRUE(makeCertificate(QStringLiteral("stranger")));
+
+    using E = InstallSettings::Encryption;
+    struct Case {
+        E encryption;
+        const char* caFile; // below dir; empty: none
+        int asked;          // the client's pre-login ENCRYPTION option: 1 on, 0 off, 2 not supported
+        int handshake;      // 1 completed, 0 refused by the client, -1 not looked at
+    };
+    const Case cases[] = {
+        {E::Require, "", 1, 1},
+        {E::Require, "server.pem", 1, 1},
+        {E::Require, "stranger.pem", 1, 0},
+        {E::Request, "stranger.pem", 0, 0},
+        {E::Off, "", 2, -1}, // what a client does when a server insists regardless is the driver's affair
+    };
+    for (const Case& c : cases) {
+        TdsTlsResponder server(dir.filePath(QStringLiteral("server.pem")), dir.filePath(QStringLiteral("server.key")));
+        ConnectionSettings s = settings(QStringLiteral("127.0.0.1,%1").arg(server.port()), QStringLiteral("gizli"));
+        s.encryption = c.encryption;
+        if (*c.caFile)
+            s.caFile = dir.filePath(QString::fromUtf8(c.caFile));
+        Connection connection(QStringLiteral("VelmData"));
+        connection.configure(s);
+        EXPECT_THROW(connection.open(), DatabaseError) << c.caFile; // the login is never answered
+        const bool completed = server.handshakeCompleted();
+        if (c.handshake >= 0) {
+            EXPECT_EQ(completed, c.handshake == 1) << int(c.encryption) << " " << c.caFile;
+        }
+        EXPECT_EQ(server.clientEncryption(), c.asked) << int(c.encryption) << " " << c.caFile;
+    }
 }
 
 // A named CA file that is not there stops the open before the driver is asked, with a message naming the key.
