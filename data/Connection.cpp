@@ -4,6 +4,8 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -22,6 +24,73 @@ QString odbcQuoted(const QString& key, const QString& value)
                                            "SQL Server sürücüsü bu karakteri okuyamaz.")
                                 .arg(key));
     return key + QStringLiteral("={") + value + QStringLiteral("};");
+}
+
+QString encryptionValue(InstallSettings::Encryption encryption)
+{
+    switch (encryption) {
+    case InstallSettings::Encryption::Request: return QStringLiteral("request");
+    case InstallSettings::Encryption::Off: return QStringLiteral("off");
+    case InstallSettings::Encryption::Require: break;
+    }
+    return QStringLiteral("require");
+}
+
+// The section of the configuration file FreeTDS is pointed at when the server's certificate is verified.
+const QString FreeTdsSection = QStringLiteral("tarvik-b2b");
+
+struct ServerAddress {
+    QString server; // host, or host\instance
+    QString port;
+};
+
+// SQL Server writes "server,port"; FreeTDS takes the port as its own attribute.
+ServerAddress serverAddress(const QString& dataSource)
+{
+    ServerAddress address{dataSource.trimmed(), QString()};
+    if (address.server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
+        address.server = address.server.mid(4);
+    const int comma = address.server.lastIndexOf(u',');
+    if (comma > 0) {
+        address.port = address.server.mid(comma + 1).trimmed();
+        address.server = address.server.left(comma).trimmed();
+    }
+    return address;
+}
+
+bool verifiesCertificate(const ConnectionSettings& s)
+{
+    return !s.caFile.isEmpty() && s.encryption != InstallSettings::Encryption::Off;
+}
+
+// One line per value: a line break in a value would start a setting of its own.
+QString confLine(const QString& key, const QString& value)
+{
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        throw DatabaseError(QStringLiteral("Bağlantı ayarındaki %1 değeri satır sonu içeriyor.").arg(key));
+    return QStringLiteral("\t") + key + QStringLiteral(" = ") + value + QStringLiteral("\n");
+}
+
+// Points FreeTDS at a configuration file of this run holding the CA file; an empty text points it back at
+// the system's configuration.
+void useFreeTdsConfiguration(const QString& text)
+{
+    static QTemporaryDir folder;
+    static bool pointed = false;
+    if (text.isEmpty()) {
+        if (pointed)
+            qunsetenv("FREETDSCONF");
+        pointed = false;
+        return;
+    }
+    const QString path = folder.filePath(QStringLiteral("freetds.conf"));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(text.toUtf8()) != text.toUtf8().size() || !file.flush())
+        throw DatabaseError(QStringLiteral("Veritabanı bağlantısının güvenlik ayarları yazılamadı: %1")
+                                .arg(QDir::toNativeSeparators(path)));
+    qputenv("FREETDSCONF", QFile::encodeName(path));
+    pointed = true;
 }
 
 } // namespace
@@ -46,23 +115,43 @@ QString Connection::adoConnectionString(const ConnectionSettings& s)
 
 QString Connection::odbcConnectionString(const ConnectionSettings& s)
 {
-    // SQL Server writes "server,port"; FreeTDS takes the port as its own attribute.
-    QString server = s.dataSource.trimmed();
-    if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
-        server = server.mid(4);
-    QString port;
-    const int comma = server.lastIndexOf(u',');
-    if (comma > 0) {
-        port = server.mid(comma + 1).trimmed();
-        server = server.left(comma).trimmed();
-    }
-    QString text = QStringLiteral("DRIVER={FreeTDS};") + odbcQuoted(QStringLiteral("SERVER"), server);
-    if (!port.isEmpty())
-        text += odbcQuoted(QStringLiteral("PORT"), port);
+    const ServerAddress address = serverAddress(s.dataSource);
+    // With a CA file the server is named through the configuration file's section (its host is there): FreeTDS
+    // reads a configuration file only for a server named that way, and a CA file only from one.
+    QString text = QStringLiteral("DRIVER={FreeTDS};");
+    if (verifiesCertificate(s))
+        text += QStringLiteral("SERVERNAME={") + FreeTdsSection + QStringLiteral("};");
+    else
+        text += odbcQuoted(QStringLiteral("SERVER"), address.server);
+    if (!address.port.isEmpty())
+        text += odbcQuoted(QStringLiteral("PORT"), address.port);
     text += odbcQuoted(QStringLiteral("DATABASE"), s.initialCatalog) + odbcQuoted(QStringLiteral("UID"), s.userId)
             + odbcQuoted(QStringLiteral("PWD"), s.password) + odbcQuoted(QStringLiteral("WSID"), s.workstationId)
-            + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;");
+            + QStringLiteral("APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;")
+            // SQL Server encrypts with the certificate it makes itself unless it has one of its own: the link is
+            // encrypted unless the installation lowers it for an old server.
+            + QStringLiteral("Encryption=") + encryptionValue(s.encryption) + QStringLiteral(";");
     return text;
+}
+
+QString Connection::freeTdsConfiguration(const ConnectionSettings& s)
+{
+    if (!verifiesCertificate(s))
+        return QString();
+    const ServerAddress address = serverAddress(s.dataSource);
+    QString host = address.server;
+    QString instance;
+    const int slash = host.indexOf(u'\\');
+    if (slash >= 0) {
+        instance = host.mid(slash + 1);
+        host = host.left(slash);
+    }
+    QString text =
+        QStringLiteral("[") + FreeTdsSection + QStringLiteral("]\n") + confLine(QStringLiteral("host"), host);
+    if (!instance.isEmpty())
+        text += confLine(QStringLiteral("instance"), instance);
+    return text + confLine(QStringLiteral("ca file"), s.caFile)
+           + QStringLiteral("\tcheck certificate hostname = yes\n");
 }
 
 void Connection::configure(const ConnectionSettings& settings)
@@ -85,14 +174,25 @@ void Connection::open()
         QString path = source.mid(EmbeddedPrefix.size());
         if (QDir::isRelativePath(path))
             path = ProgramFolder::filePath(path);
+        // Only a demo installation or a test registers the embedded engine: a settings page alone never turns
+        // an installed client to a local file.
         if (!embeddedFactory())
-            throw DatabaseError(QStringLiteral("Gömülü ERP veritabanı bu kurulumda kullanılamıyor: ") + path);
+            throw DatabaseError(QStringLiteral(
+                "Ayar sayfası bir yerel veritabanı dosyası (sqlite:) gösteriyor; program yalnızca dağıtıcının "
+                "veritabanına bağlanır. Lütfen Tarvik Oto yetkilisi ile iletişime geçiniz."));
         engine = embeddedFactory()(path);
     } else {
-        engine = std::make_unique<OdbcEngine>(odbcConnectionString(m_settings), ConnectionTimeoutSeconds);
+        const QString attributes = odbcConnectionString(m_settings);
+        if (!m_settings.caFile.isEmpty() && !QFile::exists(m_settings.caFile))
+            throw DatabaseError(QStringLiteral("Veritabanı sunucusunun sertifikasını doğrulayacak dosya bulunamadı: "
+                                               "%1 (setup.ini, [Database] CaFile).")
+                                    .arg(QDir::toNativeSeparators(m_settings.caFile)));
+        useFreeTdsConfiguration(freeTdsConfiguration(m_settings));
+        engine = std::make_unique<OdbcEngine>(attributes, ConnectionTimeoutSeconds);
     }
     openWith(std::move(engine));
     m_openFailed = false;
+    m_connectionString.clear();
 }
 
 void Connection::setEmbeddedEngineFactory(EmbeddedEngineFactory factory)

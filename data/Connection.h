@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "platform/InstallSettings.h"
 
 #include <QObject>
 #include <functional>
@@ -13,6 +14,10 @@ struct ConnectionSettings {
     QString password;
     QString userId;
     QString workstationId; // the computer name
+    // From the installation ([Database] of setup.ini): the link's encryption and the authorities the server's
+    // certificate must chain to (empty: the certificate is not verified).
+    InstallSettings::Encryption encryption = InstallSettings::Encryption::Require;
+    QString caFile = QString();
 };
 
 // The single connection to the distributor's ERP database. It never opens by itself and never asks the
@@ -32,8 +37,14 @@ public:
     // The ODBC attributes for FreeTDS, each value quoted the ODBC way. Throws DatabaseError for a value
     // FreeTDS cannot read (one containing "}").
     static QString odbcConnectionString(const ConnectionSettings& settings);
+    // FreeTDS reads a CA file only from its configuration file, and reads that file only for a server named
+    // by its section: when the installation names a CA file, the text of the file the connection points FreeTDS
+    // at (FREETDSCONF), whose section holds the host, the CA file and the host-name check; empty otherwise.
+    static QString freeTdsConfiguration(const ConnectionSettings& settings);
 
     void configure(const ConnectionSettings& settings);
+    // The ADO-form text of the settings until the connection opens; it holds the password, so it is dropped
+    // once the connection is open.
     QString connectionString() const { return m_connectionString; }
     bool isConfigured() const { return m_configured; }
 

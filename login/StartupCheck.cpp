@@ -89,6 +89,9 @@ void StartupCheck::openConnection(const QStringList& decoded)
     settings.password = decoded.at(3);
     settings.userId = decoded.at(4);
     settings.workstationId = ComputerName::get();
+    const InstallSettings installation = InstallSettings::load();
+    settings.encryption = installation.databaseEncryption;
+    settings.caFile = installation.databaseCaFile;
     m_connection.configure(settings);
     m_connection.open();
 }

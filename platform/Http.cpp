@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -78,9 +79,19 @@ Error::Error(const QUrl& address, const QString& reason)
 {
 }
 
-void setExtraCaCertificates(const QString& pemFile)
+int setExtraCaCertificates(const QString& pemFile)
 {
     extraCertificates() = pemFile.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(pemFile);
+    return int(extraCertificates().size());
+}
+
+bool isLoopback(const QUrl& url)
+{
+    const QString host = url.host();
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
 }
 
 QByteArray get(const QUrl& url, const ProgressHandler& onProgress)

@@ -33,6 +33,10 @@ using ProgressHandler = std::function<void(const Progress&)>;
 QByteArray get(const QUrl& url, const ProgressHandler& onProgress = {});
 
 // An optional extra PEM bundle of trusted roots (tests and private installations); empty: system's only.
-void setExtraCaCertificates(const QString& pemFile);
+// Returns how many certificates the file gave.
+int setExtraCaCertificates(const QString& pemFile);
+
+// The address names this computer (localhost, 127.0.0.0/8, ::1): a request to it never crosses a network.
+bool isLoopback(const QUrl& url);
 
 } // namespace Http

@@ -4,8 +4,29 @@
 
 #include <QString>
 
-// The installation's settings, from "setup.ini" next to the program, section [Updater].
+// The installation's settings, from "setup.ini" next to the program. Every key the program reads:
+//
+//   [Updater]
+//   UpdaterBaseUrl=   scheme and host of the vendor's web server (https; http only to this computer, see below)
+//   SettingsPageName= name of the settings page below "/cnn/"
+//   UpdaterPublisher= the signer an accepted updater must carry: the certificate's whole subject (below)
+//   TrustStore=       PEM bundle of trusted roots for the updater's signature; empty: the system's store
+//   VendorCaFile=     PEM file of the certificate authorities the vendor's https server is checked against,
+//                     besides the system's (a private or demo server); relative to the program's folder
+//   AllowPlainHttp=1  lets the settings page come over plain http from another computer. The page carries the
+//                     database login, so without this key http is accepted from this computer (loopback) only.
+//
+//   [Database]
+//   Encryption=       require (the default): the database link is encrypted or not made; request: encrypted
+//                     when the server offers it (an old server); off: never encrypted
+//   CaFile=           PEM file of the authorities the database server's certificate must chain to; named, the
+//                     certificate and its host name are verified. Relative to the program's folder.
+//   EmbeddedDemo=1    a demo installation: a "sqlite:" data source on the settings page opens the embedded ERP
+//                     file. Without it such a data source is refused; the program uses the distributor's
+//                     database only.
 struct InstallSettings {
+    enum class Encryption { Require, Request, Off };
+
     QString updaterBaseUrl;   // scheme and host of the vendor's web server, no trailing slash
     QString settingsPageName; // name of the settings page below "/cnn/"
     // UpdaterPublisher, the signer an accepted updater must carry: the signing certificate's whole subject as a
@@ -15,7 +36,12 @@ struct InstallSettings {
     // is read as older installations wrote it, the subject's only common name, in full: it still works, but
     // then any certificate of a trusted root with that common name passes.
     QString updaterPublisher;
-    QString trustStore; // PEM bundle of trusted roots for the updater; empty: the system's store
+    QString trustStore;   // PEM bundle of trusted roots for the updater; empty: the system's store
+    QString vendorCaFile; // extra roots for the vendor's https server (absolute path); empty: system's only
+    bool allowPlainHttp = false;
+    Encryption databaseEncryption = Encryption::Require;
+    QString databaseCaFile; // absolute path; empty: the server's certificate is not verified
+    bool embeddedDemo = false;
 
     static QString fileName() { return QStringLiteral("setup.ini"); }
 
@@ -25,6 +51,9 @@ struct InstallSettings {
         using Failure::Failure;
     };
 
-    // Throws Error naming the file (and the key) when it is missing, unreadable or incomplete.
+    // Throws Error naming the file (and the key) when it is missing, unreadable, incomplete or a value is
+    // not one the key takes.
     static InstallSettings load();
+    // The [Database] EmbeddedDemo switch alone, false when the file cannot be read (read before any window).
+    static bool isEmbeddedDemo();
 };

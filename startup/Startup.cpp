@@ -14,12 +14,15 @@
 #include "catalogue/TGorsel.h"
 #include "catalogue/TSearchForm.h"
 #include "catalogue/TStokIncele.h"
+#include "data/Connection.h"
 #include "data/TDM.h"
+#include "erp/EmbeddedEngine.h"
 #include "grid/DataGrid.h"
 #include "login/TLoginForm.h"
 #include "messages/TOneriSikayet.h"
 #include "messages/TSO_Yaz.h"
 #include "orders/TBasketForm.h"
+#include "platform/InstallSettings.h"
 #include "report/TableExport.h"
 #include "toolkit/ErrorBox.h"
 
@@ -62,6 +65,14 @@ QStringList createWindows()
     create(FBanner, created);
     wireMainWindow();
     return created;
+}
+
+bool registerEmbeddedDemo()
+{
+    if (!InstallSettings::isEmbeddedDemo())
+        return false;
+    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
+    return true;
 }
 
 int run()

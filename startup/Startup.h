@@ -13,6 +13,11 @@ QStringList createWindows();
 // Registers the feature windows and hooks of the main window (done by createWindows).
 void wireMainWindow();
 
+// A demo installation (setup.ini: [Database] EmbeddedDemo=1) opens "sqlite:" data sources with the embedded
+// ERP; any other installation refuses them, whatever the settings page says. main() calls it before run();
+// returns whether the embedded engine was registered.
+bool registerEmbeddedDemo();
+
 // Hides the main window, shows the login window modally, then runs the message loop; ends with shutDown().
 int run();
 

@@ -1,7 +1,5 @@
 #include "app/Application.h"
 #include "app/Program.h"
-#include "data/Connection.h"
-#include "erp/EmbeddedEngine.h"
 #include "platform/Clock.h"
 #include "startup/Startup.h"
 #include "toolkit/Dialogs.h"
@@ -15,6 +13,6 @@ int main(int argc, char** argv)
     Dialogs::setApplicationTitle(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
     Fonts::install();
-    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
+    Startup::registerEmbeddedDemo();
     return Startup::run();
 }

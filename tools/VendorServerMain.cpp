@@ -1,13 +1,15 @@
 // vendor-server: the vendor's web server for the demo and the tests. Serves the files below a folder on
 // the loopback interface only.
-//   vendor-server --root DIR [--port P]     (P 0 or missing: a free port)
-// Prints "http://127.0.0.1:PORT" on its first line once it listens; ends on SIGINT or SIGTERM.
+//   vendor-server --root DIR [--port P] [--cert PEM --key PEM]     (P 0 or missing: a free port)
+// With a certificate and its key it serves https (the settings page carries the database login).
+// Prints "http://127.0.0.1:PORT" (or "https://...") on its first line once it listens; ends on SIGINT or SIGTERM.
 #include <httplib.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -23,7 +25,7 @@ void stop(int)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vendor-server --root DIR [--port P]\n");
+    std::fprintf(stderr, "usage: vendor-server --root DIR [--port P] [--cert PEM --key PEM]\n");
     return 2;
 }
 
@@ -32,11 +34,17 @@ int usage()
 int main(int argc, char** argv)
 {
     std::string root;
+    std::string cert;
+    std::string key;
     int port = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
             root = argv[++i];
+        } else if (arg == "--cert" && i + 1 < argc) {
+            cert = argv[++i];
+        } else if (arg == "--key" && i + 1 < argc) {
+            key = argv[++i];
         } else if (arg == "--port" && i + 1 < argc) {
             char* end = nullptr;
             const long p = std::strtol(argv[++i], &end, 10);
@@ -54,7 +62,22 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    httplib::Server server;
+    if (cert.empty() != key.empty())
+        return usage();
+    const bool tls = !cert.empty();
+    std::unique_ptr<httplib::Server> owned;
+    if (tls) {
+        auto secure = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+        if (!secure->is_valid()) {
+            std::fprintf(stderr, "vendor-server: cannot use the certificate %s with the key %s\n", cert.c_str(),
+                         key.c_str());
+            return 2;
+        }
+        owned = std::move(secure);
+    } else {
+        owned = std::make_unique<httplib::Server>();
+    }
+    httplib::Server& server = *owned;
     // Only files below the root; the library refuses paths that climb out of it.
     if (!server.set_mount_point("/", root)) {
         std::fprintf(stderr, "vendor-server: cannot serve %s\n", root.c_str());
@@ -77,7 +100,7 @@ int main(int argc, char** argv)
     g_server = &server;
     std::signal(SIGINT, stop);
     std::signal(SIGTERM, stop);
-    std::printf("http://%s:%d\n", host, port);
+    std::printf("%s://%s:%d\n", tls ? "https" : "http", host, port);
     std::fflush(stdout);
     server.listen_after_bind();
     return 0;

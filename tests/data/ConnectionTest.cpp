@@ -2,9 +2,12 @@
 #include "data/OdbcEngine.h"
 #include "data/SqlText.h"
 #include "tests/data/DataFixture.h"
+#include "tests/data/TdsTlsResponder.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,21 +39,147 @@ TEST(Connection, OdbcAttributesAreQuotedSoValuesCannotAddAttributes)
     const QuotingCase cases[] = {
         {"sql.example", "gizli",
          "DRIVER={FreeTDS};SERVER={sql.example};DATABASE={TARVIK};UID={b2b};PWD={gizli};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
         {"sql.example,1533", "a;b=c",
          "DRIVER={FreeTDS};SERVER={sql.example};PORT={1533};DATABASE={TARVIK};UID={b2b};PWD={a;b=c};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
         {"srv\\INST", "x;SERVER=evil;{", // an opening brace is harmless inside the quotes
          "DRIVER={FreeTDS};SERVER={srv\\INST};DATABASE={TARVIK};UID={b2b};PWD={x;SERVER=evil;{};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
         {"sql.example", "şifreĞ",
          "DRIVER={FreeTDS};SERVER={sql.example};DATABASE={TARVIK};UID={b2b};PWD={şifreĞ};WSID={BAYI-PC};"
-         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;"},
+         "APP={Tarvik Oto B2B};ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require;"},
     };
     for (const QuotingCase& c : cases)
         EXPECT_EQ(
             Connection::odbcConnectionString(settings(QString::fromUtf8(c.server), QString::fromUtf8(c.password))),
             QString::fromUtf8(c.expected));
+}
+
+// The installation's [Database] keys: encrypted unless lowered. FreeTDS reads a CA file only from its
+// configuration file, and that file only for a server named by its section: with a CA file the server is
+// named by the section, which holds the host (and instance), the CA file and the host-name check.
+TEST(Connection, TheInstallationDecidesTheLinksEncryptionAndItsCertificateCheck)
+{
+    using E = InstallSettings::Encryption;
+    struct Case {
+        const char* server;
+        E encryption;
+        const char* caFile;
+        const char* attributes;
+        const char* configuration;
+    };
+    const char* rest = "DATABASE={TARVIK};UID={b2b};PWD={gizli};WSID={BAYI-PC};APP={Tarvik Oto B2B};"
+                       "ClientCharset=UTF-8;TDS_Version=7.4;";
+    const Case cases[] = {
+        {"sql.example", E::Require, "", "SERVER={sql.example};%1Encryption=require;", ""},
+        {"sql.example", E::Request, "", "SERVER={sql.example};%1Encryption=request;", ""},
+        {"sql.example", E::Off, "", "SERVER={sql.example};%1Encryption=off;", ""},
+        {"sql.example", E::Require, "/opt/tarvik/sql-ca.pem", "SERVERNAME={tarvik-b2b};%1Encryption=require;",
+         "[tarvik-b2b]\n\thost = sql.example\n\tca file = /opt/tarvik/sql-ca.pem\n"
+         "\tcheck certificate hostname = yes\n"},
+        {"sql.example,1533", E::Require, "/opt/tarvik/sql ca.pem",
+         "SERVERNAME={tarvik-b2b};PORT={1533};%1Encryption=require;",
+         "[tarvik-b2b]\n\thost = sql.example\n\tca file = /opt/tarvik/sql ca.pem\n"
+         "\tcheck certificate hostname = yes\n"},
+        {"srv\\INST", E::Request, "/opt/ca.pem", "SERVERNAME={tarvik-b2b};%1Encryption=request;",
+         "[tarvik-b2b]\n\thost = srv\n\tinstance = INST\n\tca file = /opt/ca.pem\n"
+         "\tcheck certificate hostname = yes\n"},
+        // Nothing to verify on a link that is not encrypted.
+        {"sql.example", E::Off, "/opt/tarvik/sql-ca.pem", "SERVER={sql.example};%1Encryption=off;", ""},
+    };
+    for (const Case& c : cases) {
+        ConnectionSettings s = settings(QString::fromUtf8(c.server), QStringLiteral("gizli"));
+        s.encryption = c.encryption;
+        s.caFile = QString::fromUtf8(c.caFile);
+        EXPECT_EQ(Connection::odbcConnectionString(s).toStdString(),
+                  (QStringLiteral("DRIVER={FreeTDS};") + QString::fromUtf8(c.attributes).arg(QString::fromUtf8(rest)))
+                      .toStdString());
+        EXPECT_EQ(Connection::freeTdsConfiguration(s).toStdString(), std::string(c.configuration)) << c.caFile;
+    }
+    ConnectionSettings broken = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
+    broken.caFile = QStringLiteral("/opt/ca.pem\n\tcheck certificate hostname = no");
+    EXPECT_THROW(Connection::freeTdsConfiguration(broken), DatabaseError);
+}
+
+// Against a server's pre-login and TLS handshake on loopback: the link is encrypted without a CA file (the
+// certificate is taken as it comes), and with one only a certificate the named authority vouches for is taken.
+TEST(Connection, WithACaFileOnlyACertificateOfThatAuthorityIsTaken)
+{
+    QTemporaryDir dir;
+    auto makeCertificate = [&](const QString& name) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir.filePath(name + QStringLiteral(".key")),
+                       QStringLiteral("-out"), dir.filePath(name + QStringLiteral(".pem")), QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    };
+    ASSERT_TRUE(makeCertificate(QStringLiteral("server")));
+    ASSERT_TRUE(makeCertificate(QStringLiteral("stranger")));
+
+    using E = InstallSettings::Encryption;
+    struct Case {
+        E encryption;
+        const char* caFile; // below dir; empty: none
+        int asked;          // the client's pre-login ENCRYPTION option: 1 on, 0 off, 2 not supported
+        int handshake;      // 1 completed, 0 refused by the client, -1 not looked at
+    };
+    const Case cases[] = {
+        {E::Require, "", 1, 1},
+        {E::Require, "server.pem", 1, 1},
+        {E::Require, "stranger.pem", 1, 0},
+        {E::Request, "stranger.pem", 0, 0},
+        {E::Off, "", 2, -1}, // what a client does when a server insists regardless is the driver's affair
+    };
+    for (const Case& c : cases) {
+        TdsTlsResponder server(dir.filePath(QStringLiteral("server.pem")), dir.filePath(QStringLiteral("server.key")));
+        ConnectionSettings s = settings(QStringLiteral("127.0.0.1,%1").arg(server.port()), QStringLiteral("gizli"));
+        s.encryption = c.encryption;
+        if (*c.caFile)
+            s.caFile = dir.filePath(QString::fromUtf8(c.caFile));
+        Connection connection(QStringLiteral("VelmData"));
+        connection.configure(s);
+        EXPECT_THROW(connection.open(), DatabaseError) << c.caFile; // the login is never answered
+        const bool completed = server.handshakeCompleted();
+        if (c.handshake >= 0) {
+            EXPECT_EQ(completed, c.handshake == 1) << int(c.encryption) << " " << c.caFile;
+        }
+        EXPECT_EQ(server.clientEncryption(), c.asked) << int(c.encryption) << " " << c.caFile;
+    }
+}
+
+// A named CA file that is not there stops the open before the driver is asked, with a message naming the key.
+TEST(Connection, AMissingCaFileIsNamedBeforeTheServerIsAsked)
+{
+    ConnectionSettings s = settings(QStringLiteral("127.0.0.1,1"), QStringLiteral("gizli"));
+    s.caFile = QStringLiteral("/nonexistent/sql-ca.pem");
+    Connection c(QStringLiteral("VelmData"));
+    c.configure(s);
+    try {
+        c.open();
+        FAIL() << "opened without the CA file";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.text().indexOf(QStringLiteral("/nonexistent/sql-ca.pem")), -1) << e.text().toStdString();
+        EXPECT_NE(e.text().indexOf(QStringLiteral("CaFile")), -1) << e.text().toStdString();
+    }
+}
+
+// The ADO-form text holds the password in clear: nothing keeps it once the connection is open.
+TEST(Connection, TheTextWithThePasswordIsGoneOnceOpen)
+{
+    DataFixture fx(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    ConnectionSettings s = fx.settings();
+    s.password = QStringLiteral("Parola-8812");
+    Connection c(QStringLiteral("VelmData"));
+    c.configure(s);
+    EXPECT_NE(c.connectionString().indexOf(QStringLiteral("Password=Parola-8812;")), -1);
+    c.open();
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_EQ(c.connectionString(), QString());
 }
 
 TEST(Connection, AClosingBraceIsRefusedWithoutShowingTheValue)

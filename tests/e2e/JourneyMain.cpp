@@ -5,8 +5,6 @@
 
 #include "app/Application.h"
 #include "app/Program.h"
-#include "data/Connection.h"
-#include "erp/EmbeddedEngine.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "startup/Startup.h"
@@ -41,7 +39,6 @@ int main(int argc, char** argv)
     Dialogs::setApplicationTitle(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
     Fonts::install();
-    Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
 
     QCommandLineParser args;
     args.addPositionalArgument(QStringLiteral("journey"),
@@ -64,6 +61,8 @@ int main(int argc, char** argv)
     const JourneyPlace place{args.value(QStringLiteral("program")), args.value(QStringLiteral("erp")),
                              args.value(QStringLiteral("exports"))};
     ProgramFolder::setPath(place.program);
+    // As the installed program does: the demo installation's own switch lets it open the demo ERP file.
+    Startup::registerEmbeddedDemo();
 
     Journey journey(name, args.value(QStringLiteral("shots")));
     journeys.value(name)(journey, place);

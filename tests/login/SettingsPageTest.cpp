@@ -14,7 +14,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
+#include <QTemporaryDir>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,109 @@ TEST(SettingsPage, FetchesThePageNamedInTheInstallation)
     InstallSettings wrong = InstallSettings::load();
     wrong.settingsPageName = QStringLiteral("YanlisSayfa1");
     EXPECT_THROW(SettingsPage::fetch(wrong), Http::Error);
+}
+
+// The page carries the database login: plain http only to this computer, unless the installation allows it.
+TEST(SettingsPage, PlainHttpToAnotherComputerIsRefusedUnlessTheInstallationAllowsIt)
+{
+    StartupFixture env;
+    const QString port = QString::number(env.loopback.port());
+    struct Case {
+        QString baseUrl;
+        bool allowPlainHttp;
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1:") + port, false, false},
+        {QStringLiteral("http://localhost:") + port, false, false},
+        {QStringLiteral("http://sql.tarvik.invalid"), false, true},
+        {QStringLiteral("http://10.0.0.5:8080"), false, true},
+        {QStringLiteral("http://127.0.0.1.tarvik.invalid"), false, true},
+        {QStringLiteral("http://localhost.tarvik.invalid"), false, true},
+        {QStringLiteral("http://sql.tarvik.invalid"), true, false}, // asked, and the name is not found
+    };
+    for (const Case& c : cases) {
+        InstallSettings settings = InstallSettings::load();
+        settings.updaterBaseUrl = c.baseUrl;
+        settings.allowPlainHttp = c.allowPlainHttp;
+        QString failure;
+        try {
+            EXPECT_EQ(SettingsPage::fetch(settings).size(), 7) << c.baseUrl.toStdString();
+        } catch (const Http::Error& e) {
+            failure = e.text();
+        }
+        const bool refused = failure.contains(QStringLiteral("AllowPlainHttp"));
+        EXPECT_EQ(refused, c.refused) << c.baseUrl.toStdString() << ": " << failure.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(failure.toStdString(),
+                      (QStringLiteral("Ayar sayfasına ulaşılamadı: ") + c.baseUrl + QStringLiteral("/cnn/")
+                       + StartupFixture::pageName()
+                       + QStringLiteral(".html — ayar sayfası veritabanı bağlantı bilgilerini taşıdığı için şifresiz "
+                                        "(http) adresten alınmaz. setup.ini dosyasındaki UpdaterBaseUrl adresini "
+                                        "https ile yazın ya da [Updater] bölümüne AllowPlainHttp=1 ekleyin."))
+                          .toStdString());
+        }
+    }
+}
+
+// A private vendor server over https: trusted through the installation's VendorCaFile, not otherwise.
+TEST(SettingsPage, HttpsIsCheckedAgainstTheInstallationsVendorAuthorities)
+{
+    StartupFixture env;
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("vendor.pem"));
+    const QString key = dir.filePath(QStringLiteral("vendor.key"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+
+    httplib::SSLServer server(QFile::encodeName(cert).constData(), QFile::encodeName(key).constData());
+    const std::string page = StartupFixture::pageOf(StartupFixture::connectionLines() << QStringLiteral("2.74"));
+    server.Get("/cnn/" + StartupFixture::pageName().toStdString() + ".html",
+               [&](const httplib::Request&, httplib::Response& res) { res.set_content(page, "text/html"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    waitUntilRunning(server);
+
+    const QString base = QStringLiteral("https://127.0.0.1:%1").arg(port);
+    const QByteArray updater = "[Updater]\nUpdaterBaseUrl=" + base.toUtf8()
+                               + "\nSettingsPageName=" + StartupFixture::pageName().toUtf8() + "\nUpdaterPublisher=y\n";
+    QString untrusted;
+    env.writeFile(QStringLiteral("setup.ini"), updater);
+    try {
+        SettingsPage::fetch(InstallSettings::load());
+    } catch (const Failure& e) {
+        untrusted = e.text();
+    }
+    QStringList lines;
+    QFile::copy(cert, env.folder.file(QStringLiteral("vendor-ca.pem")));
+    env.writeFile(QStringLiteral("setup.ini"), updater + "VendorCaFile=vendor-ca.pem\n");
+    try {
+        lines = SettingsPage::fetch(InstallSettings::load());
+    } catch (const Failure& e) {
+        ADD_FAILURE() << e.what();
+    }
+    QString unreadable;
+    env.writeFile(QStringLiteral("setup.ini"), updater + "VendorCaFile=missing-ca.pem\n");
+    try {
+        SettingsPage::fetch(InstallSettings::load());
+    } catch (const Failure& e) {
+        unreadable = e.text();
+    }
+    Http::setExtraCaCertificates(QString());
+    server.stop();
+    thread.join();
+
+    EXPECT_NE(untrusted.indexOf(QStringLiteral("güvenli bağlantı kurulamadı")), -1) << untrusted.toStdString();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(DecodeText64(lines.at(3)), StartupFixture::databasePassword());
+    EXPECT_NE(unreadable.indexOf(QStringLiteral("missing-ca.pem (setup.ini, [Updater] VendorCaFile)")), -1)
+        << unreadable.toStdString();
 }
 
 // The login window: the page at creation, the check at first activation, the captions, the notice.

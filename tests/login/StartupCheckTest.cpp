@@ -86,9 +86,8 @@ TEST_F(StartupCheckTest, FirstRunOpensTheConnectionAndFetchesTheFilesSecondRunFe
     QLocale::setDefault(QLocale::system());
 
     EXPECT_TRUE(connection.isOpen());
-    EXPECT_NE(connection.connectionString().indexOf(
-                  QStringLiteral(";User ID=b2b;Initial Catalog=ERP;Data Source=sqlite:erp.db;")),
-              -1);
+    // The text with the password was set on the connection and dropped once it opened.
+    EXPECT_EQ(connection.connectionString(), QString());
     EXPECT_EQ(captions, QStringList{QStringLiteral("Tarvik Oto B2B v2,74")});
     EXPECT_FALSE(Application::isTerminating());
     EXPECT_TRUE(env.launched.isEmpty());
@@ -308,6 +307,22 @@ TEST_F(StartupCheckTest, AShortPageOrAFailingConnectionStopsTheCheck)
     EXPECT_TRUE(captions.isEmpty());
     EXPECT_FALSE(env.exists(QStringLiteral("Update.exe")));
     EXPECT_FALSE(env.exists(QStringLiteral("cef.pak")));
+}
+
+// The installation's [Database] keys reach the connection the check opens: a CA file named there and missing
+// is reported before the server is asked.
+TEST_F(StartupCheckTest, TheInstallationsDatabaseKeysReachTheConnection)
+{
+    QStringList lines = StartupFixture::connectionLines();
+    lines[1] = QStringLiteral("127.0.0.1,%1").arg(refusedPort());
+    env.setPageText(StartupFixture::pageOf(lines << QStringLiteral("2.74")));
+    const QByteArray setup = env.readFile(QStringLiteral("setup.ini"));
+    env.writeFile(QStringLiteral("setup.ini"), setup + "[Database]\nEncryption=request\nCaFile=sql-ca.pem\n");
+    const QString error = runCheck();
+    EXPECT_NE(error.indexOf(QDir::toNativeSeparators(env.folder.file(QStringLiteral("sql-ca.pem")))), -1)
+        << error.toStdString();
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_TRUE(captions.isEmpty());
 }
 
 TEST_F(StartupCheckTest, AnUnwritableFolderIsReportedAndTheCheckGoesOn)

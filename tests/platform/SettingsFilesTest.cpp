@@ -27,6 +27,48 @@ TEST(InstallSettings, ReadsTheUpdaterSection)
     EXPECT_EQ(s.settingsPageName, QStringLiteral("Ab12Cd34Ef56"));
     EXPECT_EQ(s.updaterPublisher, QStringLiteral("Tarvik Oto Yazılım A.Ş."));
     EXPECT_EQ(s.trustStore, folder.file(QStringLiteral("certs/root.pem")));
+    // Left out, the safe form: https checked against the system's roots only, http to this computer only, an
+    // encrypted database link without a certificate check, no local database.
+    EXPECT_EQ(s.vendorCaFile, QString());
+    EXPECT_FALSE(s.allowPlainHttp);
+    EXPECT_EQ(s.databaseEncryption, InstallSettings::Encryption::Require);
+    EXPECT_EQ(s.databaseCaFile, QString());
+    EXPECT_FALSE(s.embeddedDemo);
+    EXPECT_FALSE(InstallSettings::isEmbeddedDemo());
+}
+
+TEST(InstallSettings, ReadsTheTransportAndDatabaseKeys)
+{
+    TempProgramFolder folder;
+    const QByteArray updater = "[Updater]\nUpdaterBaseUrl=https://h\nSettingsPageName=x\nUpdaterPublisher=y\n";
+    writeText(folder.file(QStringLiteral("setup.ini")),
+              updater
+                  + "VendorCaFile=tls/vendor-ca.pem\nAllowPlainHttp=1\n"
+                    "[Database]\nEncryption=Request\nCaFile=/etc/tarvik/sql-ca.pem\nEmbeddedDemo=evet\n");
+    InstallSettings s = InstallSettings::load();
+    EXPECT_EQ(s.vendorCaFile, folder.file(QStringLiteral("tls/vendor-ca.pem")));
+    EXPECT_TRUE(s.allowPlainHttp);
+    EXPECT_EQ(s.databaseEncryption, InstallSettings::Encryption::Request);
+    EXPECT_EQ(s.databaseCaFile, QStringLiteral("/etc/tarvik/sql-ca.pem"));
+    EXPECT_TRUE(s.embeddedDemo);
+    EXPECT_TRUE(InstallSettings::isEmbeddedDemo());
+
+    writeText(folder.file(QStringLiteral("setup.ini")),
+              updater + "AllowPlainHttp=0\n[Database]\nEncryption=off\nEmbeddedDemo=0\n");
+    s = InstallSettings::load();
+    EXPECT_FALSE(s.allowPlainHttp);
+    EXPECT_EQ(s.databaseEncryption, InstallSettings::Encryption::Off);
+    EXPECT_FALSE(s.embeddedDemo);
+    EXPECT_FALSE(InstallSettings::isEmbeddedDemo());
+
+    // A value the key does not take is not read as the weakest one.
+    writeText(folder.file(QStringLiteral("setup.ini")), updater + "[Database]\nEncryption=no\n");
+    try {
+        InstallSettings::load();
+        ADD_FAILURE() << "Encryption=no was taken";
+    } catch (const InstallSettings::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Encryption"), std::string::npos) << e.what();
+    }
 }
 
 TEST(InstallSettings, MissingFileOrKeyIsAMessageNamingIt)

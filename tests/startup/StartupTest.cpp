@@ -1,15 +1,72 @@
 #include "startup/Startup.h"
 #include "app/TB2BMain.h"
+#include "data/Connection.h"
 #include "data/TDM.h"
+#include "erp/EmbeddedEngine.h"
+#include "erp/SqliteDb.h"
 #include "login/TLoginForm.h"
 #include "platform/CapsLock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A settings page naming "sqlite:" opens the embedded ERP in a demo installation only; the installed
+// program refuses it (the test entry point registers the engine for every other test, so this one starts
+// from the installed program's state and gives the engine back at its end).
+TEST(Startup, OnlyADemoInstallationOpensALocalDatabaseFile)
+{
+    struct Restore {
+        ~Restore() { Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open); }
+    } restore;
+    TempProgramFolder folder;
+    {
+        SqliteDb db(folder.file(QStringLiteral("erp.db")), SqliteDb::Mode::Create);
+    }
+    struct Case {
+        const char* setupIni; // nullptr: no file
+        bool demo;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"[Updater]\nUpdaterBaseUrl=https://h\nSettingsPageName=x\nUpdaterPublisher=y\n", false},
+        {"[Updater]\nUpdaterBaseUrl=https://h\n[Database]\nEmbeddedDemo=0\n", false},
+        {"[Updater]\nEmbeddedDemo=1\n", false}, // the switch belongs to [Database]
+        {"[Updater]\nUpdaterBaseUrl=https://h\n[Database]\nEmbeddedDemo=1\n", true},
+    };
+    for (const Case& c : cases) {
+        Connection::setEmbeddedEngineFactory({});
+        QFile::remove(folder.file(QStringLiteral("setup.ini")));
+        if (c.setupIni) {
+            QFile ini(folder.file(QStringLiteral("setup.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(c.setupIni);
+        }
+        EXPECT_EQ(Startup::registerEmbeddedDemo(), c.demo) << (c.setupIni ? c.setupIni : "(none)");
+
+        Connection connection(QStringLiteral("VelmData"));
+        connection.configure({QStringLiteral("sqlite:erp.db"), QStringLiteral("ERP"), QStringLiteral("Gizli-31"),
+                              QStringLiteral("b2b"), QStringLiteral("BAYI-PC")});
+        QString refusal;
+        try {
+            connection.open();
+        } catch (const DatabaseError& e) {
+            refusal = e.text();
+        }
+        EXPECT_EQ(connection.isOpen(), c.demo) << refusal.toStdString();
+        if (!c.demo) {
+            EXPECT_EQ(refusal.toStdString(),
+                      QStringLiteral("Ayar sayfası bir yerel veritabanı dosyası (sqlite:) gösteriyor; program "
+                                     "yalnızca dağıtıcının veritabanına bağlanır. Lütfen Tarvik Oto yetkilisi ile "
+                                     "iletişime geçiniz.")
+                          .toStdString());
+        }
+    }
+}
 
 TEST(Startup, WindowsAreCreatedOnceInTheirFixedOrder)
 {
