@@ -13,6 +13,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <type_traits>
@@ -29,14 +30,12 @@ struct WanModel {
 struct WanTraffic {
     int roundTrips = 0;
     qint64 bytes = 0;
+    int largestRequest = 0; // the most values bound to one request (SQL Server takes 2,100)
 
-    double modelledMs(const WanModel& model) const
-    {
-        return roundTrips * model.roundTripMs + model.transferMs(bytes);
-    }
+    double modelledMs(const WanModel& model) const { return roundTrips * model.roundTripMs + model.transferMs(bytes); }
     WanTraffic operator-(const WanTraffic& before) const
     {
-        return {roundTrips - before.roundTrips, bytes - before.bytes};
+        return {roundTrips - before.roundTrips, bytes - before.bytes, largestRequest};
     }
 };
 
@@ -82,13 +81,15 @@ public:
     }
 
 private:
-    // B2B_WAN_TRACE set: each request's text on stderr, to see where an action's round trips go.
+    // B2B_WAN_TRACE set: each request's text on stderr, to see where an action's round trips go ("full": whole
+    // texts, otherwise their start).
     static void trace(const QString& text)
     {
-        static const bool on = qEnvironmentVariableIsSet("B2B_WAN_TRACE");
-        if (on)
-            std::fprintf(stderr, "wan> %s\n", qPrintable(text.simplified().left(160)));
+        static const QByteArray on = qgetenv("B2B_WAN_TRACE");
+        if (!on.isEmpty())
+            std::fprintf(stderr, "wan> %s\n", qPrintable(on == "full" ? text : text.simplified().left(160)));
     }
+    static void bound(int values) { traffic().largestRequest = std::max(traffic().largestRequest, values); }
     // One request and its answer; a refused one crossed the line too.
     template <typename Call>
     auto trip(Call call, qint64 extraBytes = 0)
@@ -120,16 +121,19 @@ public:
     ResultSet query(const QString& sql, const QVector<QVariant>& binds) override
     {
         trace(sql);
+        bound(int(binds.size()));
         return trip([&] { return m_inner->query(sql, binds); });
     }
     int execute(const QString& sql, const QVector<QVariant>& binds) override
     {
         trace(sql);
+        bound(int(binds.size()));
         return trip([&] { return m_inner->execute(sql, binds); });
     }
     ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override
     {
         trace(name);
+        bound(int(params.size()));
         return trip([&] { return m_inner->callProcedure(name, params, wantRows); }, 8 * qint64(params.size()));
     }
     void beginTransaction() override

@@ -1,5 +1,7 @@
 #include "data/OdbcEngine.h"
 
+#include "data/SqlText.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -44,22 +46,6 @@ FieldType typeOf(QMetaType type)
     case QMetaType::QString: return FieldType::Text;
     default: return FieldType::Unknown;
     }
-}
-
-QString sqlType(const Param& p)
-{
-    switch (p.type) {
-    case FieldType::Integer: return QStringLiteral("int");
-    case FieldType::Float: return QStringLiteral("decimal(%1,%2)").arg(p.precision).arg(p.scale);
-    case FieldType::Text:
-        return p.size > 0 && p.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(p.size)
-                                            : QStringLiteral("nvarchar(max)");
-    case FieldType::DateTime: return QStringLiteral("datetime");
-    case FieldType::Boolean: return QStringLiteral("bit");
-    case FieldType::Blob: return QStringLiteral("varbinary(max)");
-    case FieldType::Unknown: break;
-    }
-    return QStringLiteral("sql_variant");
 }
 
 QVariant bindable(const QVariant& v)
@@ -217,7 +203,7 @@ QString OdbcEngine::procedureBatch(const QString& name, const QVector<Param>& pa
             continue;
         }
         const QString local = QStringLiteral("@o%1").arg(++n);
-        declare += QStringLiteral(" DECLARE %1 %2;").arg(local, sqlType(p));
+        declare += QStringLiteral(" DECLARE %1 %2;").arg(local, sqlTypeOf(p));
         if (p.direction == ParamDirection::InputOutput)
             declare += QStringLiteral(" SET %1 = ?;").arg(local);
         args << pname + u'=' + local + QStringLiteral(" OUTPUT");
