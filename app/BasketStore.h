@@ -52,9 +52,14 @@ using BasketQuantities = QHash<qint64, double>;
 BasketQuantities basketQuantities();
 // Writes q of a product as AddToBasket does, without telling or listing anything: a product without a lira
 // price is NoPrice, a product in the basket follows `inBasket`. With `known`, the basket is read from there
-// (and kept up to date) instead of from the database.
+// (and kept up to date) instead of from the database, and the write is kept for sendAdds(): a run of adds goes to
+// the server as batches of calls, in their order.
 AddOutcome addProduct(const SourceRow& row, Source source, double quantity, InBasket inBasket,
                       BasketQuantities* known = nullptr);
+// Sends the writes addProduct() kept; run inside the transaction of the run of adds.
+void sendAdds();
+// Forgets writes kept by a run of adds that ended before sending them.
+void dropAdds();
 
 // The search window's quantity change: new quantity, stored price, the line becomes unmarked.
 void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity);

@@ -55,8 +55,7 @@ public:
     {
         return {
             {"start to login window", nullptr, [](DealerActions& d) { d.startToLoginWindow(); }},
-            {"Giris to painted main window", [](DealerActions& d) { d.showLogin(); },
-             [](DealerActions&) { giris(); }},
+            {"Giris to painted main window", [](DealerActions& d) { d.showLogin(); }, [](DealerActions&) { giris(); }},
             {"code search", nullptr, [](DealerActions& d) { d.search(d.m_code); }},
             {"two-word search", nullptr, [](DealerActions&) { search(QStringLiteral("FREN BALATA")); }},
             {"product window", [](DealerActions& d) { d.search(d.m_code); },
@@ -95,7 +94,8 @@ public:
         showLogin();
         giris();
         m_deliveryMethod = OrderSender::deliveryMethods(*DM).first().id;
-        m_code = DM->VelmData->engine().query(QStringLiteral("SELECT KOD FROM STOK WHERE ID=7"), {}).at(0, 0).toString();
+        m_code =
+            DM->VelmData->engine().query(QStringLiteral("SELECT KOD FROM STOK WHERE ID=7"), {}).at(0, 0).toString();
     }
     ~DealerActions()
     {
@@ -117,6 +117,7 @@ public:
         if (action.arrange)
             action.arrange(*this);
         QApplication::processEvents();
+        WanEngine::traffic().largestRequest = 0;
         const WanTraffic before = WanEngine::traffic();
         action.act(*this);
         return WanEngine::traffic() - before;

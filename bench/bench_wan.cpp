@@ -46,8 +46,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Clock::pinTimeZone(); // as the program does at start
-    g_model.roundTripMs = qEnvironmentVariableIsSet("B2B_WAN_RTT_MS") ? qEnvironmentVariable("B2B_WAN_RTT_MS").toDouble()
-                                                                      : g_model.roundTripMs;
+    g_model.roundTripMs = qEnvironmentVariableIsSet("B2B_WAN_RTT_MS")
+                              ? qEnvironmentVariable("B2B_WAN_RTT_MS").toDouble()
+                              : g_model.roundTripMs;
     g_model.megabitsPerSecond = qEnvironmentVariableIsSet("B2B_WAN_MBITS")
                                     ? qEnvironmentVariable("B2B_WAN_MBITS").toDouble()
                                     : g_model.megabitsPerSecond;

@@ -355,6 +355,9 @@ void OrderSender::writeLines()
             units.insert(product, {general->fieldByName(QStringLiteral("BIRIMID")).asInteger(),
                                    general->fieldByName(QStringLiteral("KATSAYI")).asFloat()});
     }
+    // The lines go as batches of calls, a round trip per batch rather than per line, inside the sending's
+    // transaction: a line the database refuses rolls the whole order back.
+    p->clearQueued();
     int line = 0;
     for (basket->first(); !basket->eof(); basket->next()) {
         const QVariant stokId = basket->fieldByName(QStringLiteral("STOKID")).value();
@@ -416,6 +419,7 @@ void OrderSender::writeLines()
         };
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             p->setParam(it.key(), it.value());
-        p->execProc();
+        p->queueProc();
     }
+    p->sendQueued();
 }

@@ -202,8 +202,10 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
     QSet<int> added;
     {
         const ProgressRun run(progress, QStringLiteral("Ürünler sepete ekleniyor..."), int(todo.size()));
-        // One transaction: fast on either engine, and a failure leaves the basket as it was.
+        // One transaction: fast on either engine, and a failure leaves the basket as it was. The writes go as
+        // batches of calls at the end (a cancel sends those of the lines before it).
         Transaction transaction(*DM->VelmData);
+        BasketStore::dropAdds();
         for (int n = 0; n < todo.size(); ++n) {
             if (n % ProgressStep == 0 && !progress.update(n)) {
                 outcome.cancelled = true;
@@ -232,6 +234,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
                 break;
             }
         }
+        BasketStore::sendAdds();
         transaction.commit();
         if (!outcome.cancelled)
             progress.update(int(todo.size()));
