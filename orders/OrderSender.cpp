@@ -333,7 +333,8 @@ void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod)
 
 void OrderSender::writeLines()
 {
-    openMarked();
+    // The lines are the marked rows of the listing the recalculation just read in this transaction, the one the
+    // header's totals were summed from (amounts()): not read again, so the header is the sum of exactly these.
     DataSet* basket = m_dm.BasketGet;
     DataSet* general = m_dm.General;
     StoredProc* p = m_dm.SiparisDetail;
@@ -360,6 +361,8 @@ void OrderSender::writeLines()
     p->clearQueued();
     int line = 0;
     for (basket->first(); !basket->eof(); basket->next()) {
+        if (basket->fieldByName(QStringLiteral("ONAY")).asInteger() != 1)
+            continue;
         const QVariant stokId = basket->fieldByName(QStringLiteral("STOKID")).value();
         const auto found = units.constFind(stokId.toLongLong());
         const int unit = found != units.cend() ? found->first : 0;

@@ -588,11 +588,12 @@ TEST_F(OrderSenderTest, AConnectionDroppedWhileTheLinesAreWrittenLeavesNoOrder)
     putLine(1, 2, 120, 1);
     putLine(3, 1, 240, 1);
     const QString before = basketSnapshot();
-    // The marked lines are listed again for the order lines once the header is written: the connection drops there.
+    // The marked products' base units are read for the order lines once the header is written: the connection
+    // drops there.
     QObject guard;
-    QObject::connect(dm.BasketGet, &DataSet::opened, &guard, [this] {
+    QObject::connect(dm.General, &DataSet::opened, &guard, [this] {
         if (!dm.SiparisMaster->param(QStringLiteral("@RETURNID")).isNull()
-            && dm.BasketGet->sql().endsWith(QStringLiteral(" AND KRV_BASKET.ONAY=1")))
+            && dm.General->sql().contains(QStringLiteral("STK_BIRIM")))
             dm.VelmData->close();
     });
     EXPECT_THROW(send(), DatabaseError);
