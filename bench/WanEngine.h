@@ -83,11 +83,12 @@ public:
 private:
     // B2B_WAN_TRACE set: each request's text on stderr, to see where an action's round trips go ("full": whole
     // texts, otherwise their start).
-    static void trace(const QString& text)
+    static void trace(const QString& text, bool sameRequest = false)
     {
         static const QByteArray on = qgetenv("B2B_WAN_TRACE");
         if (!on.isEmpty())
-            std::fprintf(stderr, "wan> %s\n", qPrintable(on == "full" ? text : text.simplified().left(160)));
+            std::fprintf(stderr, "%s %s\n", sameRequest ? "wan+" : "wan>",
+                         qPrintable(on == "full" ? text : text.simplified().left(160)));
     }
     static void bound(int values) { traffic().largestRequest = std::max(traffic().largestRequest, values); }
     // One request and its answer; a refused one crossed the line too.
@@ -102,6 +103,9 @@ private:
             auto answer = call();
             if constexpr (std::is_same_v<decltype(answer), ResultSet>)
                 extraBytes += resultBytes(answer);
+            if constexpr (std::is_same_v<decltype(answer), QVector<ResultSet>>)
+                for (const ResultSet& r : answer)
+                    extraBytes += resultBytes(r);
             arrive(extraBytes);
             return answer;
         }
@@ -129,6 +133,19 @@ public:
         trace(sql);
         bound(int(binds.size()));
         return trip([&] { return m_inner->execute(sql, binds); });
+    }
+    QVector<ResultSet> queryAll(const QVector<BoundQuery>& statements) override
+    {
+        int binds = 0;
+        for (const BoundQuery& st : statements) {
+            trace(st.sql, &st != &statements.first());
+            binds += int(st.binds.size());
+        }
+        bound(binds);
+        return trip([&] {
+            QVector<ResultSet> results = m_inner->queryAll(statements);
+            return results;
+        });
     }
     ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override
     {

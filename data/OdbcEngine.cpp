@@ -175,6 +175,33 @@ ResultSet OdbcEngine::query(const QString& sql, const QVector<QVariant>& binds)
     return sets.isEmpty() ? ResultSet() : sets.takeFirst();
 }
 
+QString OdbcEngine::queryBatch(const QVector<BoundQuery>& statements)
+{
+    // A statement may end in a "--" comment: each goes on a line of its own.
+    QString batch = QStringLiteral("SET NOCOUNT ON;");
+    for (const BoundQuery& s : statements)
+        batch += u'\n' + s.sql + QStringLiteral("\n;");
+    return batch;
+}
+
+QVector<ResultSet> OdbcEngine::queryAll(const QVector<BoundQuery>& statements)
+{
+    if (statements.size() == 1)
+        return {query(statements.first().sql, statements.first().binds)};
+    QSqlQuery q = prepare(queryBatch(statements));
+    for (const BoundQuery& s : statements)
+        for (const QVariant& v : s.binds)
+            q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    QVector<ResultSet> sets = readResults(q);
+    if (sets.size() != statements.size())
+        throw DatabaseError(QStringLiteral("Sorgu sonuçları okunamadı: %1 sorgunun %2 sonucu geldi.")
+                                .arg(statements.size())
+                                .arg(sets.size()));
+    return sets;
+}
+
 int OdbcEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
     QSqlQuery q = prepare(sql);
