@@ -93,7 +93,7 @@ void rewrite(const QVariant& stokId, const QVariant& miktar, const QVariant& fiy
 }
 
 // The recalculation's walk; `mark` overrides each line's own mark when set.
-void rewriteAll(TDM& dm, const QVariant& mark)
+void writeAll(TDM& dm, const QVariant& mark)
 {
     DataSet* basket = dm.BasketGet;
     if (basket->isOpen()) {
@@ -109,6 +109,11 @@ void rewriteAll(TDM& dm, const QVariant& mark)
                     Send::Queued);
         dm.BasketInsert->sendQueued();
     }
+}
+
+void rewriteAll(TDM& dm, const QVariant& mark)
+{
+    writeAll(dm, mark);
     reloadBasketWindow(dm);
 }
 
@@ -164,14 +169,19 @@ double quantityValue(const QVariant& quantity)
     return v;
 }
 
-void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
+void selectBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
 {
     DataSet* basket = dm.BasketGet;
     basket->close();
     basket->setCommandText(listingText);
     basket->setParam(QStringLiteral("CID"), dealerIdOf(dm));
     basket->setParam(QStringLiteral("CGI"), dm.Cari->fieldByName(groupColumn).asInteger());
-    basket->open();
+}
+
+void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
+{
+    selectBasket(listingText, groupColumn, dm);
+    dm.BasketGet->open();
 }
 
 void reloadBasketWindow(TDM& dm)
@@ -305,6 +315,11 @@ void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant&
 void recalculate(TDM& dm)
 {
     rewriteAll(dm, QVariant());
+}
+
+void rewriteLines(TDM& dm)
+{
+    writeAll(dm, QVariant());
 }
 
 void markAll(TDM& dm)

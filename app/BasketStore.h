@@ -35,6 +35,8 @@ struct SourceRow {
 // Re-opens `BasketGet` with a listing text and the dealer's group column ("OZELGRUP1" or "OZELGRUP5").
 // Functions that take a data module work on the one given (a second machine's, in tests), else on `DM`.
 void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm = *DM);
+// ReloadBasket's listing set up on BasketGet without opening it, to be opened with other reads.
+void selectBasket(const QString& listingText, const QString& groupColumn, TDM& dm = *DM);
 // The basket window's listing: text B with the dealer's group 5.
 void reloadBasketWindow(TDM& dm = *DM);
 
@@ -71,6 +73,9 @@ void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant&
 // mark, then lists the basket window's listing again. "Tümünü Seç" does the same and marks every line.
 void recalculate(TDM& dm = *DM);
 void markAll(TDM& dm = *DM);
+// The recalculation's writes alone: the listing that follows is the caller's (selectBasket), to be read with
+// other reads.
+void rewriteLines(TDM& dm = *DM);
 // Marks or unmarks the current line of `BasketGet` in place (its amount follows) and lists the basket again.
 void setMark(bool marked);
 

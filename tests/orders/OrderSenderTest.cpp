@@ -588,12 +588,12 @@ TEST_F(OrderSenderTest, AConnectionDroppedWhileTheLinesAreWrittenLeavesNoOrder)
     putLine(1, 2, 120, 1);
     putLine(3, 1, 240, 1);
     const QString before = basketSnapshot();
-    // The marked products' base units are read for the order lines once the header is written: the connection
-    // drops there.
+    // Once the header is written its number is counted again; the connection drops there, before the note and
+    // the lines.
     QObject guard;
     QObject::connect(dm.General, &DataSet::opened, &guard, [this] {
         if (!dm.SiparisMaster->param(QStringLiteral("@RETURNID")).isNull()
-            && dm.General->sql().contains(QStringLiteral("STK_BIRIM")))
+            && dm.General->sql().contains(QStringLiteral("COUNT(*) FROM SIPARIS")))
             dm.VelmData->close();
     });
     EXPECT_THROW(send(), DatabaseError);

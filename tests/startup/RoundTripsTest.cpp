@@ -14,11 +14,11 @@
 namespace {
 
 const std::map<std::string, int> RoundTrips = {
-    {"start to login window", 1}, {"Giris to painted main window", 7},
+    {"start to login window", 1}, {"Giris to painted main window", 4},
     {"code search", 1},           {"two-word search", 1},
     {"product window", 3},        {"add to basket", 6},
-    {"basket window", 2},         {"order of 10 lines", 15},
-    {"order of 200 lines", 16},   {"open-orders window", 2},
+    {"basket window", 2},         {"order of 10 lines", 12},
+    {"order of 200 lines", 13},   {"open-orders window", 2},
     {"statement Sorgula", 4},     {"quick order of 100 lines", 105},
 };
 
