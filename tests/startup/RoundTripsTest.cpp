@@ -16,7 +16,7 @@ namespace {
 const std::map<std::string, int> RoundTrips = {
     {"start to login window", 1}, {"Giris to painted main window", 4},
     {"code search", 1},           {"two-word search", 1},
-    {"product window", 3},        {"add to basket", 6},
+    {"product window", 2},        {"add to basket", 5},
     {"basket window", 2},         {"order of 10 lines", 12},
     {"order of 200 lines", 13},   {"open-orders window", 2},
     {"statement Sorgula", 4},     {"quick order of 100 lines", 105},
