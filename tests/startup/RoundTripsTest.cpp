@@ -19,7 +19,7 @@ const std::map<std::string, int> RoundTrips = {
     {"product window", 2},        {"add to basket", 5},
     {"basket window", 2},         {"order of 10 lines", 12},
     {"order of 200 lines", 13},   {"open-orders window", 2},
-    {"statement Sorgula", 4},     {"quick order of 100 lines", 105},
+    {"statement Sorgula", 4},     {"quick order of 100 lines", 15},
 };
 
 TEST(RoundTrips, EachDealerActionSendsNoMoreThanItsTable)
