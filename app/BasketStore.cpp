@@ -56,7 +56,10 @@ struct Moment {
 // The values of one call of the basket procedure by parameter name; the others go as NULL.
 using ProcValues = QList<std::pair<QString, QVariant>>;
 
-void callInsert(const ProcValues& values, TDM& dm = *DM, const Moment& moment = Moment())
+enum class Send { Now, Queued };
+
+// `Queued` keeps the call for the procedure's sendQueued().
+void callInsert(const ProcValues& values, TDM& dm = *DM, const Moment& moment = Moment(), Send send = Send::Now)
 {
     StoredProc* p = dm.BasketInsert;
     p->clearParams();
@@ -64,7 +67,10 @@ void callInsert(const ProcValues& values, TDM& dm = *DM, const Moment& moment = 
     p->setParam(QStringLiteral("@saat"), moment.now);
     for (const auto& [name, value] : values)
         p->setParam(name, value);
-    p->execProc();
+    if (send == Send::Queued)
+        p->queueProc();
+    else
+        p->execProc();
 }
 
 QVariant dealerIdOf(TDM& dm)
@@ -74,7 +80,7 @@ QVariant dealerIdOf(TDM& dm)
 
 // One line written again with its own quantity, price and mark.
 void rewrite(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay, TDM& dm,
-             const Moment& moment)
+             const Moment& moment, Send send = Send::Now)
 {
     callInsert({{QStringLiteral("@INSUPD"), 0},
                 {QStringLiteral("@cariid"), dealerIdOf(dm)},
@@ -83,21 +89,31 @@ void rewrite(const QVariant& stokId, const QVariant& miktar, const QVariant& fiy
                 {QStringLiteral("@fiyat"), fiyat},
                 {QStringLiteral("@tutar"), fiyat.toDouble() * miktar.toDouble()},
                 {QStringLiteral("@onay"), onay}},
-               dm, moment);
+               dm, moment, send);
 }
 
 // The recalculation's walk; `mark` overrides each line's own mark when set.
-void rewriteAll(TDM& dm, const QVariant& mark)
+void writeAll(TDM& dm, const QVariant& mark)
 {
     DataSet* basket = dm.BasketGet;
     if (basket->isOpen()) {
+        // Every line's call in batches, a round trip per batch rather than per line; the lines do not depend
+        // on one another.
         const Moment moment;
+        dm.BasketInsert->clearQueued();
         for (basket->first(); !basket->eof(); basket->next())
             rewrite(basket->fieldByName(QStringLiteral("STOKID")).value(),
                     basket->fieldByName(QStringLiteral("MIKTAR")).value(),
                     basket->fieldByName(QStringLiteral("FIYAT")).value(),
-                    mark.isValid() ? mark : basket->fieldByName(QStringLiteral("ONAY")).value(), dm, moment);
+                    mark.isValid() ? mark : basket->fieldByName(QStringLiteral("ONAY")).value(), dm, moment,
+                    Send::Queued);
+        dm.BasketInsert->sendQueued();
     }
+}
+
+void rewriteAll(TDM& dm, const QVariant& mark)
+{
+    writeAll(dm, mark);
     reloadBasketWindow(dm);
 }
 
@@ -153,14 +169,19 @@ double quantityValue(const QVariant& quantity)
     return v;
 }
 
-void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
+void selectBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
 {
     DataSet* basket = dm.BasketGet;
     basket->close();
     basket->setCommandText(listingText);
     basket->setParam(QStringLiteral("CID"), dealerIdOf(dm));
     basket->setParam(QStringLiteral("CGI"), dm.Cari->fieldByName(groupColumn).asInteger());
-    basket->open();
+}
+
+void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
+{
+    selectBasket(listingText, groupColumn, dm);
+    dm.BasketGet->open();
 }
 
 void reloadBasketWindow(TDM& dm)
@@ -257,10 +278,20 @@ AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket in
         values.append({QStringLiteral("@miktar"), total});
         values.append({QStringLiteral("@tutar"), total * rounded});
     }
-    callInsert(values);
+    callInsert(values, *DM, Moment(), known ? Send::Queued : Send::Now);
     if (known)
         known->insert(row.productId.toLongLong(), total);
     return present ? AddOutcome::Raised : AddOutcome::Added;
+}
+
+void sendAdds()
+{
+    DM->BasketInsert->sendQueued();
+}
+
+void dropAdds()
+{
+    DM->BasketInsert->clearQueued();
 }
 
 void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity)
@@ -284,6 +315,11 @@ void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant&
 void recalculate(TDM& dm)
 {
     rewriteAll(dm, QVariant());
+}
+
+void rewriteLines(TDM& dm)
+{
+    writeAll(dm, QVariant());
 }
 
 void markAll(TDM& dm)

@@ -35,6 +35,8 @@ struct SourceRow {
 // Re-opens `BasketGet` with a listing text and the dealer's group column ("OZELGRUP1" or "OZELGRUP5").
 // Functions that take a data module work on the one given (a second machine's, in tests), else on `DM`.
 void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm = *DM);
+// ReloadBasket's listing set up on BasketGet without opening it, to be opened with other reads.
+void selectBasket(const QString& listingText, const QString& groupColumn, TDM& dm = *DM);
 // The basket window's listing: text B with the dealer's group 5.
 void reloadBasketWindow(TDM& dm = *DM);
 
@@ -52,9 +54,14 @@ using BasketQuantities = QHash<qint64, double>;
 BasketQuantities basketQuantities();
 // Writes q of a product as AddToBasket does, without telling or listing anything: a product without a lira
 // price is NoPrice, a product in the basket follows `inBasket`. With `known`, the basket is read from there
-// (and kept up to date) instead of from the database.
+// (and kept up to date) instead of from the database, and the write is kept for sendAdds(): a run of adds goes to
+// the server as batches of calls, in their order.
 AddOutcome addProduct(const SourceRow& row, Source source, double quantity, InBasket inBasket,
                       BasketQuantities* known = nullptr);
+// Sends the writes addProduct() kept; run inside the transaction of the run of adds.
+void sendAdds();
+// Forgets writes kept by a run of adds that ended before sending them.
+void dropAdds();
 
 // The search window's quantity change: new quantity, stored price, the line becomes unmarked.
 void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity);
@@ -66,6 +73,9 @@ void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant&
 // mark, then lists the basket window's listing again. "Tümünü Seç" does the same and marks every line.
 void recalculate(TDM& dm = *DM);
 void markAll(TDM& dm = *DM);
+// The recalculation's writes alone: the listing that follows is the caller's (selectBasket), to be read with
+// other reads.
+void rewriteLines(TDM& dm = *DM);
 // Marks or unmarks the current line of `BasketGet` in place (its amount follows) and lists the basket again.
 void setMark(bool marked);
 

@@ -44,14 +44,16 @@ bool ProductPicture::LoadPreviewPicture(const QVariant& productId, const QVarian
     general->setSql(QStringLiteral("SELECT * FROM USER_PROGRAM WHERE RECORDID=:RID AND PARAMETRE=:PAR"));
     general->setParam(QStringLiteral("RID"), grid ? grid->fieldByName(QStringLiteral("ID")).value() : productId);
     general->setParam(QStringLiteral("PAR"), 1);
-    general->open();
-    if (general->recordCount() == 0)
-        return false;
-
     m_picture->setSql(QStringLiteral("SELECT * FROM KRV_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN"));
     m_picture->setParam(QStringLiteral("ID"), AppState::dealerId());
     m_picture->setParam(QStringLiteral("SN"), AppState::userSlot());
-    m_picture->open();
+    // Both in one request: the staged picture is read even when the product turns out to have none (the slot
+    // then holds NULL), a round trip less for every product that has one.
+    DataSet::openAll({general, m_picture.get()});
+    if (general->recordCount() == 0) {
+        m_picture->close();
+        return false;
+    }
     return true;
 }
 

@@ -217,6 +217,29 @@ void DataSet::open()
     setResult(engine().query(parsed.positional, binds));
 }
 
+void DataSet::openAll(const QVector<DataSet*>& sets)
+{
+    QVector<DataSet*> opening;
+    QVector<BoundQuery> statements;
+    for (DataSet* ds : sets) {
+        if (ds->m_open)
+            continue;
+        if (ds->m_sql.trimmed().isEmpty())
+            ds->fail(QStringLiteral("SQL metni boş"));
+        const ParsedSql parsed = parseSqlParameters(ds->m_sql);
+        BoundQuery statement{parsed.positional, {}};
+        for (const QString& n : parsed.names)
+            statement.binds << ds->param(n);
+        statements << statement;
+        opening << ds;
+    }
+    if (opening.isEmpty())
+        return;
+    QVector<ResultSet> results = opening.first()->engine().queryAll(statements);
+    for (int i = 0; i < opening.size(); ++i)
+        opening[i]->setResult(std::move(results[i]));
+}
+
 int DataSet::execSql()
 {
     const ParsedSql parsed = parseSqlParameters(m_sql);

@@ -93,6 +93,9 @@ public:
     int commandTimeout() const { return m_commandTimeout; }
 
     virtual void open();
+    // Opens query datasets of one connection together: their statements go as one request (Engine::queryAll),
+    // where each open() would send its own. Those already open stay as they are.
+    static void openAll(const QVector<DataSet*>& sets);
     void close();
     bool isOpen() const { return m_open; }
     // Runs the text without expecting rows; returns the number of rows changed.

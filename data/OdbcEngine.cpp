@@ -1,5 +1,7 @@
 #include "data/OdbcEngine.h"
 
+#include "data/SqlText.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -44,22 +46,6 @@ FieldType typeOf(QMetaType type)
     case QMetaType::QString: return FieldType::Text;
     default: return FieldType::Unknown;
     }
-}
-
-QString sqlType(const Param& p)
-{
-    switch (p.type) {
-    case FieldType::Integer: return QStringLiteral("int");
-    case FieldType::Float: return QStringLiteral("decimal(%1,%2)").arg(p.precision).arg(p.scale);
-    case FieldType::Text:
-        return p.size > 0 && p.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(p.size)
-                                            : QStringLiteral("nvarchar(max)");
-    case FieldType::DateTime: return QStringLiteral("datetime");
-    case FieldType::Boolean: return QStringLiteral("bit");
-    case FieldType::Blob: return QStringLiteral("varbinary(max)");
-    case FieldType::Unknown: break;
-    }
-    return QStringLiteral("sql_variant");
 }
 
 QVariant bindable(const QVariant& v)
@@ -189,6 +175,33 @@ ResultSet OdbcEngine::query(const QString& sql, const QVector<QVariant>& binds)
     return sets.isEmpty() ? ResultSet() : sets.takeFirst();
 }
 
+QString OdbcEngine::queryBatch(const QVector<BoundQuery>& statements)
+{
+    // A statement may end in a "--" comment: each goes on a line of its own.
+    QString batch = QStringLiteral("SET NOCOUNT ON;");
+    for (const BoundQuery& s : statements)
+        batch += u'\n' + s.sql + QStringLiteral("\n;");
+    return batch;
+}
+
+QVector<ResultSet> OdbcEngine::queryAll(const QVector<BoundQuery>& statements)
+{
+    if (statements.size() == 1)
+        return {query(statements.first().sql, statements.first().binds)};
+    QSqlQuery q = prepare(queryBatch(statements));
+    for (const BoundQuery& s : statements)
+        for (const QVariant& v : s.binds)
+            q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    QVector<ResultSet> sets = readResults(q);
+    if (sets.size() != statements.size())
+        throw DatabaseError(QStringLiteral("Sorgu sonuçları okunamadı: %1 sorgunun %2 sonucu geldi.")
+                                .arg(statements.size())
+                                .arg(sets.size()));
+    return sets;
+}
+
 int OdbcEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
     QSqlQuery q = prepare(sql);
@@ -217,7 +230,7 @@ QString OdbcEngine::procedureBatch(const QString& name, const QVector<Param>& pa
             continue;
         }
         const QString local = QStringLiteral("@o%1").arg(++n);
-        declare += QStringLiteral(" DECLARE %1 %2;").arg(local, sqlType(p));
+        declare += QStringLiteral(" DECLARE %1 %2;").arg(local, sqlTypeOf(p));
         if (p.direction == ParamDirection::InputOutput)
             declare += QStringLiteral(" SET %1 = ?;").arg(local);
         args << pname + u'=' + local + QStringLiteral(" OUTPUT");

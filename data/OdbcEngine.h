@@ -18,6 +18,9 @@ public:
     void close() override;
     ResultSet query(const QString& sql, const QVector<QVariant>& binds) override;
     int execute(const QString& sql, const QVector<QVariant>& binds) override;
+    // One batch: "SET NOCOUNT ON;" and the statements, each on its own line; each statement's result is read.
+    QVector<ResultSet> queryAll(const QVector<BoundQuery>& statements) override;
+    static QString queryBatch(const QVector<BoundQuery>& statements);
     ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override;
     void beginTransaction() override;
     void commit() override;

@@ -53,3 +53,60 @@ ParsedSql parseSqlParameters(const QString& sql)
     }
     return out;
 }
+
+QString sqlTypeOf(const Param& p)
+{
+    switch (p.type) {
+    case FieldType::Integer: return QStringLiteral("int");
+    case FieldType::Float: return QStringLiteral("decimal(%1,%2)").arg(p.precision).arg(p.scale);
+    case FieldType::Text:
+        return p.size > 0 && p.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(p.size)
+                                            : QStringLiteral("nvarchar(max)");
+    case FieldType::DateTime: return QStringLiteral("datetime");
+    case FieldType::Boolean: return QStringLiteral("bit");
+    case FieldType::Blob: return QStringLiteral("varbinary(max)");
+    case FieldType::Unknown: break;
+    }
+    return QStringLiteral("sql_variant");
+}
+
+QString procedureCallsBatch(const QString& procedure, const QVector<Param>& params, int calls,
+                            const QVector<bool>& shared)
+{
+    QString declare = QStringLiteral("SET NOCOUNT ON;");
+    QString setShared;
+    QString set;
+    QStringList args;
+    int n = 0;
+    int s = 0;
+    for (int i = 0; i < params.size(); ++i) {
+        const Param& p = params[i];
+        if (p.direction == ParamDirection::ReturnValue)
+            continue;
+        const QString name = p.name.startsWith(u'@') ? p.name : u'@' + p.name;
+        if (p.direction == ParamDirection::Input) {
+            if (i < shared.size() && shared[i]) {
+                const QString local = QStringLiteral("@s%1").arg(++s);
+                declare += QStringLiteral("\nDECLARE %1 %2;").arg(local, sqlTypeOf(p));
+                setShared += QStringLiteral("SET %1=?;").arg(local);
+                args << name + u'=' + local;
+            } else {
+                args << name + QStringLiteral("=?");
+            }
+            continue;
+        }
+        const QString local = QStringLiteral("@o%1").arg(++n);
+        declare += QStringLiteral("\nDECLARE %1 %2;").arg(local, sqlTypeOf(p));
+        if (p.direction == ParamDirection::InputOutput)
+            set += QStringLiteral("SET %1=?;").arg(local);
+        args << name + u'=' + local + QStringLiteral(" OUTPUT");
+    }
+    const QString call = set + QStringLiteral("EXEC ") + procedure + u' ' + args.join(u',') + u';';
+    QString batch = declare;
+    if (!setShared.isEmpty())
+        batch += u'\n' + setShared;
+    batch.reserve(batch.size() + calls * (call.size() + 1));
+    for (int i = 0; i < calls; ++i)
+        batch += u'\n' + call;
+    return batch;
+}

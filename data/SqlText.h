@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Engine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,3 +13,14 @@ struct ParsedSql {
 };
 
 ParsedSql parseSqlParameters(const QString& sql);
+
+// The T-SQL type a procedure parameter is declared with in a batch's variable.
+QString sqlTypeOf(const Param& p);
+
+// `calls` calls of one procedure as one T-SQL batch: "SET NOCOUNT ON;", one variable per in/out or output
+// parameter, then per call the in/out values set and "EXEC <procedure> @A=?, @B=@o1 OUTPUT;". An input marked
+// in `shared` has the same value in every call: it is set once into a variable at the start ("SET @s1=?") and
+// each call passes the variable. Binds: the shared values in the parameters' order, then per call its in/out
+// values and its other inputs, in the parameters' order. The return value and the outputs are not read back.
+QString procedureCallsBatch(const QString& procedure, const QVector<Param>& params, int calls,
+                            const QVector<bool>& shared = {});

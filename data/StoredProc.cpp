@@ -1,6 +1,10 @@
 #include "data/StoredProc.h"
 
 #include "data/Connection.h"
+#include "data/SqlText.h"
+
+#include <algorithm>
+#include <utility>
 
 #include <cmath>
 
@@ -27,7 +31,7 @@ void StoredProc::addDecimalParam(const QString& name, int precision, int scale)
     m_params.last().scale = scale;
 }
 
-ResultSet StoredProc::call(bool wantRows)
+QVector<Param> StoredProc::converted()
 {
     // Declared types decide how a value travels: a quantity typed as text still goes as a number.
     QVector<Param> params = m_params;
@@ -53,6 +57,12 @@ ResultSet StoredProc::call(bool wantRows)
         if (!ok)
             fail(QStringLiteral("'%1' parametresinin değeri geçersiz: %2").arg(p.name, given.toString()));
     }
+    return params;
+}
+
+ResultSet StoredProc::call(bool wantRows)
+{
+    QVector<Param> params = converted();
     ResultSet rows = engine().callProcedure(m_procedure, params, wantRows);
     for (int i = 0; i < params.size(); ++i)
         if (params[i].direction != ParamDirection::Input)
@@ -71,4 +81,54 @@ int StoredProc::execSql()
 {
     call(false);
     return 0;
+}
+
+void StoredProc::queueProc()
+{
+    m_queued.append(converted());
+}
+
+void StoredProc::sendQueued()
+{
+    const QVector<QVector<Param>> calls = std::exchange(m_queued, {});
+    if (calls.isEmpty())
+        return;
+    const QVector<Param>& first = calls.first();
+    // An input with one value in every call (the dealer, the date, the order's id) is bound once per request.
+    QVector<bool> shared(first.size(), false);
+    int sharedCount = 0;
+    int perCall = 0;
+    for (int i = 0; i < first.size(); ++i) {
+        if (first[i].direction == ParamDirection::ReturnValue)
+            continue;
+        if (first[i].direction == ParamDirection::Input) {
+            const QVariant& v = first[i].value;
+            shared[i] = std::all_of(calls.cbegin(), calls.cend(), [&](const QVector<Param>& c) {
+                return c[i].value.typeId() == v.typeId() && c[i].value.isNull() == v.isNull() && c[i].value == v;
+            });
+        }
+        if (shared[i])
+            ++sharedCount;
+        else
+            ++perCall;
+    }
+    const int perRequest = std::max(1, (MaxBatchParameters - sharedCount) / std::max(1, perCall));
+    for (int start = 0; start < calls.size(); start += perRequest) {
+        const int n = std::min(perRequest, int(calls.size()) - start);
+        QVector<QVariant> binds;
+        binds.reserve(sharedCount + n * perCall);
+        for (int i = 0; i < first.size(); ++i)
+            if (shared[i])
+                binds << first[i].value;
+        // Per call, as a single call binds them: the in/out values, then the other inputs.
+        for (int c = start; c < start + n; ++c) {
+            for (const Param& p : calls[c])
+                if (p.direction == ParamDirection::InputOutput)
+                    binds << p.value;
+            for (int i = 0; i < first.size(); ++i)
+                if (calls[c][i].direction == ParamDirection::Input && !shared[i])
+                    binds << calls[c][i].value;
+        }
+        engine().execute(procedureCallsBatch(m_procedure, first, n, shared), binds);
+    }
 }

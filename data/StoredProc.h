@@ -23,7 +23,19 @@ public:
     int execSql() override;
     void execProc() { execSql(); }
 
+    // SQL Server takes at most 2,100 parameters in one request; the driver's prepared call adds its own.
+    static constexpr int MaxBatchParameters = 2000;
+    // Keeps a call with the current values, converted as execProc() sends them, for sendQueued().
+    void queueProc();
+    // Sends the kept calls as batches of EXECs, as many calls per request as MaxBatchParameters allows: one
+    // round trip per batch rather than per call. Outputs are not read back. When a call fails, the database's
+    // text is thrown and calls of the same request may have run: run them inside a transaction.
+    void sendQueued();
+    void clearQueued() { m_queued.clear(); } // what an earlier, failed walk left kept
+
 private:
+    QVector<Param> converted();
     ResultSet call(bool wantRows);
     QString m_procedure;
+    QVector<QVector<Param>> m_queued;
 };

@@ -54,6 +54,12 @@ struct ResultSet {
     }
 };
 
+// One statement with its bound values, for queries sent together.
+struct BoundQuery {
+    QString sql;
+    QVector<QVariant> binds;
+};
+
 enum class ParamDirection { Input, Output, InputOutput, ReturnValue };
 
 struct Param {
@@ -76,6 +82,15 @@ public:
     // Statements carry "?" placeholders, bound in order.
     virtual ResultSet query(const QString& sql, const QVector<QVariant>& binds) = 0;
     virtual int execute(const QString& sql, const QVector<QVariant>& binds) = 0; // rows affected
+    // Independent queries sent together: their rows, in the statements' order. A server takes them as one
+    // request; an engine without requests (the embedded ERP) runs them one by one, as this does.
+    virtual QVector<ResultSet> queryAll(const QVector<BoundQuery>& statements)
+    {
+        QVector<ResultSet> results;
+        for (const BoundQuery& s : statements)
+            results << query(s.sql, s.binds);
+        return results;
+    }
     // Calls a stored procedure; output values are written back into `params`.
     virtual ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) = 0;
     virtual void beginTransaction() = 0;

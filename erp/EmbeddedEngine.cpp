@@ -5,6 +5,7 @@
 #include "erp/SearchKeyIndex.h"
 #include "erp/TsqlAdapter.h"
 
+#include <QHash>
 #include <sqlite3.h>
 
 namespace {
@@ -61,6 +62,10 @@ ResultSet EmbeddedEngine::query(const QString& sql, const QVector<QVariant>& bin
 
 int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
+    if (const auto batch = erp::parseCallBatch(sql)) {
+        runBatch(*batch, binds);
+        return -1;
+    }
     fault(sql);
     if (const auto call = erp::parseExec(sql)) {
         QVector<Param> params = positional(*call, binds);
@@ -68,6 +73,48 @@ int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
         return -1; // the server reports no row count for a procedure under SET NOCOUNT
     }
     return m_db.execute(erp::translateTsql(sql), binds);
+}
+
+void EmbeddedEngine::runBatch(const QVector<erp::BatchStep>& steps, const QVector<QVariant>& binds)
+{
+    // As the server runs it: step after step, each call checked on its own; the first failure ends the batch
+    // here (the server may go on after some errors, but the client rolls back on any).
+    QHash<QString, QVariant> variables;
+    int next = 0;
+    auto bound = [&] {
+        if (next >= binds.size())
+            throw DatabaseError(QStringLiteral("Parametre değeri eksik (%1. parametre)").arg(next + 1));
+        return binds[next++];
+    };
+    for (const erp::BatchStep& step : steps) {
+        if (step.procedure.isEmpty()) {
+            variables.insert(step.variable, bound());
+            continue;
+        }
+        QVector<Param> params;
+        for (const erp::BatchArgument& a : step.arguments) {
+            Param p;
+            p.name = a.parameter;
+            if (a.variable.isEmpty()) {
+                p.value = bound();
+            } else {
+                // A variable never set is NULL, as on the server.
+                p.value = variables.value(a.variable);
+                if (a.output)
+                    p.direction = ParamDirection::InputOutput;
+            }
+            params << p;
+        }
+        fault(step.text);
+        erp::callProcedure(m_db, step.procedure, params);
+        for (int i = 0; i < params.size(); ++i)
+            if (step.arguments[i].output)
+                variables.insert(step.arguments[i].variable, params[i].value);
+    }
+    if (next != binds.size())
+        throw DatabaseError(QStringLiteral("Toplu çağrıya fazla parametre değeri verildi (%1, kullanılan %2).")
+                                .arg(binds.size())
+                                .arg(next));
 }
 
 ResultSet EmbeddedEngine::callProcedure(const QString& name, QVector<Param>& params, bool wantRows)

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "erp/SqliteDb.h"
+#include "erp/TsqlAdapter.h"
 
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
 private:
     // The failure a test asked for (EmbeddedFaults), if any applies to this statement.
     void fault(const QString& statement);
+    // A batch of procedure calls (erp::parseCallBatch), each call as callProcedure runs it.
+    void runBatch(const QVector<erp::BatchStep>& steps, const QVector<QVariant>& binds);
 
     SqliteDb m_db;
     bool m_open = true;

@@ -303,4 +303,46 @@ std::optional<ExecStatement> parseExec(const QString& sql)
     return ExecStatement{m.captured(1), int(m.captured(2).count(u'?'))};
 }
 
+std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql)
+{
+    static const QRegularExpression start(QStringLiteral("^\\s*SET\\s+NOCOUNT\\s+ON\\s*;"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!start.match(sql).hasMatch())
+        return std::nullopt;
+    const auto options = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+    static const QRegularExpression declare(
+        QStringLiteral("^DECLARE\\s+@\\w+\\s+\\w+(\\s*\\(\\s*\\w+(\\s*,\\s*\\d+)?\\s*\\))?$"), options);
+    static const QRegularExpression set(QStringLiteral("^SET\\s+(@\\w+)\\s*=\\s*\\?$"), options);
+    static const QRegularExpression exec(
+        QStringLiteral("^EXEC(?:UTE)?\\s+(?:\\[?dbo\\]?\\.)?\\[?(\\w+)\\]?(?:\\s+(.*))?$"), options);
+    static const QRegularExpression argument(QStringLiteral("^(@\\w+)\\s*=\\s*(?:(\\?)|(@\\w+)(\\s+OUTPUT)?)$"),
+                                             options);
+    QVector<BatchStep> steps;
+    const QStringList statements = sql.split(u';');
+    for (int i = 1; i < statements.size(); ++i) {
+        const QString statement = statements[i].trimmed();
+        if (statement.isEmpty() || declare.match(statement).hasMatch())
+            continue;
+        BatchStep step;
+        step.text = statement;
+        if (const QRegularExpressionMatch m = set.match(statement); m.hasMatch()) {
+            step.variable = m.captured(1).toUpper();
+        } else if (const QRegularExpressionMatch e = exec.match(statement); e.hasMatch()) {
+            step.procedure = e.captured(1);
+            const QString list = e.captured(2).trimmed();
+            if (!list.isEmpty())
+                for (const QString& a : list.split(u',')) {
+                    const QRegularExpressionMatch m = argument.match(a.trimmed());
+                    if (!m.hasMatch())
+                        return std::nullopt;
+                    step.arguments.append({m.captured(1), m.captured(3).toUpper(), m.hasCaptured(4)});
+                }
+        } else {
+            return std::nullopt;
+        }
+        steps << step;
+    }
+    return steps;
+}
+
 } // namespace erp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -20,4 +21,22 @@ struct ExecStatement {
 };
 // The call, or nothing when the statement is not such a call.
 std::optional<ExecStatement> parseExec(const QString& sql);
+
+// A batch of procedure calls with named arguments, as the client sends several calls in one request:
+//   SET NOCOUNT ON; DECLARE @o1 int; SET @o1=?; EXEC name @A=?, @B=@o1 OUTPUT; EXEC ...
+// Each step is a variable set from the next bound value or a call; an argument is "?" (the next bound value)
+// or a declared variable, passed as a value or OUTPUT (the call writes it back).
+struct BatchArgument {
+    QString parameter;
+    QString variable; // empty: the next bound value
+    bool output = false;
+};
+struct BatchStep {
+    QString variable;  // SET: the variable
+    QString procedure; // EXEC: the procedure, empty for a SET
+    QVector<BatchArgument> arguments;
+    QString text; // the statement as sent
+};
+// The steps, or nothing when the text is not such a batch.
+std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql);
 } // namespace erp

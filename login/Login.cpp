@@ -28,45 +28,85 @@ Check checkDealer(const QString& code, const QString& password)
     return Check::Accepted;
 }
 
-void registerMachine(const QString& machineId)
+namespace {
+
+void selectUser(const QString& machineId)
 {
     DataSet* user = DM->UserLogin;
-    const QString select = QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P");
-    auto openSelect = [&] {
-        user->close();
-        user->setSql(select);
-        user->setParam(QStringLiteral("CAR"), AppState::dealerId());
-        user->setParam(QStringLiteral("P"), machineId);
-        user->open();
-    };
-    openSelect();
-    if (user->recordCount() > 0)
-        return;
+    user->close();
+    user->setSql(QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
+    user->setParam(QStringLiteral("CAR"), AppState::dealerId());
+    user->setParam(QStringLiteral("P"), machineId);
+}
+
+void insertUser(const QString& machineId)
+{
+    DataSet* user = DM->UserLogin;
     user->close();
     user->setSql(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (:CAR,1,1,:P)"));
     user->setParam(QStringLiteral("CAR"), AppState::dealerId());
     user->setParam(QStringLiteral("P"), machineId);
     user->execSql();
-    openSelect();
+    selectUser(machineId);
+    user->open();
 }
 
-bool bannerAvailable()
+void selectBanner()
 {
     DataSet* banner = DM->bkontrol;
     banner->close();
     banner->setSql(QStringLiteral("SELECT COUNT(*) FROM PVN_BANNER"));
-    banner->open();
+}
+
+bool bannerCounted()
+{
+    DataSet* banner = DM->bkontrol;
     return banner->recordCount() > 0 && banner->field(0).asLargeInt() > 0;
+}
+
+void selectBalance()
+{
+    DataSet* balance = DM->CariAylik;
+    balance->close();
+    balance->setCommandText(QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:CARIID"));
+    balance->setParam(QStringLiteral("CARIID"), AppState::dealerId());
+}
+
+} // namespace
+
+void registerMachine(const QString& machineId)
+{
+    selectUser(machineId);
+    DM->UserLogin->open();
+    if (DM->UserLogin->recordCount() == 0)
+        insertUser(machineId);
+}
+
+bool bannerAvailable()
+{
+    selectBanner();
+    DM->bkontrol->open();
+    return bannerCounted();
 }
 
 void openBasketAndBalance()
 {
     BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
-    DataSet* balance = DM->CariAylik;
-    balance->close();
-    balance->setCommandText(QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:CARIID"));
-    balance->setParam(QStringLiteral("CARIID"), AppState::dealerId());
-    balance->open();
+    selectBalance();
+    DM->CariAylik->open();
+}
+
+bool openDealerData(const QString& machineId)
+{
+    selectUser(machineId);
+    selectBanner();
+    BasketStore::selectBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+    selectBalance();
+    // Each needs only the dealer: one round trip rather than four.
+    DataSet::openAll({DM->UserLogin, DM->bkontrol, DM->BasketGet, DM->CariAylik});
+    if (DM->UserLogin->recordCount() == 0)
+        insertUser(machineId);
+    return bannerCounted();
 }
 
 QString balanceText(double total, const QLocale& locale)

@@ -22,6 +22,11 @@ bool bannerAvailable();
 // Opens the basket listing (text A, OZELGRUP1) and the dealer's balance.
 void openBasketAndBalance();
 
+// What "Giriş" reads once the dealer is accepted, in one request: this computer's user row (registered when
+// missing, as registerMachine), the banner count, the basket listing (text A, OZELGRUP1) and the balance.
+// Returns whether the distributor has a banner to show.
+bool openDealerData(const QString& machineId);
+
 // The status bar's three panel texts for the logged-in dealer.
 QStringList statusTexts(const QLocale& locale = QLocale());
 

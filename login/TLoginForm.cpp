@@ -395,11 +395,10 @@ void TLoginForm::btnGirisClick()
     case Login::Check::WrongPassword: m_password->setFocus(); return;
     default: return;
     }
-    Login::registerMachine(machineId);
+    const bool banner = Login::openDealerData(machineId);
 
     // From here on the dealer works in the main window; this window stays alive, hidden.
     accept();
-    const bool banner = Login::bannerAvailable();
     if (B2BMain) {
         B2BMain->showMaximized();
         B2BMain->toolClick(TB2BMain::Tool::Search);
@@ -408,7 +407,6 @@ void TLoginForm::btnGirisClick()
         FBanner->show();
         FBanner->raise();
     }
-    Login::openBasketAndBalance();
     const QStringList status = Login::statusTexts();
     if (B2BMain)
         B2BMain->setStatusTexts(status[0], status[1], status[2]);

@@ -39,7 +39,35 @@ void clearParams(StoredProc* p)
 
 OrderSender::OrderSender(TDM& dm)
     : m_dm(dm)
+    , m_latest(QStringLiteral("OrderLatest"), dm.VelmData)
+    , m_address(QStringLiteral("OrderAddress"), dm.VelmData)
+    , m_units(QStringLiteral("OrderUnits"), dm.VelmData)
 {
+    m_latest.setSql(
+        QStringLiteral("SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WHERE FISNO LIKE :PARAM)"));
+    m_address.setSql(
+        QStringLiteral("SELECT ADRES1,ADRES2,(SELECT IZAH FROM GRUP WHERE GRUP.ID=ADRES.ULKEID) AS ULKE,(SELECT IZAH "
+                       "FROM GRUP WHERE GRUP.ID=ADRES.SEHIRID) AS SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI FROM ADRES "
+                       "WHERE ADRES.BOLUMID=11200 AND ADRES.KARTID=:PARAM"));
+    // The base unit (SIRANO 0) of every marked product, read at once rather than one query per line.
+    m_units.setSql(QStringLiteral(
+        "SELECT STK_BIRIM.STOKID,STK_BIRIM.BIRIMID,STK_BIRIM.KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.SIRANO=0 AND "
+        "STK_BIRIM.STOKID IN (SELECT KRV_BASKET.STOKID FROM KRV_BASKET WHERE KRV_BASKET.CARIID=:CID AND "
+        "KRV_BASKET.ONAY=1)"));
+}
+
+void OrderSender::readAfterRecalculation(const QString& prefix)
+{
+    BasketStore::selectBasket(BasketStore::listingTextB(), QStringLiteral("OZELGRUP5"), m_dm);
+    const QVariant dealer = m_dm.Cari->fieldByName(QStringLiteral("ID")).value();
+    m_latest.close();
+    m_latest.setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
+    m_address.close();
+    m_address.setParam(QStringLiteral("PARAM"), dealer.toInt());
+    m_units.close();
+    m_units.setParam(QStringLiteral("CID"), dealer);
+    // None depends on another, and the recalculation keeps every mark: one round trip rather than four.
+    DataSet::openAll({m_dm.BasketGet, &m_latest, &m_address, &m_units});
 }
 
 QVector<OrderSender::DeliveryMethod> OrderSender::deliveryMethods(TDM& dm)
@@ -165,8 +193,9 @@ bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, con
     connection.beginTransaction();
     try {
         // The marked lines rewritten with their own quantity, price and mark; the whole basket is listed again.
-        BasketStore::recalculate(m_dm);
+        BasketStore::rewriteLines(m_dm);
         const QString prefix = OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
+        readAfterRecalculation(prefix);
         m_number = nextNumber(prefix, taken); // not used when it was read
         writeHeader(amounts(*m_dm.BasketGet), deliveryMethod);
         if (countOf(m_number) > 1)
@@ -207,13 +236,8 @@ bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, con
 
 QString OrderSender::nextNumber(const QString& prefix, const QSet<QString>& taken)
 {
-    DataSet* general = m_dm.General;
-    general->close();
-    general->setSql(
-        QStringLiteral("SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WHERE FISNO LIKE :PARAM)"));
-    general->setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
-    general->open();
-    const QVariant latest = general->recordCount() > 0 ? general->field(0).value() : QVariant();
+    m_latest.open(); // read with the listing already
+    const QVariant latest = m_latest.recordCount() > 0 ? m_latest.field(0).value() : QVariant();
     QString next = OrderNumber::next(prefix, latest);
     // A number found taken in this sending is skipped, even where the latest stored one still points at it.
     for (int i = 0; taken.contains(next) && i < 10000; ++i)
@@ -260,14 +284,7 @@ int OrderSender::countOf(const QString& number)
 
 void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod)
 {
-    DataSet* general = m_dm.General;
-    general->close();
-    general->setSql(
-        QStringLiteral("SELECT ADRES1,ADRES2,(SELECT IZAH FROM GRUP WHERE GRUP.ID=ADRES.ULKEID) AS ULKE,(SELECT IZAH "
-                       "FROM GRUP WHERE GRUP.ID=ADRES.SEHIRID) AS SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI FROM ADRES "
-                       "WHERE ADRES.BOLUMID=11200 AND ADRES.KARTID=:PARAM"));
-    general->setParam(QStringLiteral("PARAM"), m_dm.Cari->fieldByName(QStringLiteral("ID")).asInteger());
-    general->open();
+    DataSet* general = &m_address; // read with the listing already
     general->first();
     const bool hasAddress = general->recordCount() > 0;
     auto address = [&](const char* field) {
@@ -333,21 +350,13 @@ void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod)
 
 void OrderSender::writeLines()
 {
-    openMarked();
+    // The lines are the marked rows of the listing the recalculation just read in this transaction, the one the
+    // header's totals were summed from (amounts()): not read again, so the header is the sum of exactly these.
     DataSet* basket = m_dm.BasketGet;
-    DataSet* general = m_dm.General;
+    DataSet* general = &m_units; // read with the listing already; a product without a base unit sends 0s
     StoredProc* p = m_dm.SiparisDetail;
     const QDateTime today(Clock::today(), QTime(0, 0));
     const QDateTime tomorrow = today.addDays(1);
-    // The base unit (SIRANO 0) of every marked product, read at once rather than one query per line; a
-    // product without one sends 0s.
-    general->close();
-    general->setSql(QStringLiteral(
-        "SELECT STK_BIRIM.STOKID,STK_BIRIM.BIRIMID,STK_BIRIM.KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.SIRANO=0 AND "
-        "STK_BIRIM.STOKID IN (SELECT KRV_BASKET.STOKID FROM KRV_BASKET WHERE KRV_BASKET.CARIID=:CID AND "
-        "KRV_BASKET.ONAY=1)"));
-    general->setParam(QStringLiteral("CID"), m_dm.Cari->fieldByName(QStringLiteral("ID")).value());
-    general->open();
     QHash<qint64, std::pair<int, double>> units;
     for (general->first(); !general->eof(); general->next()) {
         const qint64 product = general->fieldByName(QStringLiteral("STOKID")).asLargeInt();
@@ -355,8 +364,13 @@ void OrderSender::writeLines()
             units.insert(product, {general->fieldByName(QStringLiteral("BIRIMID")).asInteger(),
                                    general->fieldByName(QStringLiteral("KATSAYI")).asFloat()});
     }
+    // The lines go as batches of calls, a round trip per batch rather than per line, inside the sending's
+    // transaction: a line the database refuses rolls the whole order back.
+    p->clearQueued();
     int line = 0;
     for (basket->first(); !basket->eof(); basket->next()) {
+        if (basket->fieldByName(QStringLiteral("ONAY")).asInteger() != 1)
+            continue;
         const QVariant stokId = basket->fieldByName(QStringLiteral("STOKID")).value();
         const auto found = units.constFind(stokId.toLongLong());
         const int unit = found != units.cend() ? found->first : 0;
@@ -416,6 +430,7 @@ void OrderSender::writeLines()
         };
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             p->setParam(it.key(), it.value());
-        p->execProc();
+        p->queueProc();
     }
+    p->sendQueued();
 }

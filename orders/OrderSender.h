@@ -67,6 +67,9 @@ public:
 private:
     void openMarked();
     bool write(const QVariant& deliveryMethod, const QString& note, const QSet<QString>& taken);
+    // The reads that follow the recalculation, in one request: the basket listing, the dealer's latest number,
+    // the address and the marked products' base units.
+    void readAfterRecalculation(const QString& prefix);
     QString nextNumber(const QString& prefix, const QSet<QString>& taken);
     QSet<QString> usedNumbers(const QString& prefix);
     int countOf(const QString& number);
@@ -74,6 +77,9 @@ private:
     void writeLines();
 
     TDM& m_dm;
+    DataSet m_latest;
+    DataSet m_address;
+    DataSet m_units;
     QString m_number;
     qint64 m_orderId = -1;
 };

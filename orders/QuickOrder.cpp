@@ -8,12 +8,12 @@
 #include "toolkit/Dialogs.h"
 
 #include <QHash>
+#include <QVector>
+
 #include <QSet>
+#include <algorithm>
 
 namespace {
-
-// The search parameter's width: a longer code could not have been typed into the search either.
-constexpr int SearchTextSize = 200;
 
 // The lines to resolve or add between two looks at the cancel button.
 constexpr int ProgressStep = 10;
@@ -50,15 +50,18 @@ QString QuickOrder::statusText(Status status)
 
 QuickOrder::QuickOrder()
 {
-    m_search = new StoredProc(QStringLiteral("QuickOrderSearch"), DM->VelmData, QStringLiteral("stoksearch"));
-    m_search->addParam(QStringLiteral("@carigrupid"), FieldType::Integer);
-    m_search->addParam(QStringLiteral("@SFIELD"), FieldType::Text, ParamDirection::Input, SearchTextSize);
-    m_search->setRequiredFields(TDM::productRowFields());
+    for (int i = 0; i < ProgressStep; ++i) {
+        auto* search = new DataSet(QStringLiteral("QuickOrderSearch%1").arg(i), DM->VelmData);
+        // The procedure's parameters in its declared order (@carigrupid, @SFIELD), as the server binds them.
+        search->setSql(QStringLiteral("EXEC stoksearch :CARIGRUPID, :SFIELD"));
+        search->setRequiredFields(TDM::productRowFields());
+        m_searches << search;
+    }
 }
 
 QuickOrder::~QuickOrder()
 {
-    delete m_search;
+    qDeleteAll(m_searches);
 }
 
 QString QuickOrder::codeKey(const QString& text)
@@ -95,37 +98,50 @@ bool QuickOrder::resolve(const QList<QuickOrderLine>& input, ExportProgress& pro
     const QVariant dealer = AppState::dealerId();
     {
         const ProgressRun run(progress, QStringLiteral("Ürün kodları aranıyor..."), int(found.size()));
+        const QList<QString> codes = found.keys();
         int done = 0;
-        for (auto it = found.begin(); it != found.end(); ++it, ++done) {
-            if (done % ProgressStep == 0 && !progress.update(done))
+        for (; done < codes.size(); done += ProgressStep) {
+            if (!progress.update(done))
                 return false;
-            // The search lists every product holding the code in any of its texts; the ones meant are those whose
-            // code, OEM number or second code is the code itself.
-            const QString& key = it.key();
-            m_search->close();
-            m_search->setParam(QStringLiteral("@carigrupid"), dealer);
-            m_search->setParam(QStringLiteral("@SFIELD"), key);
-            m_search->open();
-            const int kod = m_search->fieldIndex(QStringLiteral("KOD"));
-            const int oem = m_search->fieldIndex(QStringLiteral("OZELALAN1"));
-            const int second = m_search->fieldIndex(QStringLiteral("OZELALAN6"));
-            for (m_search->first(); !m_search->eof(); m_search->next()) {
-                const int r = m_search->recNo();
-                if (codeKey(m_search->value(r, kod).toString()) != key
-                    && codeKey(m_search->value(r, oem).toString()) != key
-                    && codeKey(m_search->value(r, second).toString()) != key)
-                    continue;
-                Product p;
-                p.source = BasketStore::SourceRow::fromDataSet(*m_search);
-                p.code = m_search->value(r, kod).toString();
-                p.name = m_search->fieldByName(QStringLiteral("ADI")).asString();
-                p.brand = m_search->fieldByName(QStringLiteral("MARKA")).asString();
-                p.stock = m_search->fieldByName(QStringLiteral("MIKTAR")).asString();
-                p.netPrice = m_search->fieldByName(QStringLiteral("ISKONTOLUSU")).value();
-                it->append(p);
+            // The step's codes in one request, each with the dealer's own search.
+            const int n = std::min(ProgressStep, int(codes.size()) - done);
+            QVector<DataSet*> step;
+            for (int i = 0; i < n; ++i) {
+                DataSet* search = m_searches[i];
+                search->close();
+                search->setParam(QStringLiteral("CARIGRUPID"), dealer);
+                search->setParam(QStringLiteral("SFIELD"), codes[done + i]);
+                step << search;
             }
-            m_search->close();
+            DataSet::openAll(step);
+            for (int i = 0; i < n; ++i) {
+                // The search lists every product holding the code in any of its texts; the ones meant are those
+                // whose code, OEM number or second code is the code itself.
+                const QString& key = codes[done + i];
+                DataSet* search = step[i];
+                QList<Product>& products = found[key];
+                const int kod = search->fieldIndex(QStringLiteral("KOD"));
+                const int oem = search->fieldIndex(QStringLiteral("OZELALAN1"));
+                const int second = search->fieldIndex(QStringLiteral("OZELALAN6"));
+                for (search->first(); !search->eof(); search->next()) {
+                    const int r = search->recNo();
+                    if (codeKey(search->value(r, kod).toString()) != key
+                        && codeKey(search->value(r, oem).toString()) != key
+                        && codeKey(search->value(r, second).toString()) != key)
+                        continue;
+                    Product p;
+                    p.source = BasketStore::SourceRow::fromDataSet(*search);
+                    p.code = search->value(r, kod).toString();
+                    p.name = search->fieldByName(QStringLiteral("ADI")).asString();
+                    p.brand = search->fieldByName(QStringLiteral("MARKA")).asString();
+                    p.stock = search->fieldByName(QStringLiteral("MIKTAR")).asString();
+                    p.netPrice = search->fieldByName(QStringLiteral("ISKONTOLUSU")).value();
+                    products.append(p);
+                }
+                search->close();
+            }
         }
+        done = int(codes.size());
         progress.update(done);
     }
 
@@ -202,8 +218,10 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
     QSet<int> added;
     {
         const ProgressRun run(progress, QStringLiteral("Ürünler sepete ekleniyor..."), int(todo.size()));
-        // One transaction: fast on either engine, and a failure leaves the basket as it was.
+        // One transaction: fast on either engine, and a failure leaves the basket as it was. The writes go as
+        // batches of calls at the end (a cancel sends those of the lines before it).
         Transaction transaction(*DM->VelmData);
+        BasketStore::dropAdds();
         for (int n = 0; n < todo.size(); ++n) {
             if (n % ProgressStep == 0 && !progress.update(n)) {
                 outcome.cancelled = true;
@@ -232,6 +250,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
                 break;
             }
         }
+        BasketStore::sendAdds();
         transaction.commit();
         if (!outcome.cancelled)
             progress.update(int(todo.size()));

@@ -8,7 +8,7 @@
 #include <QVariant>
 
 class ExportProgress;
-class StoredProc;
+class DataSet;
 
 // A list of part codes and quantities turned into basket lines: every line is looked up with the dealer's own
 // code search, the dealer picks among products that share a code, and the lines found go into the basket by
@@ -75,5 +75,6 @@ public:
 
 private:
     QList<Line> m_lines;
-    StoredProc* m_search = nullptr;
+    // The dealer's search, one dataset per code of a progress step: a step's codes go in one request.
+    QList<DataSet*> m_searches;
 };

@@ -480,4 +480,28 @@ TEST_F(EmbeddedDataSetTest, EveryStatementRunsWithItsDatasetsCommandTimeout)
     EXPECT_EQ(seen.seen, (QList<int>{50000, 30, 50000, 600}));
 }
 
+// Datasets opened together: each gets the rows of its own text and values, and one already open is not read
+// again (it keeps what it showed).
+TEST_F(EmbeddedDataSetTest, OpenedTogetherEachGetsItsOwnRowsAndAnOpenOneIsNotReadAgain)
+{
+    DataSet first{QStringLiteral("First"), fx.connection.get()};
+    DataSet second{QStringLiteral("Second"), fx.connection.get()};
+    DataSet counted{QStringLiteral("Counted"), fx.connection.get()};
+    first.setSql(QStringLiteral("select ID from SIPARIS where CARIID=:CID order by ID"));
+    first.setParam(QStringLiteral("CID"), 1);
+    second.setSql(QStringLiteral("select FISNO from SIPARIS where CARIID=:CID"));
+    second.setParam(QStringLiteral("CID"), 2);
+    counted.setSql(QStringLiteral("select COUNT(*) from SIPARIS"));
+    counted.open();
+    const int before = counted.field(0).asInteger();
+    fx.connection->engine().execute(QStringLiteral("DELETE FROM SIPARIS WHERE ID=10"), {});
+
+    DataSet::openAll({&counted, &second, &first});
+    EXPECT_EQ(first.recordCount(), 1);
+    EXPECT_EQ(first.field(0).asInteger(), 11);
+    ASSERT_EQ(second.recordCount(), 1);
+    EXPECT_EQ(second.field(0).asString(), QStringLiteral("B2B-2-0001"));
+    EXPECT_EQ(counted.field(0).asInteger(), before);
+}
+
 } // namespace

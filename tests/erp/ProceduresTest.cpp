@@ -287,3 +287,53 @@ TEST(Procedures, UserPreviewCalledByPositionStagesThePictureOfTheSlotRow)
 }
 
 } // namespace
+
+namespace {
+
+// Several calls in one request, as the client batches them: each call runs in turn with its own values and
+// the shared ones, and a call the server would refuse fails with the server's words.
+TEST(Procedures, ACallBatchRunsEachCallInTurnAndRefusesWhatTheServerRefuses)
+{
+    ErpFixture erpDb;
+    Connection connection{QStringLiteral("VelmData")};
+    erpDb.open(connection);
+    erpDb.db().execute(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI,LASTIMAGE) VALUES "
+                                      "(201,1,1,'CPU-1',NULL), (201,2,1,'CPU-2',x'01')"));
+    const auto lastImage = [&](int slot) {
+        return erpDb.scalar(QStringLiteral("SELECT LASTIMAGE FROM KRV_B2BUSERS WHERE CARIID=201 AND SIRANO=?"), {slot});
+    };
+    const QVariant picture = erpDb.scalar(
+        QStringLiteral("SELECT R.DATA FROM USER_PROGRAM P JOIN RESIM R ON R.ID=P.RESIMID WHERE P.RECORDID=1"));
+    const auto batch = [](const char* secondCall) {
+        return QStringLiteral("SET NOCOUNT ON;\nDECLARE @s1 int;\nSET @s1=?;\n"
+                              "EXEC PVN_USERPREVIEW @CARIID=@s1,@SIRANO=?,@STOKID=?,@PROGRAM_ADI=?;\n")
+               + QString::fromLatin1(secondCall);
+    };
+    const QString name = QStringLiteral("a");
+
+    // Slot 1 gets product 1's picture, slot 2 product 2's, which has none.
+    connection.engine().execute(batch("EXEC PVN_USERPREVIEW @CARIID=@s1,@SIRANO=?,@STOKID=?,@PROGRAM_ADI=?;"),
+                                {201, 1, 1, name, 2, 2, name});
+    EXPECT_EQ(lastImage(1).toByteArray(), picture.toByteArray());
+    EXPECT_TRUE(lastImage(2).isNull());
+
+    const auto errorOfBatch = [&](const char* secondCall, const QVector<QVariant>& binds) {
+        try {
+            connection.engine().execute(batch(secondCall), binds);
+        } catch (const DatabaseError& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(errorOfBatch("EXEC PVN_USERPREVIEW @CARIID=@s1,@SIRANO=?,@STOKID=?,@YOK=?;", {201, 1, 1, name, 2, 2, 1}),
+              QStringLiteral("@YOK is not a parameter for procedure PVN_USERPREVIEW."));
+    EXPECT_EQ(errorOfBatch("EXEC PVN_USERPREVIEW @CARIID=@s1,@SIRANO=?,@STOKID=?;", {201, 1, 1, name, 2, 2}),
+              QStringLiteral("Procedure or function 'PVN_USERPREVIEW' expects parameter '@PROGRAM_ADI', which was "
+                             "not supplied."));
+    EXPECT_FALSE(
+        errorOfBatch("EXEC PVN_USERPREVIEW @CARIID=@s1,@SIRANO=?,@STOKID=?,@PROGRAM_ADI=?;", {201, 1, 1, name, 2, 2})
+            .isEmpty())
+        << "a value too few";
+}
+
+} // namespace

@@ -2,7 +2,9 @@
 // and what is left, and that a failure anywhere leaves no partial order and the basket as it was.
 #include "orders/OrderSender.h"
 #include "app/BasketStore.h"
+#include "bench/WanEngine.h"
 #include "data/TDM.h"
+#include "erp/EmbeddedEngine.h"
 #include "orders/OrderNumber.h"
 #include "platform/Failure.h"
 #include "tests/orders/OrderFixture.h"
@@ -586,17 +588,108 @@ TEST_F(OrderSenderTest, AConnectionDroppedWhileTheLinesAreWrittenLeavesNoOrder)
     putLine(1, 2, 120, 1);
     putLine(3, 1, 240, 1);
     const QString before = basketSnapshot();
-    // The marked lines are listed again for the order lines once the header is written: the connection drops there.
+    // Once the header is written its number is counted again; the connection drops there, before the note and
+    // the lines.
     QObject guard;
-    QObject::connect(dm.BasketGet, &DataSet::opened, &guard, [this] {
+    QObject::connect(dm.General, &DataSet::opened, &guard, [this] {
         if (!dm.SiparisMaster->param(QStringLiteral("@RETURNID")).isNull()
-            && dm.BasketGet->sql().endsWith(QStringLiteral(" AND KRV_BASKET.ONAY=1")))
+            && dm.General->sql().contains(QStringLiteral("COUNT(*) FROM SIPARIS")))
             dm.VelmData->close();
     });
     EXPECT_THROW(send(), DatabaseError);
     ASSERT_FALSE(dm.VelmData->isOpen());
     EXPECT_EQ(basketSnapshot(), before);
     EXPECT_EQ(header(next).rowCount(), 0);
+}
+
+// An order of more lines than one request of the server takes: 300 marked lines of distinct products (the
+// seeded 40 and copies of them, each with its base unit), each with its own quantity and price.
+class LargeOrderTest : public OrderSenderTest
+{
+protected:
+    static constexpr int Lines = 300;
+    void SetUp() override
+    {
+        for (int copy = 100; copy <= 700; copy += 100)
+            erp.db().script(QStringLiteral("CREATE TEMP TABLE s AS SELECT * FROM STOK WHERE ID<=40;"
+                                           "UPDATE s SET ID=ID+%1, KOD=KOD||'-%1';"
+                                           "INSERT INTO STOK SELECT * FROM s; DROP TABLE s;"
+                                           "CREATE TEMP TABLE u AS SELECT * FROM STK_BIRIM WHERE STOKID<=40;"
+                                           "UPDATE u SET ID=ID+100000*%1, STOKID=STOKID+%1;"
+                                           "INSERT INTO STK_BIRIM SELECT * FROM u; DROP TABLE u;")
+                                .arg(copy));
+        for (int i = 0; i < Lines; ++i)
+            putLine(product(i), 1 + i % 5, 10 + i, 1);
+    }
+    static int product(int i) { return 1 + i % 40 + 100 * (i / 40); }
+    // Product, quantity and base unit of every line, in product order.
+    QString linesOf(const QString& sql, const QVector<QVariant>& binds)
+    {
+        const ResultSet r = erp.db().query(sql, binds);
+        QStringList rows;
+        for (int i = 0; i < r.rowCount(); ++i)
+            rows << QStringLiteral("%1:%2:%3")
+                        .arg(r.at(i, 0).toInt())
+                        .arg(r.at(i, 1).toDouble())
+                        .arg(r.at(i, 2).toInt());
+        return rows.join(u' ');
+    }
+};
+
+TEST_F(LargeOrderTest, GoesInBatchesUnderTheServersParameterLimitAndWritesEveryLine)
+{
+    WanModel countOnly;
+    countOnly.wait = false;
+    dm.VelmData->openWith(std::make_unique<WanEngine>(EmbeddedEngine::open(erp.path()), countOnly));
+    const QString expected = linesOf(
+        QStringLiteral("SELECT K.STOKID, K.MIKTAR, COALESCE((SELECT BIRIMID FROM STK_BIRIM B WHERE B.STOKID=K.STOKID "
+                       "AND B.SIRANO=0), 0) FROM KRV_BASKET K WHERE K.CARIID=? ORDER BY K.STOKID"),
+        {dealerId()});
+    WanEngine::traffic() = WanTraffic();
+
+    ASSERT_EQ(send(), OrderSender::Outcome::Sent);
+
+    EXPECT_LE(WanEngine::traffic().largestRequest, 2100);
+    EXPECT_GT(WanEngine::traffic().largestRequest, 1000) << "the lines go many to a request";
+    // Far fewer requests than the 120 rewritten basket lines and 120 order lines.
+    EXPECT_LT(WanEngine::traffic().roundTrips, 30);
+    const QVariant id = header(next).at(0, 0);
+    EXPECT_EQ(
+        linesOf(QStringLiteral("SELECT KARTID, MIKTAR, BIRIMID FROM SIP_HAR WHERE FISID=? ORDER BY KARTID"), {id}),
+        expected);
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(DISTINCT SIRANO) FROM SIP_HAR WHERE FISID=? AND SIRANO BETWEEN 1 "
+                                     "AND ?"),
+                      {id, Lines}),
+              Lines);
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM KRV_BASKET WHERE CARIID=?"), {dealerId()}), 0);
+}
+
+TEST_F(LargeOrderTest, AFailureAtAnyLineOfAnyBatchLeavesNoOrderAndTheBasketAsItWas)
+{
+    const QString before = basketSnapshot();
+    const int lines = countOf(QStringLiteral("SELECT COUNT(*) FROM SIP_HAR"));
+    // Of a line's 51 values, 35 are the same on every line and bound once; the 16 others (number, product,
+    // quantity, unit, prices, amounts, VAT, discounts, the id's in/out) take (2,000 - 35) / 16 = 122 lines a
+    // request. The first line, the last of the first request, the first of the second, the very last; and a
+    // basket line the recalculation rewrites late.
+    const QStringList triggers{
+        QStringLiteral("BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=1"),
+        QStringLiteral("BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=122"),
+        QStringLiteral("BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=123"),
+        QStringLiteral("BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=%1").arg(Lines),
+        QStringLiteral("BEFORE UPDATE ON KRV_BASKET WHEN NEW.STOKID=%1").arg(product(250)),
+    };
+    for (const QString& trigger : triggers) {
+        SCOPED_TRACE(trigger.toStdString());
+        erp.db().script(QStringLiteral("CREATE TRIGGER fault %1 BEGIN SELECT RAISE(ABORT, 'arıza'); END").arg(trigger));
+        EXPECT_THROW(send(), DatabaseError);
+        erp.db().script(QStringLiteral("DROP TRIGGER fault"));
+        EXPECT_EQ(header(next).rowCount(), 0);
+        EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM SIP_HAR")), lines);
+        EXPECT_EQ(basketSnapshot(), before);
+    }
+    ASSERT_EQ(send(), OrderSender::Outcome::Sent);
+    EXPECT_EQ(countOf(QStringLiteral("SELECT COUNT(*) FROM SIP_HAR")), lines + Lines);
 }
 
 // Two machines of one dealer send at once, each on its own connection: every order gets its own number and
