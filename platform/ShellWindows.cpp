@@ -25,10 +25,10 @@ bool realOpen(const QString& target, const QString& parameters)
     // A program starts in its own folder, as the updater and the runtime installer expect.
     const QString folder = file.isAbsolute() ? QDir::toNativeSeparators(file.absolutePath()) : QString();
     const QString what = file.isAbsolute() ? QDir::toNativeSeparators(file.absoluteFilePath()) : target;
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
-        nullptr, L"open", reinterpret_cast<LPCWSTR>(what.utf16()),
-        parameters.isEmpty() ? nullptr : reinterpret_cast<LPCWSTR>(parameters.utf16()),
-        folder.isEmpty() ? nullptr : reinterpret_cast<LPCWSTR>(folder.utf16()), SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", reinterpret_cast<LPCWSTR>(what.utf16()),
+                      parameters.isEmpty() ? nullptr : reinterpret_cast<LPCWSTR>(parameters.utf16()),
+                      folder.isEmpty() ? nullptr : reinterpret_cast<LPCWSTR>(folder.utf16()), SW_SHOWNORMAL));
     // Values above 32 mean success; the rest are the old error codes.
     return result > 32;
 }
