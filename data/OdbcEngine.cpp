@@ -12,6 +12,10 @@
 #include <QSqlResult>
 #include <algorithm>
 
+// Windows' ODBC headers take their types from the system's headers and do not include them.
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 

@@ -5,7 +5,7 @@
 #endif
 
 namespace {
-int depth = 0;
+[[maybe_unused]] int depth = 0; // nesting of reserves (only glibc has the settings they change)
 // The C library's own settings: padding at the top of the heap, and the size from which a block is mapped
 // on its own rather than taken from the heap.
 constexpr int DefaultTopPad = 128 * 1024;

@@ -1,7 +1,5 @@
 #include "platform/MachineId.h"
 
-#include <QFile>
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #define B2B_HAVE_CPUID 1
@@ -29,10 +27,7 @@ QString MachineId::processorId()
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
         return fromCpuidRegisters(eax, edx);
 #endif
-    QFile file(QStringLiteral("/etc/machine-id"));
-    if (file.open(QIODevice::ReadOnly))
-        return QString::fromLatin1(file.readAll().trimmed()).toUpper();
-    return QString();
+    return systemId();
 }
 
 void MachineId::setOverride(const QString& id)

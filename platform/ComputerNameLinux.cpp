@@ -1,0 +1,12 @@
+#include "platform/ComputerName.h"
+
+#include <QSysInfo>
+
+namespace ComputerName {
+
+QString get()
+{
+    return fromHostName(QSysInfo::machineHostName());
+}
+
+} // namespace ComputerName

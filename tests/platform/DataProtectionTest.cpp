@@ -1,0 +1,43 @@
+#include "platform/DataProtection.h"
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The same cases hold for each system's protection (a key file here, the system's per-user protection on
+// Windows); the key lives in Qt's test folders, not the user's.
+class DataProtectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+    void TearDown() override { QStandardPaths::setTestModeEnabled(false); }
+};
+
+TEST_F(DataProtectionTest, GivesBackWhatItProtected)
+{
+    const QByteArray cases[] = {QByteArray(), QByteArray("p"), QStringLiteral("Şifre-İğ 2026").toUtf8(),
+                                QByteArray("\x00\xff\x01 nul inside", 14), QByteArray(4096, 'x')};
+    for (const QByteArray& plain : cases) {
+        const QByteArray sealed = DataProtection::protect(plain);
+        if (plain.size() > 4) {
+            EXPECT_FALSE(sealed.contains(plain)) << "the secret is in clear";
+        }
+        EXPECT_EQ(DataProtection::unprotect(sealed), plain) << plain.toHex().constData();
+    }
+}
+
+TEST_F(DataProtectionTest, AnyChangedOrMissingByteIsRefused)
+{
+    const QByteArray sealed = DataProtection::protect(QByteArray("gizli parola"));
+    for (qsizetype i = 0; i < sealed.size(); ++i) {
+        QByteArray changed = sealed;
+        changed[i] = char(changed[i] ^ 0x01);
+        EXPECT_EQ(DataProtection::unprotect(changed), std::nullopt) << "byte " << i;
+    }
+    EXPECT_EQ(DataProtection::unprotect(sealed.left(sealed.size() - 1)), std::nullopt);
+    EXPECT_EQ(DataProtection::unprotect(sealed.left(1)), std::nullopt);
+    EXPECT_EQ(DataProtection::unprotect(QByteArray()), std::nullopt);
+}
+
+} // namespace
