@@ -7,26 +7,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <link.h>
-
 namespace InstalledFiles {
-
-namespace {
-
-int collectLibrary(dl_phdr_info* info, size_t, void* data)
-{
-    if (info->dlpi_name && *info->dlpi_name)
-        static_cast<QStringList*>(data)->append(QFile::decodeName(info->dlpi_name));
-    return 0;
-}
-
-} // namespace
 
 QStringList programAndLibraries()
 {
     QStringList files{QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
-    QStringList loaded;
-    dl_iterate_phdr(&collectLibrary, &loaded);
+    const QStringList loaded = loadedLibraries();
     const QString root = QFileInfo(ProgramFolder::path()).canonicalFilePath();
     if (root.isEmpty())
         return files; // no folder, nothing loaded from it

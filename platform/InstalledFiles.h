@@ -11,6 +11,10 @@ namespace InstalledFiles {
 // (or a folder below it), as paths relative to that folder.
 QStringList programAndLibraries();
 
+// The absolute paths of the shared libraries the process has loaded, from the system loader's own list (one file
+// per system: InstalledFilesLinux.cpp, InstalledFilesWindows.cpp).
+QStringList loadedLibraries();
+
 // The name under which Windows finds `relativePath`: each part upper-cased the way its file system compares
 // names, and without the trailing dots and blanks Windows drops ("setup.ini. " opens SETUP.INI).
 QString windowsForm(const QString& relativePath);

@@ -19,11 +19,14 @@ Launcher& launcher()
     return current;
 }
 
-bool realOpen(const QString& target, const QString& parameters)
+bool realOpen(const QString& target, const QString& parameters, const QString& workingFolder)
 {
     const QFileInfo file(target);
-    // A program starts in its own folder, as the updater and the runtime installer expect.
-    const QString folder = file.isAbsolute() ? QDir::toNativeSeparators(file.absolutePath()) : QString();
+    // A program starts in the folder asked for, by default its own, as the updater and the runtime installer
+    // expect.
+    const QString folder = !workingFolder.isEmpty() ? QDir::toNativeSeparators(workingFolder)
+                           : file.isAbsolute()      ? QDir::toNativeSeparators(file.absolutePath())
+                                                    : QString();
     const QString what = file.isAbsolute() ? QDir::toNativeSeparators(file.absoluteFilePath()) : target;
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", reinterpret_cast<LPCWSTR>(what.utf16()),
@@ -35,11 +38,11 @@ bool realOpen(const QString& target, const QString& parameters)
 
 } // namespace
 
-bool open(const QString& target, const QString& parameters)
+bool open(const QString& target, const QString& parameters, const QString& workingFolder)
 {
     if (launcher())
-        return launcher()(target, parameters);
-    return realOpen(target, parameters);
+        return launcher()(target, parameters, workingFolder);
+    return realOpen(target, parameters, workingFolder);
 }
 
 void setLauncher(Launcher l)
