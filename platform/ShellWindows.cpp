@@ -1,4 +1,4 @@
-#include "platform/Shell.h"
+#include "platform/ShellSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,15 +11,7 @@
 // parameters, documents and addresses open in their application). Tests replace the launcher as on Linux.
 namespace Shell {
 
-namespace {
-
-Launcher& launcher()
-{
-    static Launcher current;
-    return current;
-}
-
-bool realOpen(const QString& target, const QString& parameters, const QString& workingFolder)
+bool systemOpen(const QString& target, const QString& parameters, const QString& workingFolder)
 {
     const QFileInfo file(target);
     // A program starts in the folder asked for, by default its own, as the updater and the runtime installer
@@ -34,20 +26,6 @@ bool realOpen(const QString& target, const QString& parameters, const QString& w
                       folder.isEmpty() ? nullptr : reinterpret_cast<LPCWSTR>(folder.utf16()), SW_SHOWNORMAL));
     // Values above 32 mean success; the rest are the old error codes.
     return result > 32;
-}
-
-} // namespace
-
-bool open(const QString& target, const QString& parameters, const QString& workingFolder)
-{
-    if (launcher())
-        return launcher()(target, parameters, workingFolder);
-    return realOpen(target, parameters, workingFolder);
-}
-
-void setLauncher(Launcher l)
-{
-    launcher() = std::move(l);
 }
 
 } // namespace Shell

@@ -7,6 +7,7 @@
 #include "platform/InstallSettings.h"
 #include "platform/MachineId.h"
 #include "tests/login/StartupFixture.h"
+#include "tests/platform/SelfSignedCertificate.h"
 #include "tests/support/ErpFixture.h"
 #include "toolkit/Dialogs.h"
 
@@ -121,14 +122,7 @@ TEST(SettingsPage, HttpsIsCheckedAgainstTheInstallationsVendorAuthorities)
     QTemporaryDir dir;
     const QString cert = dir.filePath(QStringLiteral("vendor.pem"));
     const QString key = dir.filePath(QStringLiteral("vendor.key"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+    ASSERT_TRUE(makeSelfSignedCertificate(cert, key));
 
     httplib::SSLServer server(QFile::encodeName(cert).constData(), QFile::encodeName(key).constData());
     const std::string page = StartupFixture::pageOf(StartupFixture::connectionLines() << QStringLiteral("2.74"));

@@ -1,5 +1,6 @@
 #include "platform/Http.h"
 #include "tests/platform/LoopbackServer.h"
+#include "tests/platform/SelfSignedCertificate.h"
 
 #include <QFile>
 #include <QProcess>
@@ -108,14 +109,7 @@ TEST(HttpsTest, VerifiesTheServerCertificate)
     QTemporaryDir dir;
     const QString cert = dir.filePath(QStringLiteral("server.pem"));
     const QString key = dir.filePath(QStringLiteral("server.key"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+    ASSERT_TRUE(makeSelfSignedCertificate(cert, key));
 
     httplib::SSLServer server(QFile::encodeName(cert).constData(), QFile::encodeName(key).constData());
     server.Get("/cnn/page.html",
