@@ -6,7 +6,6 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/NumberFormat.h"
 
-#include <QLocale>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
