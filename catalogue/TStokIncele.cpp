@@ -22,7 +22,6 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-
 TStokIncele* StokIncele = nullptr;
 
 namespace {
