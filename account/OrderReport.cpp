@@ -200,11 +200,10 @@ void exportPdf()
 {
     withCurrentOrder([](Report& r) {
         const QString name =
-            Dialogs::saveFileName(QStringLiteral("PDF Aktar"), QStringLiteral("Acrobat Dosyası|*.pdf"));
+            Dialogs::saveFilePath(QStringLiteral("PDF Aktar"), QStringLiteral("Acrobat Dosyası|*.pdf"));
         if (name.isEmpty())
             return;
-        // The extension is added whatever the name: a chosen "x.pdf" is written as "x.pdf.pdf".
-        if (report::exportPdf(r, name + QStringLiteral(".pdf")) == ExportResult::Written)
+        if (report::exportPdf(r, name) == ExportResult::Written)
             Dialogs::message(savedMessage(name));
     });
 }
@@ -213,7 +212,7 @@ void exportExcel()
 {
     withCurrentOrder([](Report& r) {
         const QString name =
-            Dialogs::saveFileName(QStringLiteral("Excel Aktar"), QStringLiteral("Excel Dosyaları|*.xlsx"));
+            Dialogs::saveFilePath(QStringLiteral("Excel Aktar"), QStringLiteral("Excel Dosyaları|*.xlsx"));
         if (name.isEmpty())
             return;
         if (exportXlsx(r, name) == ExportResult::Written)

@@ -182,13 +182,6 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind)
     };
 }
 
-QString withDefaultExtension(const QString& name, const QString& extension)
-{
-    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    return name + u'.' + extension;
-}
-
 void exportStatement(Statement& statement, Kind kind, Output output)
 {
     if (!statement.queried() || !statement.EkstreTL->isOpen())
@@ -200,10 +193,9 @@ void exportStatement(Statement& statement, Kind kind, Output output)
     const QString caption =
         kind == Kind::Detailed ? QStringLiteral("Detaylı Ekstre") : QStringLiteral("Detaysız Ekstre");
     const QString filter = pdf ? QStringLiteral("PDF Dosyası|*.pdf") : QStringLiteral("Excel Dosyaları|*.xlsx");
-    const QString chosen = Dialogs::saveFileName(caption, filter);
-    if (chosen.isEmpty())
+    const QString path = Dialogs::saveFilePath(caption, filter);
+    if (path.isEmpty())
         return;
-    const QString path = withDefaultExtension(chosen, pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
 
     // The detailed report reads the lines of all its invoices in a few batched queries up front rather than
     // one query per row while it lays the pages out.

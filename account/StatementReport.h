@@ -20,9 +20,6 @@ enum class Output { Pdf, Excel };
 // The layout over the statement rows and, for the detailed report, the invoice lines of the current row.
 void build(report::Report& report, ReportSource* rows, ReportSource* lines, Kind kind);
 
-// The file name the save dialog's default extension makes of a name: one typed without extension gets it.
-QString withDefaultExtension(const QString& name, const QString& extension);
-
 // Asks for the file, writes the report of the rows the statement holds and says where it went. Refused
 // before the first query; a cancelled dialog writes nothing and says nothing.
 void exportStatement(Statement& statement, Kind kind, Output output);

@@ -268,22 +268,18 @@ void ReportPreview::print()
 
 void ReportPreview::exportPdf()
 {
-    QString path = Dialogs::saveFileName(QStringLiteral("PDF Aktar"), QStringLiteral("PDF Dosyası|*.pdf"));
+    const QString path = Dialogs::saveFilePath(QStringLiteral("PDF Aktar"), QStringLiteral("PDF Dosyası|*.pdf"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
     if (report::exportPdf(m_report, path) == ExportResult::Written)
         Dialogs::message(QStringLiteral("Dosyanız ") + path + QStringLiteral(" yoluna kaydedildi"));
 }
 
 void ReportPreview::exportXlsx()
 {
-    QString path = Dialogs::saveFileName(QStringLiteral("Excel Aktar"), QStringLiteral("Excel Dosyaları|*.xlsx"));
+    const QString path = Dialogs::saveFilePath(QStringLiteral("Excel Aktar"), QStringLiteral("Excel Dosyaları|*.xlsx"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
     if (report::exportXlsx(m_report, path) == ExportResult::Written)
         Dialogs::message(QStringLiteral("Dosyanız ") + path + QStringLiteral(" yoluna kaydedildi"));
 }

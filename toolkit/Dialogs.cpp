@@ -1,7 +1,10 @@
 #include "toolkit/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -58,6 +61,20 @@ QString qtFilter(const QString& filter)
     return out.join(u";;");
 }
 
+// The extensions a filter offers, in order: "PNG|*.png|JPEG|*.jpg;*.jpeg" -> png, jpg, jpeg. "*.*" offers none.
+QStringList filterSuffixes(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 1; i < parts.size(); i += 2)
+        for (const QString& pattern : parts[i].split(u';', Qt::SkipEmptyParts)) {
+            const QString suffix = pattern.trimmed().mid(2);
+            if (pattern.trimmed().startsWith(QStringLiteral("*.")) && !suffix.isEmpty() && suffix != u"*")
+                out << suffix.toLower();
+        }
+    return out;
+}
+
 class QtBackend final : public Dialogs::Backend
 {
 public:
@@ -98,7 +115,17 @@ public:
     }
     QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override
     {
-        return QFileDialog::getSaveFileName(activeParent(), titleOr(caption), suggested, qtFilter(filter));
+        // With the default suffix the dialog itself adds the extension to a bare name and asks before replacing
+        // the file of that name, not only the one typed.
+        QFileDialog dlg(activeParent(), titleOr(caption), suggested, qtFilter(filter));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        const QStringList suffixes = filterSuffixes(filter);
+        if (!suffixes.isEmpty())
+            dlg.setDefaultSuffix(suffixes.first());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return QString();
+        return dlg.selectedFiles().first();
     }
 };
 
@@ -154,6 +181,32 @@ QString Dialogs::openFileName(const QString& caption, const QString& filter)
 QString Dialogs::saveFileName(const QString& caption, const QString& filter, const QString& suggested)
 {
     return backend()->saveFileName(caption, filter, suggested);
+}
+
+QString Dialogs::saveFilePath(const QString& caption, const QString& filter, const QString& suggested)
+{
+    const QString chosen = saveFileName(caption, filter, suggested);
+    const QStringList suffixes = filterSuffixes(filter);
+    if (chosen.isEmpty() || suffixes.isEmpty())
+        return chosen;
+    const QFileInfo info(chosen);
+    const QString suffix = info.suffix().toLower();
+    if (!suffix.isEmpty() && suffixes.contains(suffix))
+        return chosen;
+    QString path = chosen;
+    // A shortened extension of the format written (".xls" for ".xlsx") is the format the dealer meant: the
+    // workbook gets the extension a spreadsheet program expects of its contents.
+    bool shortened = false;
+    for (const QString& s : suffixes)
+        shortened = shortened || (!suffix.isEmpty() && s.startsWith(suffix));
+    if (shortened)
+        path.chop(suffix.size() + 1);
+    path += u'.' + suffixes.first();
+    if (QFile::exists(path)
+        && !question(QStringLiteral("%1 zaten var.\nDeğiştirmek istiyor musunuz?").arg(QDir::toNativeSeparators(path)),
+                     caption.isEmpty() ? applicationTitle() : caption, Icon::Warning))
+        return QString();
+    return path;
 }
 
 void Dialogs::setBackend(Backend* b)

@@ -35,6 +35,11 @@ public:
     // File choosers; an empty name means cancelled. Filters are "Text|*.ext" pairs joined by "|".
     static QString openFileName(const QString& caption, const QString& filter);
     static QString saveFileName(const QString& caption, const QString& filter, const QString& suggested = QString());
+    // The path a save writes: the chosen name with the filter's extension where it has none of the filter's
+    // ("ekstre" -> "ekstre.pdf", "liste.xls" -> "liste.xlsx" where only .xlsx is offered), and asked before
+    // a file that name would replace is replaced (the dialog asked only about the name it returned). Empty:
+    // cancelled.
+    static QString saveFilePath(const QString& caption, const QString& filter, const QString& suggested = QString());
 
     // The application's title: the caption of messages that name none. Kept here rather than as Qt's
     // application display name, which the platform would append to every window title.

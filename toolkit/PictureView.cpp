@@ -166,13 +166,11 @@ void PictureView::save()
 {
     if (!hasPicture())
         return;
-    QString name = Dialogs::saveFileName(
+    const QString name = Dialogs::saveFilePath(
         QStringLiteral("Resmi Kaydet"),
         QStringLiteral("PNG Dosyaları|*.png|JPEG Dosyaları|*.jpg|Bitmap Dosyaları|*.bmp"), QStringLiteral("Resim.png"));
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".png");
     if (!m_image.save(name))
         throw Failure(QStringLiteral("Resim \"%1\" dosyasına kaydedilemedi.").arg(QDir::toNativeSeparators(name)));
 }

@@ -62,6 +62,54 @@ TEST(PictureView, FitsCopiesAndSavesThePicture)
     }
 }
 
+// The path a save writes, from the name the dialog returned and the files already there.
+TEST(Dialogs, SavePathGetsTheFormatsExtensionAndAsksBeforeReplacing)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"ekstre.pdf", "liste.xlsx"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString xlsx = QStringLiteral("Excel Dosyaları|*.xlsx");
+    const QString pdf = QStringLiteral("PDF Dosyası|*.pdf");
+    const QString pictures = QStringLiteral("PNG Dosyaları|*.png|JPEG Dosyaları|*.jpg;*.jpeg");
+    struct Case {
+        const char* chosen;
+        QString filter;
+        std::deque<bool> answers; // to "replace?"
+        const char* path;         // "": cancelled
+        bool asked;
+    };
+    const Case cases[] = {
+        {"rapor", xlsx, {}, "rapor.xlsx", false},
+        {"rapor.xlsx", xlsx, {}, "rapor.xlsx", false},
+        {"rapor.XLSX", xlsx, {}, "rapor.XLSX", false},
+        {"rapor.xls", xlsx, {}, "rapor.xlsx", false},
+        {"rapor.2026", xlsx, {}, "rapor.2026.xlsx", false},
+        {"ekstre.pdf", pdf, {}, "ekstre.pdf", false}, // the dialog asked about this name itself
+        {"ekstre", pdf, {false}, "", true},
+        {"ekstre", pdf, {true}, "ekstre.pdf", true},
+        {"liste.xls", xlsx, {false}, "", true},
+        {"resim.jpeg", pictures, {}, "resim.jpeg", false},
+        {"resim", pictures, {}, "resim.png", false},
+        {"", xlsx, {}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ScriptedDialogs dialogs;
+        const QString chosen = *c.chosen ? dir.filePath(QString::fromUtf8(c.chosen)) : QString();
+        dialogs.fileAnswers = {chosen};
+        dialogs.questionAnswers = c.answers;
+        const QString path = Dialogs::saveFilePath(QStringLiteral("Kaydet"), c.filter);
+        EXPECT_EQ(path, *c.path ? dir.filePath(QString::fromUtf8(c.path)) : QString());
+        ASSERT_EQ(dialogs.shown.size(), c.asked ? 2 : 1);
+        EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::SaveFile);
+        if (c.asked) {
+            EXPECT_EQ(dialogs.shown[1].kind, ScriptedDialogs::Kind::Question);
+        }
+    }
+}
+
 // The real message and question boxes show a text from outside (a database's error, a server's page) as it
 // stands: markup in it is not rendered.
 TEST(Dialogs, TheRealBoxesShowTextsAsPlainText)
