@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -90,10 +91,10 @@ public:
                         edges.push_back(o.rect.right());
                     }
         m_columns = mergedEdges(edges);
-        for (size_t c = 0; c + 1 < m_columns.size(); ++c)
-            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), mmToChars(m_columns[c + 1] - m_columns[c]),
-                                 nullptr);
         m_cells.resize(std::max<size_t>(m_columns.size(), 2) - 1);
+        m_widths.resize(m_cells.size());
+        for (size_t c = 0; c + 1 < m_columns.size(); ++c)
+            m_widths[c] = mmToChars(m_columns[c + 1] - m_columns[c]);
     }
 
     void writePage(const Page& page)
@@ -164,6 +165,9 @@ public:
 
     void finish()
     {
+        // Set once the widest value is known (the columns are written when the workbook closes).
+        for (size_t c = 0; c < m_widths.size(); ++c)
+            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_widths[c], nullptr);
         if (!m_breaks.empty()) {
             m_breaks.push_back(0);
             worksheet_set_h_pagebreaks(m_sheet, m_breaks.data());
@@ -188,6 +192,13 @@ private:
             format.numberFormat = o.numberFormat.isEmpty() ? QStringLiteral("General") : o.numberFormat;
         else if (type == QMetaType::QDateTime)
             format.numberFormat = QStringLiteral("\x01date");
+        if (number || type == QMetaType::QDateTime) {
+            // A spreadsheet shows "####" for a number or a date its column cannot hold, however the report's
+            // edges split the page: the column gets the width of the value as written, in the cell's font.
+            const double scale = std::max(1.0, o.style.pixelHeight * 0.75 / 11.0);
+            double& width = m_widths[size_t(target)];
+            width = std::max(width, item.text.trimmed().size() * scale + 1.0);
+        }
         cell.used = true;
         cell.hasValue = true;
         cell.value = item.value;
@@ -236,6 +247,8 @@ private:
         }
         if (f.numberFormat == QStringLiteral("\x01date"))
             format_set_num_format(format, "dd.mm.yyyy");
+        else if (f.numberFormat == u"General")
+            format_set_num_format(format, "General"); // not a pattern: as a pattern it is quoted text, shown as such
         else if (!f.numberFormat.isEmpty())
             format_set_num_format(format, excelNumberFormat(f.numberFormat).toUtf8().constData());
         m_formats.push_back({{f, across}, format});
@@ -273,6 +286,7 @@ private:
     lxw_worksheet* m_sheet;
     std::vector<double> m_columns;
     std::vector<Cell> m_cells;
+    std::vector<double> m_widths; // characters, per column
     std::vector<std::pair<std::pair<CellFormat, bool>, lxw_format*>> m_formats;
     std::vector<lxw_row_t> m_breaks;
     int m_row = 0;
@@ -304,6 +318,31 @@ QString excelNumberFormat(const QString& pattern)
     }
     flush();
     return out;
+}
+
+QString excelNumberFormat(const QString& pattern, double value)
+{
+    if (value != std::trunc(value))
+        return excelNumberFormat(pattern);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar ch = pattern[i];
+        if (ch == u'"' || ch == u'\'')
+            quoted = !quoted;
+        if (!quoted && ch == u'.') {
+            qsizetype end = i + 1;
+            while (end < pattern.size() && pattern[end] == u'#')
+                ++end;
+            const bool optionalOnly = end > i + 1 && (end == pattern.size() || pattern[end] != u'0');
+            if (optionalOnly) {
+                i = end - 1;
+                continue;
+            }
+        }
+        out += ch;
+    }
+    return excelNumberFormat(out);
 }
 
 ExportResult exportXlsx(Report& report, const QString& path)

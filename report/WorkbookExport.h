@@ -17,5 +17,8 @@ ExportResult exportXlsx(Report& report, const QString& path);
 
 // The spreadsheet form of a display pattern: "#,##0.00 TL" -> "#,##0.00\" TL\"".
 QString excelNumberFormat(const QString& pattern);
+// The same for one value: where the value is whole, decimals that are all optional ("##.## Adet") are left
+// out, since a spreadsheet writes their point regardless ("3. Adet") where the window writes "3 Adet".
+QString excelNumberFormat(const QString& pattern, double value);
 
 } // namespace report

@@ -171,8 +171,9 @@ TEST_F(OpenOrdersTest, ADealerWithoutOpenOrdersGetsAnEmptyGridAndAReportWithoutR
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
 }
 
-// "PDF Aktar" adds ".pdf" to whatever name the dialog returns; "Excel Aktar" writes the name as chosen. The
-// message names the path as the dialog returned it; a cancelled dialog writes nothing and says nothing.
+// A name without the format's extension gets it, ".xls" becomes ".xlsx"; a name that has it is written as
+// chosen (the dialog asked before replacing "eski.pdf"). The message names the path written; a cancelled dialog
+// writes nothing and says nothing.
 TEST_F(OpenOrdersTest, ExportsWriteTheCurrentOrderOnlyAndListEveryOrderAgain)
 {
     showWindow();
@@ -183,12 +184,13 @@ TEST_F(OpenOrdersTest, ExportsWriteTheCurrentOrderOnlyAndListEveryOrderAgain)
         const char* button;
         QString chosen;
         QString written; // empty: nothing
+        bool replaces = false;
     };
     const Case cases[] = {
         {"pdfButton", out.filePath(QStringLiteral("siparis")), out.filePath(QStringLiteral("siparis.pdf"))},
-        {"pdfButton", out.filePath(QStringLiteral("eski.pdf")), out.filePath(QStringLiteral("eski.pdf.pdf"))},
-        {"excelButton", out.filePath(QStringLiteral("siparis.xls")), out.filePath(QStringLiteral("siparis.xls"))},
-        {"excelButton", out.filePath(QStringLiteral("tablo")), out.filePath(QStringLiteral("tablo"))},
+        {"pdfButton", out.filePath(QStringLiteral("eski.pdf")), out.filePath(QStringLiteral("eski.pdf")), true},
+        {"excelButton", out.filePath(QStringLiteral("siparis.xls")), out.filePath(QStringLiteral("siparis.xlsx"))},
+        {"excelButton", out.filePath(QStringLiteral("tablo")), out.filePath(QStringLiteral("tablo.xlsx"))},
         {"pdfButton", QString(), QString()},
         {"excelButton", QString(), QString()},
     };
@@ -210,8 +212,8 @@ TEST_F(OpenOrdersTest, ExportsWriteTheCurrentOrderOnlyAndListEveryOrderAgain)
             continue;
         }
         ASSERT_TRUE(QFile::exists(c.written));
-        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), before.size() + 1);
-        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Raporunuz %1 yoluna kaydetti.").arg(c.chosen)});
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), before.size() + (c.replaces ? 0 : 1));
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Raporunuz %1 yoluna kaydetti.").arg(c.written)});
         EXPECT_EQ(dialogs.shown.first().kind, ScriptedDialogs::Kind::SaveFile);
         if (QString::fromLatin1(c.button) == u"pdfButton") {
             const QString text = pdfText(c.written);
@@ -227,6 +229,7 @@ TEST_F(OpenOrdersTest, ExportsWriteTheCurrentOrderOnlyAndListEveryOrderAgain)
             const WorkbookReadBack book = readBackWorkbook(c.written);
             EXPECT_TRUE(book.problems.isEmpty()) << book.problems.join(u'\n').toStdString();
             EXPECT_FALSE(book.numbers.isEmpty());
+            EXPECT_EQ(crampedCells(c.written), QStringList()) << "amounts and dates readable as opened";
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -489,6 +490,38 @@ TEST_F(StatementTest, SummaryPdfPrintsTheListedRowsAndTheirTotals)
     EXPECT_EQ(dialogs.messages().size(), shown);
 }
 
+// "ekstre" typed where "ekstre.pdf" exists: the dialog asked about "ekstre" only, so the program asks before
+// replacing; No keeps the old file and writes nothing, Yes replaces it.
+TEST_F(StatementTest, ExportAsksBeforeReplacingTheFileItsExtensionNames)
+{
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    const QString existing = out.filePath(QStringLiteral("ekstre.pdf"));
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("eski ekstre");
+    old.close();
+
+    dialogs.questionAnswers = {false};
+    exportTo(window->pdfSummaryAction(), QStringLiteral("ekstre"));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[1].kind, ScriptedDialogs::Kind::Question);
+    EXPECT_EQ(dialogs.shown[1].text,
+              QDir::toNativeSeparators(existing) + QStringLiteral(" zaten var.\nDeğiştirmek istiyor musunuz?"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("eski ekstre"));
+    old.close();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("ekstre.pdf")});
+
+    dialogs.questionAnswers = {true};
+    exportTo(window->pdfSummaryAction(), QStringLiteral("ekstre"));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Dosyanız ") + existing + QStringLiteral(" yoluna kaydedildi")});
+    EXPECT_TRUE(pdfText(existing).contains(QStringLiteral("Toplam Borç")));
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+}
+
 TEST_F(StatementTest, DetailedReportPrintsInvoiceLinesUnderSalmonInvoiceRows)
 {
     showWindow();
@@ -579,6 +612,9 @@ TEST_F(StatementTest, ExcelExportsAreWorkbooksWithNumbers)
     EXPECT_TRUE(detailedBook.problems.isEmpty()) << detailedBook.problems.join(u'\n').toStdString();
     EXPECT_TRUE(summaryBook.numbers.values().contains(1505));
     EXPECT_TRUE(detailedBook.numbers.values().contains(301.2));
+    // Readable as opened: no amount or date in a column too narrow for it (Excel's "####").
+    EXPECT_EQ(crampedCells(summary + QStringLiteral(".xlsx")), QStringList());
+    EXPECT_EQ(crampedCells(detailed), QStringList());
 }
 
 TEST_F(StatementTest, BatchedInvoiceLinesMatchTheOneInvoiceQuery)
@@ -610,16 +646,6 @@ TEST_F(StatementTest, BatchedInvoiceLinesMatchTheOneInvoiceQuery)
             EXPECT_EQ(lines.value(r, net), statement.FatHarEkstre->value(r, oneNet));
         }
     }
-}
-
-TEST(StatementReportNames, ANameWithoutExtensionGetsTheDefault)
-{
-    EXPECT_EQ(StatementReport::withDefaultExtension(QStringLiteral("/t/ekstre"), QStringLiteral("pdf")),
-              QStringLiteral("/t/ekstre.pdf"));
-    EXPECT_EQ(StatementReport::withDefaultExtension(QStringLiteral("/t/ekstre.pdf"), QStringLiteral("pdf")),
-              QStringLiteral("/t/ekstre.pdf"));
-    EXPECT_EQ(StatementReport::withDefaultExtension(QStringLiteral("/t.d/ekstre"), QStringLiteral("xlsx")),
-              QStringLiteral("/t.d/ekstre.xlsx"));
 }
 
 } // namespace

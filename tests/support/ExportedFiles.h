@@ -111,3 +111,67 @@ print(json.dumps({'problems': problems, 'numbers': numbers}))
         out.numbers.insert(it.key(), it.value().toDouble());
     return out;
 }
+
+// The numeric and date cells of an XLSX that a spreadsheet program would show as "####": each cell's value
+// written in its number format (dates as their format's length, numbers with the format's decimals,
+// grouping and text) is compared with its column's width from the sheet's <cols> (8.43 where none is
+// given). One line per such cell, "Sheet1!C5: '10,143.45' needs 9 characters, the column has 3.2"; a line
+// starting "reader:" when the file could not be read.
+inline QStringList crampedCells(const QString& path)
+{
+    static const char* script = R"PY(
+import re, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+rel = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id'
+path = sys.argv[1]
+out = []
+builtin = {0: 'General', 1: '0', 2: '0.00', 3: '#,##0', 4: '#,##0.00', 14: 'mm-dd-yy', 22: 'm/d/yy h:mm'}
+with zipfile.ZipFile(path) as z:
+    styles = ET.fromstring(z.read('xl/styles.xml'))
+    codes = dict(builtin)
+    for f in styles.iterfind('m:numFmts/m:numFmt', ns):
+        codes[int(f.get('numFmtId'))] = f.get('formatCode')
+    xfs = [codes.get(int(x.get('numFmtId', '0')), 'General') for x in styles.iterfind('m:cellXfs/m:xf', ns)]
+    book = ET.fromstring(z.read('xl/workbook.xml'))
+    rels = ET.fromstring(z.read('xl/_rels/workbook.xml.rels'))
+    targets = {r.get('Id'): r.get('Target') for r in rels}
+    for s in book.iterfind('m:sheets/m:sheet', ns):
+        sheet = ET.fromstring(z.read('xl/' + targets[s.get(rel)].lstrip('/').replace('xl/', '', 1)))
+        widths = {}
+        for c in sheet.iterfind('m:cols/m:col', ns):
+            for i in range(int(c.get('min')), int(c.get('max')) + 1):
+                widths[i] = float(c.get('width'))
+        for c in sheet.iterfind('m:sheetData/m:row/m:c', ns):
+            v = c.find('m:v', ns)
+            if c.get('t', 'n') != 'n' or v is None:
+                continue
+            ref = c.get('r')
+            letters = re.match(r'[A-Z]+', ref).group(0)
+            col = 0
+            for ch in letters:
+                col = col * 26 + ord(ch) - 64
+            code = xfs[int(c.get('s', '0'))].split(';')[0]
+            plain = re.sub(r'"[^"]*"|\\.|\[[^\]]*\]', '', code)
+            text_len = sum(len(t) for t in re.findall(r'"([^"]*)"', code))
+            value = float(v.text)
+            if re.search(r'[dmyhs]', plain, re.I) and code != 'General':
+                shown = re.sub(r'"[^"]*"', '', code).replace('\\', '')
+            else:
+                decimals = len(re.findall(r'[0#]', plain.split('.', 1)[1])) if '.' in plain else 0
+                if code == 'General':
+                    shown = ('%.10g' % value)
+                else:
+                    shown = ('{:,.%df}' % decimals).format(value) if ',' in plain else ('{:.%df}' % decimals).format(value)
+                    shown += 'x' * text_len
+            width = widths.get(col, 8.43)
+            if len(shown) > width:
+                out.append("%s!%s: '%s' needs %d characters, the column has %.1f" % (s.get('name'), ref, shown, len(shown), width))
+print('\n'.join(out))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("reader: ") + QString::fromUtf8(p.readAllStandardError())};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
