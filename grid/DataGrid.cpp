@@ -14,12 +14,14 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/ErrorBox.h"
 #include "toolkit/GridTexts.h"
+#include "toolkit/NumberFormat.h"
 #include "toolkit/TurkishText.h"
 
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -777,43 +779,151 @@ QString clipboardCell(const QString& text)
 
 } // namespace
 
-QString DataGrid::selectedText() const
+namespace {
+
+// The digits of a display pattern's first section, without its text: "#,##0.00 TL" -> "#,##0.00".
+QString digitsPattern(const QString& pattern)
 {
-    const QItemSelectionModel* selection = m_view->selectionModel();
+    QString out;
+    bool quoted = false;
+    for (const QChar ch : pattern) {
+        if (ch == u'"' || ch == u'\'')
+            quoted = !quoted;
+        else if (!quoted && ch == u';')
+            break;
+        else if (!quoted && (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.'))
+            out += ch;
+    }
+    return out.contains(u'0') || out.contains(u'#') ? out : QString();
+}
+
+bool isNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+// The selected cells of the visible columns, the captions first: the cells as the grid shows them, and as a
+// spreadsheet reads them pasted (numbers as the locale writes them, without the pattern's text).
+struct CopiedCells {
+    QStringList captions;
+    std::vector<QStringList> shown;
+    std::vector<QStringList> plain;
+};
+
+CopiedCells copiedCells(const GridModel& model, const QTableView& view)
+{
+    const QItemSelectionModel* selection = view.selectionModel();
     std::vector<int> rows;
-    std::vector<bool> selectedColumn(size_t(m_model->columnCount()), false);
+    std::vector<bool> selectedColumn(size_t(model.columnCount()), false);
     for (const QItemSelectionRange& range : selection->selection()) {
         for (int v = range.top(); v <= range.bottom(); ++v)
-            if (m_model->dataRow(v) >= 0)
+            if (model.dataRow(v) >= 0)
                 rows.push_back(v);
         for (int c = range.left(); c <= range.right(); ++c)
             selectedColumn[size_t(c)] = true;
     }
+    CopiedCells out;
+    if (rows.empty())
+        return out;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::vector<int> columns;
-    for (int c : GridTable::shownColumns(*m_model, *view()))
-        if (selectedColumn[size_t(c)])
+    for (int c : GridTable::shownColumns(model, view))
+        if (selectedColumn[size_t(c)]) {
             columns.push_back(c);
-    QString out;
-    for (int v : rows) {
-        const int row = m_model->dataRow(v);
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                out += u'\t';
-            if (selection->isSelected(m_model->index(v, columns[i])))
-                out += clipboardCell(m_model->displayText(row, columns[i]));
+            out.captions << GridTable::captionOf(model.columns()[c]);
         }
-        out += QStringLiteral("\r\n");
+    for (int v : rows) {
+        const int row = model.dataRow(v);
+        QStringList shown, plain;
+        for (int c : columns) {
+            if (!selection->isSelected(model.index(v, c))) {
+                shown << QString();
+                plain << QString();
+                continue;
+            }
+            const QString text = model.displayText(row, c);
+            shown << text;
+            const QVariant value = model.rawValue(row, c);
+            if (!isNumberValue(value) || model.columns()[c].kind == GridColumn::Kind::CheckBox) {
+                plain << text;
+                continue;
+            }
+            const QString digits = digitsPattern(model.columns()[c].displayPattern);
+            QString number = digits.isEmpty() ? QString() : NumberFormat::formatFloat(digits, value.toDouble());
+            if (number.isEmpty()) // a pattern of "#" only writes nothing for zero; a pasted blank would not add up
+                number = NumberFormat::shortest(value.toDouble());
+            plain << number;
+        }
+        out.shown.push_back(shown);
+        out.plain.push_back(plain);
     }
     return out;
 }
 
+QString tabSeparated(const QStringList& captions, const std::vector<QStringList>& rows)
+{
+    QString out;
+    const auto line = [&out](const QStringList& cells) {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                out += u'\t';
+            out += clipboardCell(cells[i]);
+        }
+        out += QStringLiteral("\r\n");
+    };
+    line(captions);
+    for (const QStringList& row : rows)
+        line(row);
+    return out;
+}
+
+QString htmlTable(const QStringList& captions, const std::vector<QStringList>& rows)
+{
+    QString out = QStringLiteral("<table><tr>");
+    for (const QString& c : captions)
+        out += QStringLiteral("<th>") + c.toHtmlEscaped() + QStringLiteral("</th>");
+    out += QStringLiteral("</tr>");
+    for (const QStringList& row : rows) {
+        out += QStringLiteral("<tr>");
+        for (const QString& c : row)
+            out += QStringLiteral("<td>") + c.toHtmlEscaped() + QStringLiteral("</td>");
+        out += QStringLiteral("</tr>");
+    }
+    return out + QStringLiteral("</table>");
+}
+
+} // namespace
+
+QString DataGrid::selectedText() const
+{
+    const CopiedCells cells = copiedCells(*m_model, *view());
+    return cells.plain.empty() ? QString() : tabSeparated(cells.captions, cells.plain);
+}
+
+QString DataGrid::selectedHtml() const
+{
+    const CopiedCells cells = copiedCells(*m_model, *view());
+    return cells.shown.empty() ? QString() : htmlTable(cells.captions, cells.shown);
+}
+
 void DataGrid::copySelection()
 {
-    const QString text = selectedText();
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
+    const CopiedCells cells = copiedCells(*m_model, *view());
+    if (cells.plain.empty())
+        return;
+    auto* data = new QMimeData;
+    data->setText(tabSeparated(cells.captions, cells.plain));
+    data->setHtml(htmlTable(cells.captions, cells.shown));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void DataGrid::setWorkbookExport(WorkbookExport exporter)
@@ -839,7 +949,12 @@ GridTable DataGrid::table() const
     GridPart detail;
     if (m_detail)
         detail = {m_detail->model(), m_detail->view()};
-    return GridTable({m_model, view()}, isFooterVisible(), detail);
+    // The sheet is named after the window the dealer exports from: the nearest one with a title (an embedded
+    // window has its toolbar button's).
+    QString title;
+    for (const QWidget* w = parentWidget(); w && title.isEmpty(); w = w->isWindow() ? nullptr : w->parentWidget())
+        title = w->windowTitle();
+    return GridTable({m_model, view()}, isFooterVisible(), detail, title);
 }
 
 std::unique_ptr<QMenu> DataGrid::createHeaderMenu()

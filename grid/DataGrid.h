@@ -104,9 +104,12 @@ public:
     void setDetailHeight(int pixels) { m_detailHeight = pixels; }
 
     // Copying and exporting what the grid shows ("Kopyala", Ctrl+C, "Excel'e Aktar" on the header's menu).
-    // The selected cells as tab-separated text, as the grid shows them; rows end with CR LF.
+    // The selected cells as tab-separated text under the columns' captions, rows ending with CR LF, as a
+    // spreadsheet reads them pasted: numbers as the locale writes them without the pattern's text ("2.100,00"
+    // for "2.100,00 TL"), everything else as shown. The rich form is a table of the texts as shown.
     QString selectedText() const;
-    void copySelection(); // to the clipboard
+    QString selectedHtml() const;
+    void copySelection(); // to the clipboard, both forms
     // The workbook writer lives above the grid; start-up hands it in. Without one the header offers no export.
     using WorkbookExport = std::function<void(const TableSource& table)>;
     static void setWorkbookExport(WorkbookExport exporter);

@@ -5,6 +5,7 @@
 #include "grid/DataGrid.h"
 #include "report/ExportProgress.h"
 #include "report/TableExport.h"
+#include "report/WorkbookExport.h"
 #include "toolkit/GridTexts.h"
 
 #include "tests/grid/Workbook.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -222,7 +224,9 @@ TEST_F(GridExportTest, DetailRowsFollowTheirExpandedMasterRow)
     EXPECT_DOUBLE_EQ(sum.value.toDouble(), 2100 + 1250.5 + 700 + 89.9);
 }
 
-TEST_F(GridExportTest, CopyPutsTheSelectedRowsAsShownOnTheClipboard)
+// As Excel copies a table: the captions first; numbers as Turkish writes them but without " TL", so that the
+// pasted column adds up; the rich form keeps the texts as shown.
+TEST_F(GridExportTest, CopyPutsCaptionsAndPlainNumbersOnTheClipboard)
 {
     QApplication::clipboard()->clear();
     // The first and third rows listed (FRN-300 and CAM-600): Ctrl+click adds the second.
@@ -235,8 +239,16 @@ TEST_F(GridExportTest, CopyPutsTheSelectedRowsAsShownOnTheClipboard)
     QApplication::sendEvent(grid->view(), &release);
 
     EXPECT_EQ(QApplication::clipboard()->text(),
-              QStringLiteral("FRN-300\t2.100,00 TL\tFren diski\t\t0\r\n"
-                             "CAM-600\t700,00 TL\t\"Çamurluk \"\"sağ\"\"\"\t31.12.2025\t1\r\n"));
+              QStringLiteral("Ürün Kodu\tFiyat\tÜrün Adı\tTarih\tOnay\r\n"
+                             "FRN-300\t2.100,00\tFren diski\t\t0\r\n"
+                             "CAM-600\t700,00\t\"Çamurluk \"\"sağ\"\"\"\t31.12.2025\t1\r\n"));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasHtml());
+    EXPECT_EQ(data->html(),
+              QStringLiteral("<table><tr><th>Ürün Kodu</th><th>Fiyat</th><th>Ürün Adı</th><th>Tarih</th>"
+                             "<th>Onay</th></tr><tr><td>FRN-300</td><td>2.100,00 TL</td><td>Fren diski</td>"
+                             "<td></td><td>0</td></tr><tr><td>CAM-600</td><td>700,00 TL</td>"
+                             "<td>Çamurluk &quot;sağ&quot;</td><td>31.12.2025</td><td>1</td></tr></table>"));
 }
 
 TEST_F(GridExportTest, HeaderMenuOffersCopyAndOnlyAWiredExport)
@@ -248,7 +260,8 @@ TEST_F(GridExportTest, HeaderMenuOffersCopyAndOnlyAWiredExport)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
     copy->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("YAG-200\t89,90 TL\tYağ filtresi\t06.03.2026\t1\r\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Ürün Kodu\tFiyat\tÜrün Adı\tTarih\tOnay\r\n"
+                                                                "YAG-200\t89,90\tYağ filtresi\t06.03.2026\t1\r\n"));
 
     DataGrid::setWorkbookExport({});
     menu = grid->createHeaderMenu();
@@ -282,6 +295,98 @@ TEST_F(GridExportTest, UnwritableFolderIsToldInTurkish)
     EXPECT_TRUE(dialogs.errors()[0].startsWith(path + QStringLiteral(" dosyası yazılamıyor: ")))
         << dialogs.errors()[0].toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The sheet and the suggested file are named after the window; a status picture goes out as its text under
+// its text caption, and only while no text column of its field is shown.
+TEST_F(GridExportTest, ExportNamesTheSheetAfterTheWindowAndKeepsAStatusPictureAsText)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Ürünle İlgili Geçmiş Hareketlerim: Fren/Yağ"));
+    QWidget embedded(&window); // an embedded window names itself
+    grid->setParent(&embedded);
+    grid->column(Picture).textCaption = QStringLiteral("Marka Durumu");
+    grid->columnsChanged();
+
+    const QString path = dir.filePath(QStringLiteral("durum.xlsx"));
+    dialogs.fileAnswers.push_back(path);
+    grid->exportToExcel();
+    ASSERT_EQ(dialogs.errors(), QStringList());
+    EXPECT_EQ(dialogs.shown.first().suggested, QStringLiteral("Ürünle İlgili Geçmiş Hareketlerim Fren Yağ.xlsx"));
+    const QString book = QString::fromUtf8(zipEntry(path, "xl/workbook.xml"));
+    EXPECT_TRUE(book.contains(QStringLiteral("name=\"Ürünle İlgili Geçmiş\""))) << book.toStdString();
+    Sheet sheet = readSheet(path);
+    EXPECT_EQ(sheet.row(1).first(), QStringLiteral("Marka Durumu"));
+    QStringList brands;
+    for (int r = 2; r <= 5; ++r)
+        brands << sheet.text(QStringLiteral("A%1").arg(r));
+    EXPECT_EQ(brands, (QStringList{QStringLiteral("BOSCH"), QStringLiteral("BOSCH"), QStringLiteral("ÇELİK"),
+                                   QStringLiteral("MANN")}));
+    EXPECT_GE(sheet.widths.value(1), 10) << "wide enough for the text, not the picture";
+
+    embedded.setWindowTitle(QStringLiteral("Siparişlerim"));
+    grid->setColumnVisible(Brand, true);
+    const QString again = dir.filePath(QStringLiteral("marka.xlsx"));
+    dialogs.fileAnswers.push_back(again);
+    grid->exportToExcel();
+    EXPECT_EQ(dialogs.shown.last().suggested, QString()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(
+        QString::fromUtf8(zipEntry(again, "xl/workbook.xml")).contains(QStringLiteral("name=\"Siparişlerim\"")));
+    sheet = readSheet(again);
+    EXPECT_FALSE(sheet.row(1).contains(QStringLiteral("Marka Durumu")));
+    EXPECT_TRUE(sheet.row(1).contains(QStringLiteral("Marka")));
+    grid->setParent(nullptr);
+}
+
+// A quantity column and its sum in "##.## Adet": whole values read "3 Adet" in Excel (whose "##.##" writes the
+// point: "3. Adet"), fractions keep their decimals.
+TEST_F(GridExportTest, OptionalDecimalsAreLeftOutOfWholeNumbers)
+{
+    db->script(QStringLiteral("ALTER TABLE PARCA ADD COLUMN MIKTAR REAL;"
+                              "UPDATE PARCA SET MIKTAR = CASE ID WHEN 1 THEN 2 WHEN 2 THEN 1.5 ELSE 0.5 END;"));
+    parts->close();
+    parts->open();
+    GridColumn& quantity =
+        grid->addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), GridColumn::Kind::Number);
+    quantity.displayPattern = QStringLiteral("##.## Adet");
+    quantity.summary = GridColumn::Summary::Sum;
+    grid->columnsChanged();
+    grid->setColumnFilter(Price, {});
+    ASSERT_EQ(grid->rowCount(), 5); // quantities 2 + 1.5 + 0.5 * 3: the sum is 5
+
+    const QString path = dir.filePath(QStringLiteral("miktar.xlsx"));
+    dialogs.fileAnswers.push_back(path);
+    grid->exportToExcel();
+    ASSERT_EQ(dialogs.errors(), QStringList());
+    const Sheet sheet = readSheet(path);
+    const int index = int(sheet.row(1).indexOf(QStringLiteral("Miktar")));
+    ASSERT_GE(index, 0);
+    const QString column = QString(QChar(char16_t(u'A' + index)));
+    QMap<double, QString> formats;
+    for (int r = 2; r <= 7; ++r) {
+        const SheetCell c = sheet.cells.value(column + QString::number(r));
+        formats[c.value.toDouble()] = c.numberFormat;
+    }
+    EXPECT_EQ(formats.value(2), QStringLiteral("##\" Adet\""));
+    EXPECT_EQ(formats.value(1.5), QStringLiteral("##.##\" Adet\""));
+    EXPECT_EQ(formats.value(5), QStringLiteral("##\" Adet\"")) << "the footer's sum";
+    EXPECT_EQ(sheet.cells.value(column + QStringLiteral("7")).type, QString()) << "the footer is a number";
+}
+
+TEST(ExcelNumberFormat, WholeValuesDropOnlyOptionalDecimals)
+{
+    const struct {
+        const char* pattern;
+        double value;
+        const char* excel;
+    } cases[] = {
+        {"##.## Adet", 3, "##\" Adet\""},      {"##.## Adet", 2.5, "##.##\" Adet\""},
+        {"#,##0.00 TL", 3, "#,##0.00\" TL\""}, {"#,##0.## TL", 1200, "#,##0\" TL\""},
+        {"#,##0.0#", 7, "#,##0.0#"},           {"0.##", 0, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(report::excelNumberFormat(QString::fromUtf8(c.pattern), c.value), QString::fromUtf8(c.excel))
+            << c.pattern << " " << c.value;
 }
 
 TEST(ExcelDateFormat, QtFormatsBecomeSpreadsheetFormats)
