@@ -54,6 +54,7 @@ TExtreForm::TExtreForm(QWidget* parent)
     , m_statement(new Statement(this))
 {
     setObjectName(QStringLiteral("ExtreForm"));
+    setWindowTitle(QStringLiteral("Cari Hesap Ekstresi")); // its toolbar button's; names its exports
     setWindowFlags(Qt::FramelessWindowHint);
 
     auto* layout = new QVBoxLayout(this);

@@ -88,6 +88,7 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MyOrdersForm"));
+    setWindowTitle(QStringLiteral("Siparişlerim")); // its toolbar button's; names its exports
     setWindowFlags(Qt::FramelessWindowHint);
 
     auto* layout = new QVBoxLayout(this);

@@ -66,6 +66,7 @@ void define(DataGrid& grid)
          {QStringLiteral("TEDARİK"), QStringLiteral("SINIRLI"), QStringLiteral("VAR"), QStringLiteral("YOK")})
         stock.images.insert(status, SearchImages::stockStatus(status));
     stock.imageSize = QSize(32, 32);
+    stock.textCaption = QStringLiteral("Stok Durumu");
     stock.alignment = Qt::AlignCenter;
     GridColumn& campaign = grid.column(CampaignImage);
     campaign.images.insert(QStringLiteral("KAMPANYALI"), SearchImages::campaign());

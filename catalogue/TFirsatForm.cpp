@@ -58,6 +58,7 @@ TFirsatForm::TFirsatForm(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FirsatForm"));
+    setWindowTitle(QStringLiteral("Kampanya")); // its toolbar button's; names its exports
     setWindowFlags(Qt::FramelessWindowHint);
 
     auto* outer = new QVBoxLayout(this);

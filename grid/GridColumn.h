@@ -34,6 +34,9 @@ struct GridColumn {
 
     QHash<QString, QIcon> images; // image column: value text -> picture
     QSize imageSize = QSize(16, 16);
+    // An image column showing a status: a copy or an export, which carries no pictures, writes the value's
+    // text under this caption (unless a text column of the same field is shown). Empty: left out.
+    QString textCaption;
 
     QString buttonText;
     QIcon buttonIcon;

@@ -21,6 +21,11 @@ bool shownAsText(const GridColumn& c)
     return c.kind != GridColumn::Kind::Image && c.kind != GridColumn::Kind::Button;
 }
 
+bool shownColumn(const QHeaderView& header, int logical)
+{
+    return !header.isSectionHidden(logical);
+}
+
 } // namespace
 
 std::vector<int> GridTable::shownColumns(const GridModel& model, const QTableView& view)
@@ -28,13 +33,28 @@ std::vector<int> GridTable::shownColumns(const GridModel& model, const QTableVie
     std::vector<int> out;
     const QHeaderView* header = view.horizontalHeader();
     const auto& columns = model.columns();
+    // A status picture's text goes out where no shown text column of its field already carries it.
+    const auto textShown = [&](const QString& field) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].field == field && shownAsText(columns[c]) && shownColumn(*header, c))
+                return true;
+        return false;
+    };
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (logical >= 0 && logical < columns.size() && !header->isSectionHidden(logical)
-            && shownAsText(columns[logical]))
+        if (logical < 0 || logical >= columns.size() || !shownColumn(*header, logical))
+            continue;
+        const GridColumn& c = columns[logical];
+        if (shownAsText(c)
+            || (c.kind == GridColumn::Kind::Image && !c.textCaption.isEmpty() && c.hasField() && !textShown(c.field)))
             out.push_back(logical);
     }
     return out;
+}
+
+QString GridTable::captionOf(const GridColumn& column)
+{
+    return column.kind == GridColumn::Kind::Image ? column.textCaption : column.caption;
 }
 
 QVariant GridTable::cellValue(const GridModel& model, int dataRow, int column)
@@ -45,6 +65,8 @@ QVariant GridTable::cellValue(const GridModel& model, int dataRow, int column)
         return {};
     if (c.kind == GridColumn::Kind::CheckBox)
         return truthy(v);
+    if (c.kind == GridColumn::Kind::Image)
+        return model.displayText(dataRow, column);
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -63,7 +85,8 @@ QVariant GridTable::cellValue(const GridModel& model, int dataRow, int column)
     }
 }
 
-GridTable::GridTable(GridPart grid, bool footer, GridPart detail)
+GridTable::GridTable(GridPart grid, bool footer, GridPart detail, const QString& title)
+    : m_title(title)
 {
     m_levels[0] = {grid, shownColumns(*grid.model, *grid.view)};
     const GridModel* model = grid.model;
@@ -87,8 +110,10 @@ TableSource::Column GridTable::column(int index, int level) const
     const int logical = l.columns[size_t(index)];
     const GridColumn& c = l.grid.model->columns()[logical];
     Column out;
-    out.caption = c.caption;
-    out.width = l.grid.view->columnWidth(logical);
+    out.caption = captionOf(c);
+    // A status picture's column is as narrow as its picture; its text needs the room of a text column.
+    out.width = c.kind == GridColumn::Kind::Image ? std::max(l.grid.view->columnWidth(logical), 90)
+                                                  : l.grid.view->columnWidth(logical);
     out.numberPattern = c.displayPattern;
     out.dateFormat = c.dateFormat;
     return out;
@@ -133,7 +158,7 @@ QVariant GridTable::value(int row, int column) const
     const int logical = l.columns[size_t(column)];
     const GridModel& model = *l.grid.model;
     if (m_cached.caption)
-        return model.columns()[logical].caption;
+        return captionOf(model.columns()[logical]);
     return m_cached.dataRow < 0 ? QVariant() : cellValue(model, m_cached.dataRow, logical);
 }
 

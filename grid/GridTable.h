@@ -5,6 +5,7 @@
 #include <vector>
 
 class GridModel;
+struct GridColumn;
 class QTableView;
 
 // A grid's model and the view showing it.
@@ -21,7 +22,8 @@ class GridTable : public TableSource
 {
 public:
     // `detail`: the detail grid, when the master grid has a row expanded. `footer`: the grid shows its footer.
-    GridTable(GridPart grid, bool footer, GridPart detail = {});
+    // `title`: the window's, naming the sheet and the suggested file.
+    GridTable(GridPart grid, bool footer, GridPart detail = {}, const QString& title = QString());
 
     int columnCount(int level = 0) const override;
     Column column(int index, int level = 0) const override;
@@ -30,11 +32,14 @@ public:
     int rowLevel(int row) const override;
     bool isCaptionRow(int row) const override;
     Footer footer(int column) const override;
+    QString title() const override { return m_title; }
 
     // The model columns shown, in their on-screen order: what a copy or an export takes from a grid.
     static std::vector<int> shownColumns(const GridModel& model, const QTableView& view);
     // A cell's value as a table holds it (see TableSource::value).
     static QVariant cellValue(const GridModel& model, int dataRow, int column);
+    // The caption a copy or an export writes over a column (a status picture's text caption).
+    static QString captionOf(const GridColumn& column);
 
 private:
     struct Level {
@@ -49,6 +54,7 @@ private:
     int m_expanded = -1;   // master table row whose detail rows follow it, -1 without
     int m_detailRows = 0;  // caption row included
     bool m_footer = false; // the grid shows its footer
+    QString m_title;
     struct CachedRow {
         int row = -1;
         int level = 0;

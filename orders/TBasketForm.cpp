@@ -30,6 +30,7 @@ TBasketForm::TBasketForm(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("BasketForm"));
+    setWindowTitle(QStringLiteral("Sepetim")); // its toolbar button's; names its exports
     setWindowFlags(Qt::FramelessWindowHint);
     resize(1024, 605);
 

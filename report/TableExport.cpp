@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringEncoder>
+#include <cmath>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -38,6 +39,7 @@ QByteArray columnName(int column)
 // The formats of one level's columns, made once.
 struct ColumnFormats {
     lxw_format* number = nullptr;   // numbers in the column's pattern; null: General
+    lxw_format* whole = nullptr;    // whole numbers where the pattern's decimals are all optional
     lxw_format* date = nullptr;     // a date without a time
     lxw_format* dateTime = nullptr; // a date with a time
 };
@@ -71,17 +73,24 @@ public:
                                      nullptr);
     }
 
+    // The heading's lines, a blank row, then the captions, kept on screen while scrolling.
     void writeCaptions()
     {
+        const QStringList heading = m_table.heading();
+        for (const QString& line : heading)
+            writeString(lxw_row_t(m_top++), 0, line, line == heading.first() ? m_caption : nullptr);
+        if (!heading.isEmpty())
+            ++m_top;
         for (int c = 0; c < m_table.columnCount(0); ++c)
-            worksheet_write_string(m_sheet, 0, lxw_col_t(c), m_table.column(c, 0).caption.toUtf8().constData(),
-                                   m_captionFill);
-        worksheet_freeze_panes(m_sheet, 1, 0);
+            worksheet_write_string(m_sheet, lxw_row_t(m_top), lxw_col_t(c),
+                                   m_table.column(c, 0).caption.toUtf8().constData(), m_captionFill);
+        ++m_top;
+        worksheet_freeze_panes(m_sheet, lxw_row_t(m_top), 0);
     }
 
     void writeRow(int row)
     {
-        const lxw_row_t sheetRow = lxw_row_t(row + 1);
+        const lxw_row_t sheetRow = lxw_row_t(row + m_top);
         const int level = m_table.rowLevel(row) == 0 ? 0 : 1;
         if (level > 0) {
             m_hasDetail = true;
@@ -103,7 +112,7 @@ public:
 
     void writeFooter(int rows)
     {
-        const lxw_row_t footerRow = lxw_row_t(rows + 1);
+        const lxw_row_t footerRow = lxw_row_t(rows + m_top);
         for (int c = 0; c < m_table.columnCount(0); ++c) {
             const TableSource::Footer f = m_table.footer(c);
             if (f.summary == TableSource::Summary::None)
@@ -112,10 +121,11 @@ public:
             format_set_bold(format);
             format_set_top(format, LXW_BORDER_THIN);
             if (!f.pattern.isEmpty())
-                format_set_num_format(format, excelNumberFormat(f.pattern).toUtf8().constData());
+                format_set_num_format(format, excelNumberFormat(f.pattern, f.value).toUtf8().constData());
             if (f.summary == TableSource::Summary::Sum && !m_hasDetail && rows > 0) {
                 const QByteArray name = columnName(c);
-                const QByteArray formula = "=SUM(" + name + "2:" + name + QByteArray::number(rows + 1) + ")";
+                const QByteArray formula = "=SUM(" + name + QByteArray::number(m_top + 1) + ":" + name
+                                           + QByteArray::number(rows + m_top) + ")";
                 worksheet_write_formula_num(m_sheet, footerRow, lxw_col_t(c), formula.constData(), format, f.value);
             } else {
                 worksheet_write_number(m_sheet, footerRow, lxw_col_t(c), f.value, format);
@@ -130,6 +140,11 @@ private:
         if (!column.numberPattern.isEmpty()) {
             out.number = workbook_add_format(m_workbook);
             format_set_num_format(out.number, excelNumberFormat(column.numberPattern).toUtf8().constData());
+            const QString whole = excelNumberFormat(column.numberPattern, 1.0);
+            if (whole != excelNumberFormat(column.numberPattern)) {
+                out.whole = workbook_add_format(m_workbook);
+                format_set_num_format(out.whole, whole.toUtf8().constData());
+            }
         }
         // As the grid shows dates: its format, else the locale's short date, with the time where there is one.
         const QLocale locale;
@@ -165,7 +180,12 @@ private:
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::ULongLong: worksheet_write_number(m_sheet, row, col, v.toDouble(), formats.number); return;
+        case QMetaType::ULongLong: {
+            const double d = v.toDouble();
+            lxw_format* format = formats.whole && d == std::trunc(d) ? formats.whole : formats.number;
+            worksheet_write_number(m_sheet, row, col, d, format);
+            return;
+        }
         case QMetaType::Bool: worksheet_write_boolean(m_sheet, row, col, v.toBool(), nullptr); return;
         case QMetaType::QDate:
         case QMetaType::QDateTime: {
@@ -187,6 +207,7 @@ private:
     lxw_format* m_captionFill = nullptr;
     std::vector<ColumnFormats> m_formats[2];
     bool m_hasDetail = false;
+    int m_top = 0; // sheet rows above the table's first row: the heading and the captions
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     QByteArray m_utf8;
 };
@@ -274,10 +295,37 @@ QString excelDateFormat(const QString& format)
     return out;
 }
 
+QString sheetName(const QString& title)
+{
+    // A sheet's name: at most 31 characters, none of []:*?/\ and no quote at either end.
+    QString name = title;
+    for (const QChar ch : QStringView(u"[]:*?/\\"))
+        name.replace(ch, u' ');
+    name = name.simplified();
+    if (name.size() > 31) {
+        // Cut at a word where one ends in reach, not in the middle of one.
+        const qsizetype blank = name.lastIndexOf(u' ', 31);
+        name = name.left(blank >= 10 ? blank : 31).trimmed();
+    }
+    while (name.startsWith(u'\'') || name.endsWith(u'\''))
+        name = name.startsWith(u'\'') ? name.mid(1) : name.chopped(1);
+    return name;
+}
+
+QString suggestedFileName(const QString& title)
+{
+    QString name = title;
+    for (const QChar ch : QStringView(u"<>:\"/\\|?*"))
+        name.replace(ch, u' ');
+    name = name.simplified();
+    return name.isEmpty() ? QString() : name + QStringLiteral(".xlsx");
+}
+
 ExportResult exportTable(const TableSource& table, const QString& path)
 {
     WorkbookFile file(path);
-    lxw_worksheet* sheet = workbook_add_worksheet(file.workbook(), nullptr);
+    const QByteArray name = sheetName(table.title()).toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(file.workbook(), name.isEmpty() ? nullptr : name.constData());
     TableWriter writer(table, file.workbook(), sheet);
     writer.writeCaptions();
     const int rows = table.rowCount();
@@ -294,11 +342,11 @@ ExportResult exportTable(const TableSource& table, const QString& path)
 
 void saveTable(const TableSource& table, const QString& caption, const QString& suggestedName)
 {
-    QString path = Dialogs::saveFileName(caption, QStringLiteral("Excel Dosyaları|*.xlsx"), suggestedName);
+    const QString path =
+        Dialogs::saveFilePath(caption, QStringLiteral("Excel Dosyaları|*.xlsx"),
+                              suggestedName.isEmpty() ? suggestedFileName(table.title()) : suggestedName);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
     if (exportTable(table, path) == ExportResult::Written)
         Dialogs::message(QStringLiteral("Dosyanız ") + path + QStringLiteral(" yoluna kaydedildi"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A table as a window shows it, for writers that copy it elsewhere (a workbook): the columns in the order
@@ -34,4 +35,8 @@ public:
     virtual int rowLevel(int /*row*/) const { return 0; }
     virtual bool isCaptionRow(int /*row*/) const { return false; } // a detail level's captions
     virtual Footer footer(int /*column*/) const { return {}; }
+    // What the table is, for the sheet's name and the file's suggested name ("Siparişlerim"); empty: none.
+    virtual QString title() const { return {}; }
+    // Lines written above the captions saying what the table holds (the search, the date, the dealer).
+    virtual QStringList heading() const { return {}; }
 };
