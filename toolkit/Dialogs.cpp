@@ -123,6 +123,8 @@ public:
         const QStringList suffixes = filterSuffixes(filter);
         if (!suffixes.isEmpty())
             dlg.setDefaultSuffix(suffixes.first());
+        if (!suggested.isEmpty())
+            dlg.selectFile(suggested);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return QString();
         return dlg.selectedFiles().first();
