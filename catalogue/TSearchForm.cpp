@@ -16,6 +16,7 @@
 #include "data/StoredProc.h"
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
+#include "platform/Failure.h"
 #include "toolkit/ErrorBox.h"
 #include "toolkit/NumberFormat.h"
 #include "toolkit/PictureShow.h"
@@ -41,6 +42,7 @@ TSearchForm::TSearchForm(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SearchForm"));
+    setWindowTitle(QStringLiteral("Ürün Arama")); // its toolbar button's; names its exports
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowState(Qt::WindowMaximized);
     buildLayout();
@@ -197,6 +199,17 @@ void TSearchForm::buildLayout()
     m_priceListButton->setObjectName(QStringLiteral("priceListButton"));
     m_priceListButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     legendLayout->addWidget(m_priceListButton);
+    // Beyond the results (which the search cuts at 1,000): the current product's whole brand, or everything.
+    auto* more = new QToolButton;
+    more->setObjectName(QStringLiteral("priceListMoreButton"));
+    more->setArrowType(Qt::DownArrow);
+    more->setToolTip(QStringLiteral("Marka veya tüm ürünler için fiyat listesi"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    m_priceListMenu = new QMenu(more);
+    m_brandPriceListAction = m_priceListMenu->addAction(QStringLiteral("Markanın Fiyat Listesi"));
+    m_cataloguePriceListAction = m_priceListMenu->addAction(QStringLiteral("Tüm Ürünlerin Fiyat Listesi"));
+    more->setMenu(m_priceListMenu);
+    legendLayout->addWidget(more);
     resultsLayout->addWidget(legend);
     splitter->addWidget(results);
     splitter->setStretchFactor(0, 0);
@@ -219,6 +232,9 @@ void TSearchForm::buildLayout()
     ErrorBox::connect(clearButton, &QPushButton::clicked, this, &TSearchForm::clearScreen);
     ErrorBox::connect(m_basketButton, &QPushButton::clicked, this, &TSearchForm::showBasket);
     ErrorBox::connect(m_priceListButton, &QPushButton::clicked, this, &TSearchForm::exportPriceList);
+    ErrorBox::connect(m_priceListMenu, &QMenu::aboutToShow, this, &TSearchForm::updatePriceListMenu);
+    ErrorBox::connect(m_brandPriceListAction, &QAction::triggered, this, &TSearchForm::exportBrandPriceList);
+    ErrorBox::connect(m_cataloguePriceListAction, &QAction::triggered, this, &TSearchForm::exportCatalogue);
     ErrorBox::connect(prevButton, &QToolButton::clicked, m_adverts, &AdvertPictures::previous);
     ErrorBox::connect(nextButton, &QToolButton::clicked, m_adverts, &AdvertPictures::next);
     ErrorBox::connect(m_picture, &PictureShow::clicked, this, &TSearchForm::advertClick);
@@ -273,7 +289,28 @@ QString TSearchForm::listPriceHint(int dataRow, int column) const
 void TSearchForm::exportPriceList()
 {
     m_grid->commitEdit();
-    PriceList::save(*m_grid);
+    PriceList::save(*m_grid, m_searchDescription);
+}
+
+void TSearchForm::updatePriceListMenu()
+{
+    const QString brand = focusedValue(QStringLiteral("MARKA")).toString();
+    m_brandPriceListAction->setEnabled(!brand.isEmpty());
+    m_brandPriceListAction->setText(brand.isEmpty() ? QStringLiteral("Markanın Fiyat Listesi")
+                                                    : brand + QStringLiteral(" Markasının Fiyat Listesi"));
+}
+
+void TSearchForm::exportBrandPriceList()
+{
+    const QString brand = focusedValue(QStringLiteral("MARKA")).toString();
+    if (brand.isEmpty())
+        throw Failure(QStringLiteral("Markanın fiyat listesi için önce o markadan bir ürün seçin."));
+    CataloguePriceList::save(brand);
+}
+
+void TSearchForm::exportCatalogue()
+{
+    CataloguePriceList::save(QString());
 }
 
 void TSearchForm::gridButtonClicked(int column)
@@ -333,6 +370,7 @@ void TSearchForm::FormShow()
 void TSearchForm::textSearch()
 {
     const QString text = m_searchBox->text();
+    m_searchDescription = text;
     if (!text.contains(u' ')) {
         StoredProc* proc = DM->TESTARA;
         proc->close();
@@ -358,7 +396,19 @@ void TSearchForm::textSearch()
 
 void TSearchForm::detailedSearch()
 {
-    const QStringList params = SearchQuery::categoryParams(m_criteria->criteria());
+    const SearchQuery::Criteria criteria = m_criteria->criteria();
+    QStringList described;
+    for (const auto& [caption, value] : {std::pair{QStringLiteral("Araç Markası"), criteria.brand},
+                                         {QStringLiteral("Kullanım Alanı"), criteria.model},
+                                         {QStringLiteral("OEM Kodu"), criteria.oem},
+                                         {QStringLiteral("İkinci Kod"), criteria.second},
+                                         {QStringLiteral("Üretici Kodu"), criteria.maker},
+                                         {QStringLiteral("Ürün Kodu"), criteria.code},
+                                         {QStringLiteral("Ürün Adı"), criteria.name}})
+        if (!value.isEmpty())
+            described << caption + QStringLiteral(": ") + value;
+    m_searchDescription = described.join(QStringLiteral("; "));
+    const QStringList params = SearchQuery::categoryParams(criteria);
     StoredProc* proc = DM->categorysearch;
     proc->close();
     proc->setParam(QStringLiteral("@carigrupid"), AppState::dealerId());
@@ -376,6 +426,7 @@ void TSearchForm::clearScreen()
         ds->close();
     m_criteria->clear();
     m_searchBox->clear();
+    m_searchDescription.clear();
     updateCutNotice();
 }
 

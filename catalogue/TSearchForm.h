@@ -41,8 +41,10 @@ public:
     void advertClick();
     void updateContextMenu(); // decided each time the menu opens
     void setBasketCaption(const QString& caption);
-    void startAdvertWorker(); // unless it is running
-    void exportPriceList();   // "Fiyat Listesi"
+    void startAdvertWorker();    // unless it is running
+    void exportPriceList();      // "Fiyat Listesi": the listed results
+    void exportBrandPriceList(); // the whole brand of the current row's product
+    void exportCatalogue();      // every active product
 
     // Parts, for the main window and tests.
     UpperCaseEdit* searchBox() const { return m_searchBox; }
@@ -55,6 +57,10 @@ public:
     QLineEdit* productNameBox() const;
     QPushButton* basketButton() const { return m_basketButton; }
     QPushButton* priceListButton() const { return m_priceListButton; }
+    QMenu* priceListMenu() const { return m_priceListMenu; }
+    QAction* brandPriceListAction() const { return m_brandPriceListAction; }
+    QAction* cataloguePriceListAction() const { return m_cataloguePriceListAction; }
+    QString searchDescription() const { return m_searchDescription; } // what the results were searched by
     DataGrid* grid() const { return m_grid; }
     DataGrid* basketGrid() const;
     BasketPanel* basketPanel() const { return m_basket; }
@@ -78,6 +84,7 @@ private:
     void showAdvertPicture();
     void gridButtonClicked(int column);
     QString listPriceHint(int dataRow, int column) const;
+    void updatePriceListMenu();
     QVariant focusedValue(const QString& field) const;
 
     QMainWindow* m_host = nullptr; // accepts the docked basket panel
@@ -85,6 +92,10 @@ private:
     CriteriaPanel* m_criteria = nullptr;
     QPushButton* m_basketButton = nullptr;
     QPushButton* m_priceListButton = nullptr;
+    QMenu* m_priceListMenu = nullptr;
+    QAction* m_brandPriceListAction = nullptr;
+    QAction* m_cataloguePriceListAction = nullptr;
+    QString m_searchDescription;
     DataGrid* m_grid = nullptr;
     QLabel* m_cutNotice = nullptr;
     BasketPanel* m_basket = nullptr;
