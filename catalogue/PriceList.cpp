@@ -68,9 +68,9 @@ TableSource::Column columnOf(int index)
 QStringList PriceList::commonHeading(const QString& name, const QDateTime& made)
 {
     QStringList out{name};
-    const QString dealer = AppState::dealerCode();
-    if (!dealer.isEmpty())
-        out << QStringLiteral("Bayi: ") + dealer + QStringLiteral(" - ") + AppState::dealerName();
+    // A tool or a benchmark has no dealer logged in: the sheet then names none.
+    if (DM && DM->Cari && DM->Cari->isOpen() && DM->Cari->recordCount() > 0)
+        out << QStringLiteral("Bayi: ") + AppState::dealerCode() + QStringLiteral(" - ") + AppState::dealerName();
     out << QStringLiteral("Tarih: ") + made.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     return out;
 }
