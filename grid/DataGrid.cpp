@@ -777,10 +777,6 @@ QString clipboardCell(const QString& text)
     return u'"' + quoted + u'"';
 }
 
-} // namespace
-
-namespace {
-
 // The digits of a display pattern's first section, without its text: "#,##0.00 TL" -> "#,##0.00".
 QString digitsPattern(const QString& pattern)
 {

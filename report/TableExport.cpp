@@ -326,6 +326,8 @@ ExportResult exportTable(const TableSource& table, const QString& path)
     WorkbookFile file(path);
     const QByteArray name = sheetName(table.title()).toUtf8();
     lxw_worksheet* sheet = workbook_add_worksheet(file.workbook(), name.isEmpty() ? nullptr : name.constData());
+    if (!sheet) // a name the library refuses (one Excel reserves): the default one
+        sheet = workbook_add_worksheet(file.workbook(), nullptr);
     TableWriter writer(table, file.workbook(), sheet);
     writer.writeCaptions();
     const int rows = table.rowCount();
