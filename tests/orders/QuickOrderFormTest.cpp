@@ -70,8 +70,9 @@ TEST_F(QuickOrderFormTest, PastedListIsCheckedPickedAndAdded)
 
     QTableWidget* preview = form->preview();
     ASSERT_EQ(preview->rowCount(), 5);
-    EXPECT_EQ(form->footer()->text(),
-              QStringLiteral("Bulundu: 1    Birden fazla ürün: 1    Bulunamadı: 2    Geçersiz miktar: 1"));
+    EXPECT_TRUE(form->footer()->text().startsWith(QStringLiteral(
+        "Bulundu: 1    Birden fazla ürün: 1    Bulunamadı: 2    Geçersiz miktar: 1\nEklenecek: 1 satır")))
+        << form->footer()->text().toStdString();
     EXPECT_EQ(cell(0, TQuickOrderForm::Given), QStringLiteral("ABC-100\t2"));
     EXPECT_EQ(cell(0, TQuickOrderForm::Code), QStringLiteral("ABC-100"));
     EXPECT_FALSE(cell(0, TQuickOrderForm::NetPrice).isEmpty());
@@ -102,9 +103,9 @@ TEST_F(QuickOrderFormTest, PastedListIsCheckedPickedAndAdded)
               2);
     EXPECT_EQ(dm.BasketGet->recordCount(), 2); // the basket window lists them
 
-    // What was not added stays, and goes back out as it was given.
+    // What was not added stays, and goes back out as it was given, under its header.
     EXPECT_EQ(preview->rowCount(), 3);
-    const QString rest = QStringLiteral("YOK-1\t1\nŞİŞ.200\t0\nsis 200 3");
+    const QString rest = QStringLiteral("Ürün Kodu\tMiktar\nYOK-1\t1\nŞİŞ.200\t0\nsis 200 3");
     EXPECT_EQ(form->pasteBox()->toPlainText(), rest);
     EXPECT_FALSE(form->addButton()->isEnabled());
     click(form->copyButton());
@@ -123,7 +124,7 @@ TEST_F(QuickOrderFormTest, FilesAreOpenedAndTheirFailuresShown)
     dialogs.fileAnswers = {path, dir.filePath(QStringLiteral("yok.xlsx"))};
     click(form->fileButton());
     ASSERT_EQ(form->preview()->rowCount(), 1);
-    EXPECT_EQ(form->pasteBox()->toPlainText(), QStringLiteral("ABC-100;4"));
+    EXPECT_EQ(form->pasteBox()->toPlainText(), QStringLiteral("Kod;Adet\nABC-100;4"));
     EXPECT_EQ(cell(0, TQuickOrderForm::Quantity), QStringLiteral("4"));
 
     click(form->fileButton());

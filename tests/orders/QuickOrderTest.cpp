@@ -286,18 +286,18 @@ TEST_F(QuickOrderTest, AddingRaisesExistingLinesAfterOneQuestion)
                          {dealerId()});
         erp.db().execute(QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=? AND STOKID=2"), {dealerId()});
         dialogs.shown.clear();
-        dialogs.questionAnswers = {raise};
+        dialogs.questionAnswers = {true, raise}; // the repeated şiş200 summed; the basket's lines raised or not
 
         QuickOrder order;
         ASSERT_TRUE(order.resolve(QuickOrderList::fromText(list), progress));
         const QuickOrder::Outcome outcome = order.addToBasket(progress);
 
-        ASSERT_EQ(dialogs.shown.size(), 1);
-        EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Listedeki 2 ürün sepetinizde zaten var. Miktarları "
+        ASSERT_EQ(dialogs.shown.size(), 2);
+        EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Listedeki 2 ürün sepetinizde zaten var. Miktarları "
                                                         "arttırılsın mı?"));
         EXPECT_EQ(basketQuantity(1).toDouble(), raise ? 8 : 5);
         EXPECT_EQ(basketQuantity(3).toDouble(), raise ? 3 : 2);
-        // Named twice in the list but not in the basket before: added up, whatever the answer.
+        // Named twice in the list but not in the basket before: summed as the dealer agreed.
         EXPECT_EQ(basketQuantity(2).toDouble(), 3);
         EXPECT_EQ(basketLines(), 3);
         EXPECT_EQ(outcome.added, 1);
