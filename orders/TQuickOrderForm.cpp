@@ -227,13 +227,23 @@ void TQuickOrderForm::fillRow(int row)
 {
     const QScopedValueRollback filling(m_filling, true);
     const QuickOrder::Line& line = m_order.lines()[row];
+    // Items are reused, not replaced: a row is filled again from inside the signal of its edited item.
+    const auto itemAt = [&](int column) {
+        QTableWidgetItem* item = m_preview->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (column != Quantity)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            m_preview->setItem(row, column, item);
+        }
+        return item;
+    };
     const auto set = [&](int column, const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-        auto* item = new QTableWidgetItem(text);
+        QTableWidgetItem* item = itemAt(column);
+        item->setText(text);
         item->setTextAlignment(align);
         item->setToolTip(text);
-        if (column != Quantity)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        m_preview->setItem(row, column, item);
+        item->setBackground(QBrush());
     };
     set(Given, line.input.text);
     const QuickOrder::Product* product = line.product();
@@ -266,13 +276,10 @@ void TQuickOrderForm::fillRow(int row)
     set(Name, product ? product->name : QString());
     set(Brand, product ? product->brand : QString());
     set(NetPrice, product ? priceText(product->netPrice) : QString(), Qt::AlignRight | Qt::AlignVCenter);
-    auto* stock = new QTableWidgetItem;
-    stock->setFlags(stock->flags() & ~Qt::ItemIsEditable);
-    if (product && !product->stock.isEmpty()) {
-        stock->setIcon(StockImages::stockStatus(product->stock));
-        stock->setToolTip(product->stock);
-    }
-    m_preview->setItem(row, Stock, stock);
+    QTableWidgetItem* stock = itemAt(Stock);
+    const bool stocked = product && !product->stock.isEmpty();
+    stock->setIcon(stocked ? StockImages::stockStatus(product->stock) : QIcon());
+    stock->setToolTip(stocked ? product->stock : QString());
     set(Quantity, line.quantityValid() ? NumberFormat::shortest(line.quantity()) : line.input.quantityText,
         Qt::AlignRight | Qt::AlignVCenter);
     if (line.unusualQuantity()) {

@@ -6,6 +6,7 @@
 #include "report/ExportProgress.h"
 #include "tests/orders/OrderFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "toolkit/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -113,18 +115,102 @@ TEST_F(QuickOrderFormTest, PastedListIsCheckedPickedAndAdded)
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
+TEST_F(QuickOrderFormTest, PreviewIsReviewedBeforeAdding)
+{
+    form->pasteBox()->setPlainText(QStringLiteral("ABC-100\t2\nABC-100\t1\nortak9\t1\nŞİŞ.200\t1.500"));
+    click(form->checkButton());
+    QTableWidget* preview = form->preview();
+    ASSERT_EQ(preview->rowCount(), 4);
+    EXPECT_EQ(cell(0, TQuickOrderForm::Status), QStringLiteral("Bulundu (tekrar)"));
+    EXPECT_EQ(cell(1, TQuickOrderForm::Status), QStringLiteral("Bulundu (tekrar)"));
+    EXPECT_EQ(cell(3, TQuickOrderForm::Status), QStringLiteral("Bulundu"));
+    // 1,500 of a part: highlighted, the others not.
+    EXPECT_NE(preview->item(3, TQuickOrderForm::Quantity)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(preview->item(0, TQuickOrderForm::Quantity)->background().style(), Qt::NoBrush);
+
+    auto* pick = qobject_cast<QComboBox*>(preview->cellWidget(2, TQuickOrderForm::Code));
+    ASSERT_NE(pick, nullptr);
+    QTest::keyClick(pick, Qt::Key_Down);
+    QTest::keyClick(pick, Qt::Key_Down);
+    ASSERT_EQ(form->order().lines()[2].chosen, 1);
+
+    // The quantity is typed over in place; the name is not editable.
+    EXPECT_FALSE(preview->item(1, TQuickOrderForm::Name)->flags() & Qt::ItemIsEditable);
+    const auto type = [&](int row, const QString& text) {
+        preview->setCurrentCell(row, TQuickOrderForm::Quantity);
+        preview->editItem(preview->item(row, TQuickOrderForm::Quantity));
+        QLineEdit* editor = nullptr; // the open one: a closed editor waits for its deferred delete
+        for (QLineEdit* e : preview->viewport()->findChildren<QLineEdit*>())
+            editor = e->isVisible() ? e : editor;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the delegate commits the editor's text from a queued call
+    };
+    type(1, QStringLiteral("x"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0], QStringLiteral("\"x\" geçerli bir miktar değil."));
+    EXPECT_EQ(cell(1, TQuickOrderForm::Quantity), QStringLiteral("1"));
+    type(1, QStringLiteral("3"));
+    EXPECT_EQ(cell(1, TQuickOrderForm::Quantity), QStringLiteral("3"));
+
+    // Checked again: the pick and the typed quantity stay.
+    click(form->checkButton());
+    pick = qobject_cast<QComboBox*>(preview->cellWidget(2, TQuickOrderForm::Code));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->currentIndex(), 2);
+    EXPECT_EQ(form->order().lines()[2].chosen, 1);
+    EXPECT_EQ(cell(1, TQuickOrderForm::Quantity), QStringLiteral("3"));
+
+    // The footer's net total is the lines' net prices times their quantities (the prices shown are rounded to
+    // the kuruş: each unit may be half a kuruş off).
+    double expected = 0, units = 0;
+    for (int r = 0; r < 4; ++r) {
+        double price = 0, quantity = 0;
+        ASSERT_TRUE(NumberFormat::readNumber(cell(r, TQuickOrderForm::NetPrice).remove(QStringLiteral(" TL")), &price));
+        ASSERT_TRUE(NumberFormat::readNumber(cell(r, TQuickOrderForm::Quantity), &quantity));
+        expected += price * quantity;
+        units += quantity;
+    }
+    const QString footer = form->footer()->text();
+    const qsizetype at = footer.indexOf(QStringLiteral("Net toplam: "));
+    ASSERT_GE(at, 0) << footer.toStdString();
+    EXPECT_TRUE(footer.contains(QStringLiteral("Eklenecek: 4 satır"))) << footer.toStdString();
+    double total = 0;
+    ASSERT_TRUE(NumberFormat::readNumber(footer.mid(at + 12).remove(QStringLiteral(" TL")), &total));
+    EXPECT_NEAR(total, expected, units * 0.005 + 0.01);
+    EXPECT_GT(total, 0);
+
+    // Summed as the dealer agrees: 2 + 3 of the repeated product.
+    dialogs.questionAnswers = {true};
+    click(form->addButton());
+    EXPECT_DOUBLE_EQ(
+        erp.scalar(QStringLiteral("SELECT MIKTAR FROM KRV_BASKET WHERE CARIID=? AND STOKID=1"), {dealerId()})
+            .toDouble(),
+        5);
+    EXPECT_EQ(preview->rowCount(), 0);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
 TEST_F(QuickOrderFormTest, FilesAreOpenedAndTheirFailuresShown)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("liste.csv"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Kod;Adet\nABC-100;4\n");
+    f.write("Sıra No;Açıklama;Stok Kodu;Adet\n1;Fren;ABC-100;4\n");
     f.close();
     dialogs.fileAnswers = {path, dir.filePath(QStringLiteral("yok.xlsx"))};
     click(form->fileButton());
     ASSERT_EQ(form->preview()->rowCount(), 1);
-    EXPECT_EQ(form->pasteBox()->toPlainText(), QStringLiteral("Kod;Adet\nABC-100;4"));
+    EXPECT_EQ(form->pasteBox()->toPlainText(), QStringLiteral("Sıra No;Açıklama;Stok Kodu;Adet\n1;Fren;ABC-100;4"));
+    EXPECT_EQ(cell(0, TQuickOrderForm::Code), QStringLiteral("ABC-100"));
+    EXPECT_EQ(cell(0, TQuickOrderForm::Quantity), QStringLiteral("4"));
+    // Checked again from the box, the header still names the columns.
+    click(form->checkButton());
+    ASSERT_EQ(form->preview()->rowCount(), 1);
+    EXPECT_EQ(cell(0, TQuickOrderForm::Code), QStringLiteral("ABC-100"));
     EXPECT_EQ(cell(0, TQuickOrderForm::Quantity), QStringLiteral("4"));
 
     click(form->fileButton());
