@@ -79,7 +79,7 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent)
     QHeaderView* header = m_preview->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(Name, QHeaderView::Stretch);
-    for (const auto& [column, width] : {std::pair{Given, 130},
+    for (const auto& [column, width] : {std::pair{Given, 160},
                                         {Code, 130},
                                         {Brand, 80},
                                         {NetPrice, 95},
@@ -245,7 +245,8 @@ void TQuickOrderForm::fillRow(int row)
         item->setToolTip(text);
         item->setBackground(QBrush());
     };
-    set(Given, line.input.text);
+    // A tab shows as a blank in a cell: the columns of the line as given stay apart.
+    set(Given, QString(line.input.text).replace(u'\t', QStringLiteral(" | ")));
     const QuickOrder::Product* product = line.product();
     if (line.products.size() > 1) {
         auto* pick = qobject_cast<QComboBox*>(m_preview->cellWidget(row, Code));

@@ -75,7 +75,7 @@ TEST_F(QuickOrderFormTest, PastedListIsCheckedPickedAndAdded)
     EXPECT_TRUE(form->footer()->text().startsWith(QStringLiteral(
         "Bulundu: 1    Birden fazla ürün: 1    Bulunamadı: 2    Geçersiz miktar: 1\nEklenecek: 1 satır")))
         << form->footer()->text().toStdString();
-    EXPECT_EQ(cell(0, TQuickOrderForm::Given), QStringLiteral("ABC-100\t2"));
+    EXPECT_EQ(cell(0, TQuickOrderForm::Given), QStringLiteral("ABC-100 | 2"));
     EXPECT_EQ(cell(0, TQuickOrderForm::Code), QStringLiteral("ABC-100"));
     EXPECT_FALSE(cell(0, TQuickOrderForm::NetPrice).isEmpty());
     EXPECT_FALSE(preview->item(0, TQuickOrderForm::Stock)->icon().isNull());
