@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace QuickOrderList {
@@ -488,8 +489,12 @@ List readRows(const QList<Row>& rows)
         if (row.blankSplit) {
             line.code = cells.value(0);
             quantity = row.cells.value(1);
-            // A bare number after blanks may be the code's last group: the catalogue decides.
-            if (looksLikeNumber(cells.value(1)))
+            // A bare number after blanks may be the code's last group ("0 986 494 123", "1K0 615 301"): the
+            // catalogue decides. Only where the line looks like a code in groups (blanks before the number too, or
+            // a number of three digits or more), so "ABC-100 3" costs no second look-up.
+            const QString number = cells.value(1);
+            const auto digits = std::count_if(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+            if (looksLikeNumber(number) && (cells.value(0).contains(u' ') || digits >= 3))
                 line.wholeCode = row.text.simplified();
         } else if (cells.size() == 1) {
             line.code = cells[0]; // a code alone, whatever the columns of the other rows

@@ -25,8 +25,10 @@ struct QuickOrderLine {
 // - the separator is the tab where a line has one, else the one of ';' and ',' most lines have (so "ABC,2,5"
 //   is three cells, pasted or in a file), else the other;
 // - a line with none of them is split at blanks only when its last word is a number (or a number and a unit,
-//   "5 adet"): "ABC-100 3" is ABC-100 × 3. When the number has no unit, the whole line may be a code with
-//   blanks ("0 986 494 123"): both readings are kept and the catalogue decides (see QuickOrder).
+//   "5 adet"): "ABC-100 3" is ABC-100 × 3. When the number has no unit and the line looks like a code written
+//   in groups (a blank before the number's word as well, or a number of three digits or more), the whole line
+//   may be the code ("0 986 494 123", "1K0 615 301"): both readings are kept (wholeCode) and the catalogue
+//   decides (see QuickOrder::resolve).
 // Columns: a header row among the first rows names them by whole words ("Ürün Kodu", "Parça No", "Miktar",
 // "Adet"; not "Sıra No", "Sipariş No", "Not", "Adet Fiyatı"); rows above it are titles and are skipped. Without
 // one, the quantity column is the one whose cells are most often quantities (of equal ones, the one with the

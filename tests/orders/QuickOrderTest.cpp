@@ -320,6 +320,7 @@ TEST_F(QuickOrderTest, RealListsAreReadAsTheDealerMeantThem)
     setCodes(8, QStringLiteral("0 986 494 123"), QString(), QString());
     setCodes(9, QStringLiteral("1K0 615 301"), QString(), QString());
     setCodes(10, QStringLiteral("00042"), QString(), QString());
+    setCodes(11, QStringLiteral("ABC-1003"), QString(), QString());
 
     enum class Kind { Pasted, Csv, Utf16, Xlsx };
     struct Expect {
@@ -338,14 +339,16 @@ TEST_F(QuickOrderTest, RealListsAreReadAsTheDealerMeantThem)
     const Case cases[] = {
         {"codes with blanks and units",
          Kind::Pasted,
-         "0 986 494 123\n1K0 615 301\n0 986 494 3\n1K0 615 301 2\nABC-100 5 adet\nŞİŞ.200 2 takım\nABC-100\t5 AD",
+         "0 986 494 123\n1K0 615 301\n0 986 494 3\n1K0 615 301 2\nABC-100 5 adet\nŞİŞ.200 2 takım\nABC-100\t5 AD\n"
+         "ABC-100 3",
          {{"0 986 494", 123, Status::Ambiguous, -1}, // both readings are codes: the dealer picks
           {"1K0 615 301", 1, Status::Found, 9},      // only the whole line is a code
           {"0 986 494", 3, Status::Found, 7},        // only the part before the number is
           {"1K0 615 301", 2, Status::Found, 9},
           {"ABC-100", 5, Status::Found, 1},
           {"ŞİŞ.200", 2, Status::Found, 2},
-          {"ABC-100", 5, Status::Found, 1}}},
+          {"ABC-100", 5, Status::Found, 1},
+          {"ABC-100", 3, Status::Found, 1}}}, // a code and a small number: not looked up as one code
         {"title above the header, Sıra No is no code",
          Kind::Pasted,
          "Sipariş Listesi 17.12.2026\nSıra No\tParça No\tAçıklama\tMiktar\n1\tABC-100\tFren balatası\t2\n"
