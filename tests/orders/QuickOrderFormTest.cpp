@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xlsxwriter.h>
+
 namespace {
 
 class QuietProgress : public ExportProgress
@@ -218,6 +220,23 @@ TEST_F(QuickOrderFormTest, FilesAreOpenedAndTheirFailuresShown)
     EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("yok.xlsx okunamadı")))
         << dialogs.errors()[0].toStdString();
     EXPECT_EQ(form->preview()->rowCount(), 1); // the list checked before stays
+
+    // A workbook with a hidden row: the row is not read, and the dealer is told.
+    const QString book = dir.filePath(QStringLiteral("liste.xlsx"));
+    lxw_workbook* workbook = workbook_new(book.toUtf8().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_write_string(sheet, 0, 0, "ABC-100", nullptr);
+    worksheet_write_number(sheet, 0, 1, 2, nullptr);
+    worksheet_write_string(sheet, 1, 0, "ŞİŞ.200", nullptr);
+    lxw_row_col_options hidden{};
+    hidden.hidden = 1;
+    worksheet_set_row_opt(sheet, 1, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    dialogs.fileAnswers = {book};
+    click(form->fileButton());
+    ASSERT_EQ(form->preview()->rowCount(), 1);
+    EXPECT_EQ(cell(0, TQuickOrderForm::Code), QStringLiteral("ABC-100"));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Sayfadaki 1 gizli ya da filtrelenmiş satır okunmadı."));
 
     // An empty paste tells the dealer what to do.
     form->pasteBox()->clear();
