@@ -1,5 +1,6 @@
 // Quick order from a list. Printed: the time to read and look up 500 pasted lines on the 200,000-product
-// demo database (goal: at most 1 s), and the time to add 500 lines to the basket next to the bare basket
+// demo database (goal: at most 1 s; also with blanks between code and quantity, every line looked up two
+// ways), and the time to add 500 lines to the basket next to the bare basket
 // inserts of the same rows in one transaction (goal: at most 2x).
 //
 // The 200,000-product database is the search benchmark's (B2B_BENCH_SEARCH_DB, generated once into the
@@ -101,6 +102,29 @@ void BM_ResolvePastedList(benchmark::State& state)
     DM = nullptr;
 }
 
+// The same list with codes written in groups and blanks before the quantity ("ege my000015 3"), as an e-mail
+// brings it: each line may also be a code as a whole, so each is looked up both ways (the worst case).
+void BM_ResolveListWithBlanks(benchmark::State& state)
+{
+    Search& s = search();
+    DM = s.dm.get();
+    SilentProgress progress;
+    {
+        QuickOrder warm;
+        warm.resolve(QuickOrderList::fromText(QStringLiteral("X")), progress);
+    }
+    const QString list = QString(s.list).replace(u'\t', u' ').replace(u'-', u' ').replace(u'.', u' ');
+    int found = 0;
+    for (auto _ : state) {
+        QuickOrder order;
+        if (!order.resolve(QuickOrderList::fromText(list), progress))
+            state.SkipWithError("cancelled");
+        found = order.count(QuickOrder::Status::Found);
+    }
+    state.counters["found"] = found;
+    DM = nullptr;
+}
+
 struct Basket {
     QTemporaryDir dir;
     std::unique_ptr<TDM> dm;
@@ -175,6 +199,7 @@ void BM_BareBasketInserts(benchmark::State& state)
 }
 
 BENCHMARK(BM_ResolvePastedList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResolveListWithBlanks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddListToBasket)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareBasketInserts)->Unit(benchmark::kMillisecond)->Iterations(20);
 

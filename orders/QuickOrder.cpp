@@ -8,6 +8,7 @@
 #include "toolkit/Dialogs.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QVector>
 
 #include <QSet>
@@ -81,18 +82,30 @@ QString QuickOrder::codeKey(const QString& text)
     return out;
 }
 
+bool QuickOrder::resolve(const QuickOrderList::List& list, ExportProgress& progress)
+{
+    const bool resolved = resolve(list.lines, progress);
+    m_header = resolved ? list.header : QString();
+    return resolved;
+}
+
 bool QuickOrder::resolve(const QList<QuickOrderLine>& input, ExportProgress& progress)
 {
     m_lines.clear();
+    m_header.clear();
     // Each code once: a list often names a part twice.
     QHash<QString, QList<Product>> found;
     QList<QString> keys;
+    QList<QString> wholeKeys;
     keys.reserve(input.size());
     for (const QuickOrderLine& line : input) {
         const QString key = codeKey(line.code);
+        const QString whole = line.wholeCode.isEmpty() ? QString() : codeKey(line.wholeCode);
         keys << key;
-        if (!key.isEmpty() && key.size() <= MaxCodeLength)
-            found.insert(key, {});
+        wholeKeys << whole;
+        for (const QString& k : {key, whole})
+            if (!k.isEmpty() && k.size() <= MaxCodeLength)
+                found.insert(k, {});
     }
 
     const QVariant dealer = AppState::dealerId();
@@ -150,17 +163,127 @@ bool QuickOrder::resolve(const QList<QuickOrderLine>& input, ExportProgress& pro
         Line line;
         line.input = input[i];
         line.products = found.value(keys[i]);
+        if (!wholeKeys[i].isEmpty()) {
+            QList<Product> whole = found.value(wholeKeys[i]);
+            for (Product& p : whole)
+                p.wholeLine = true;
+            if (line.products.isEmpty()) {
+                // Not a code with a quantity: the whole line is the code (found or not).
+                line.input.code = line.input.wholeCode;
+                line.input.quantityText.clear();
+                line.input.quantity = 1;
+                line.input.quantityValid = true;
+                line.input.wholeCode.clear();
+                line.products = whole;
+                for (Product& p : line.products)
+                    p.wholeLine = false;
+            } else {
+                line.products += whole;
+            }
+        }
         if (line.products.size() == 1)
             line.chosen = 0;
-        if (!line.input.quantityValid)
-            line.status = Status::BadQuantity;
-        else if (line.products.isEmpty())
-            line.status = Status::NotFound;
-        else
-            line.status = line.products.size() == 1 ? Status::Found : Status::Ambiguous;
+        const auto pick =
+            m_picks.constFind(codeKey(line.input.wholeCode.isEmpty() ? line.input.code : line.input.wholeCode));
+        if (line.products.size() > 1 && pick != m_picks.constEnd())
+            for (int p = 0; p < line.products.size(); ++p)
+                if (line.products[p].source.productId.toLongLong() == pick->productId
+                    && line.products[p].wholeLine == pick->wholeLine)
+                    line.chosen = p;
+        if (const auto typed = m_quantities.constFind(line.input.text); typed != m_quantities.constEnd()) {
+            line.edited = true;
+            line.editedQuantity = *typed;
+        }
+        updateStatus(line);
         m_lines << line;
     }
+    markDuplicates();
     return true;
+}
+
+double QuickOrder::Line::quantity() const
+{
+    if (edited)
+        return editedQuantity;
+    if (const Product* p = product(); p && p->wholeLine)
+        return 1;
+    return input.quantity;
+}
+
+bool QuickOrder::Line::quantityValid() const
+{
+    const Product* p = product();
+    return edited || (p && p->wholeLine) || input.quantityValid;
+}
+
+bool QuickOrder::Line::unusualQuantity() const
+{
+    if (!quantityValid())
+        return false;
+    if (quantity() >= 1000)
+        return true;
+    if (edited || (product() && product()->wholeLine))
+        return false;
+    // Two decimals or a currency: a price pasted into the quantity column.
+    static const QRegularExpression price(QStringLiteral("^[0-9.]*[0-9][.,][0-9]{2}$|TL|₺|€|\\$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return price.match(input.quantityText.simplified().remove(u' ')).hasMatch();
+}
+
+void QuickOrder::updateStatus(Line& line) const
+{
+    if (line.products.size() > 1)
+        line.status = Status::Ambiguous;
+    else if (line.products.isEmpty())
+        line.status = line.quantityValid() ? Status::NotFound : Status::BadQuantity;
+    else
+        line.status = line.quantityValid() ? Status::Found : Status::BadQuantity;
+    // A line whose product the dealer still has to pick shows that first; a bad quantity once it is picked.
+    if (line.status == Status::Ambiguous && line.chosen >= 0 && !line.quantityValid())
+        line.status = Status::BadQuantity;
+}
+
+void QuickOrder::markDuplicates()
+{
+    QHash<qint64, int> lines;
+    for (const Line& l : m_lines)
+        if (l.addable())
+            ++lines[l.product()->source.productId.toLongLong()];
+    for (Line& l : m_lines)
+        l.duplicate = l.addable() && lines.value(l.product()->source.productId.toLongLong()) > 1;
+}
+
+bool QuickOrder::setQuantity(int line, const QString& text)
+{
+    if (line < 0 || line >= m_lines.size())
+        return false;
+    const std::optional<double> q = QuickOrderList::quantityOf(text);
+    if (!q)
+        return false;
+    Line& l = m_lines[line];
+    l.edited = true;
+    l.editedQuantity = *q;
+    m_quantities.insert(l.input.text, *q);
+    updateStatus(l);
+    markDuplicates();
+    return true;
+}
+
+int QuickOrder::duplicateCount() const
+{
+    int n = 0;
+    for (const Line& l : m_lines)
+        n += l.duplicate ? 1 : 0;
+    return n;
+}
+
+double QuickOrder::netTotal() const
+{
+    double total = 0;
+    for (const Line& l : m_lines)
+        if (l.addable())
+            total += l.product()->netPrice.toDouble() * l.quantity();
+    return total;
 }
 
 void QuickOrder::choose(int line, int product)
@@ -169,6 +292,13 @@ void QuickOrder::choose(int line, int product)
         return;
     Line& l = m_lines[line];
     l.chosen = product >= 0 && product < l.products.size() ? product : -1;
+    const QString key = codeKey(l.input.wholeCode.isEmpty() ? l.input.code : l.input.wholeCode);
+    if (const Product* p = l.product())
+        m_picks.insert(key, {p->source.productId.toLongLong(), p->wholeLine});
+    else
+        m_picks.remove(key);
+    updateStatus(l);
+    markDuplicates();
 }
 
 int QuickOrder::count(Status status) const
@@ -198,6 +328,37 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
     }
     if (todo.isEmpty())
         return outcome;
+
+    // A product on several lines is summed only when the dealer says so; else its first line is added and the
+    // others stay listed.
+    QSet<int> repeats;
+    {
+        QHash<qint64, int> first;
+        for (int i : todo) {
+            const qint64 id = m_lines[i].product()->source.productId.toLongLong();
+            if (first.contains(id))
+                repeats.insert(i);
+            else
+                first.insert(id, i);
+        }
+    }
+    if (!repeats.isEmpty()
+        && !Dialogs::question(QStringLiteral("Listede %1 satır, önceki bir satırla aynı ürün. Miktarlar "
+                                             "toplanarak eklensin mi? (Hayır: her üründen yalnız ilk satır "
+                                             "eklenir.)")
+                                  .arg(repeats.size()),
+                              QStringLiteral("Onay"), Dialogs::Icon::Question)) {
+        QList<int> firsts;
+        for (int i : todo) {
+            if (repeats.contains(i)) {
+                m_lines[i].note = QStringLiteral("Listede tekrar ediyor, eklenmedi.");
+                ++outcome.repeated;
+            } else {
+                firsts << i;
+            }
+        }
+        todo = firsts;
+    }
 
     BasketStore::BasketQuantities basket = BasketStore::basketQuantities();
     // The question a single add asks for a product already in the basket, asked once for all of them. A
@@ -231,7 +392,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
             const BasketStore::SourceRow& source = line.product()->source;
             const BasketStore::InBasket rule =
                 present.contains(source.productId.toLongLong()) ? ifPresent : BasketStore::InBasket::Raise;
-            switch (BasketStore::addProduct(source, BasketStore::Source::Search, line.input.quantity, rule, &basket)) {
+            switch (BasketStore::addProduct(source, BasketStore::Source::Search, line.quantity(), rule, &basket)) {
             case BasketStore::AddOutcome::Added:
                 ++outcome.added;
                 added.insert(todo[n]);
@@ -265,6 +426,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
         if (!added.contains(i))
             rest << m_lines[i];
     m_lines = rest;
+    markDuplicates();
     BasketStore::reloadBasketWindow();
     return outcome;
 }
@@ -272,6 +434,9 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
 QString QuickOrder::remainingText() const
 {
     QStringList texts;
+    // The header goes with the lines, so that they are read by the same columns again.
+    if (!m_header.isEmpty() && !m_lines.isEmpty())
+        texts << m_header;
     for (const Line& l : m_lines)
         texts << l.input.text;
     return texts.join(u'\n');

@@ -3,6 +3,7 @@
 #include "app/BasketStore.h"
 #include "orders/QuickOrderList.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -31,6 +32,9 @@ public:
         QString brand;
         QString stock; // "VAR", "YOK", "SINIRLI", "TEDARİK"
         QVariant netPrice;
+        // Found for the whole line as the code ("0 986 494 123" × 1) rather than for the code before its last
+        // number ("0 986 494" × 123).
+        bool wholeLine = false;
     };
     struct Line {
         QuickOrderLine input;
@@ -38,8 +42,16 @@ public:
         QList<Product> products; // one when found, several when the code is shared
         int chosen = -1;         // the product that is added; -1 while the dealer has not picked one
         QString note;            // why a line that was to be added stayed
+        bool duplicate = false;  // its product is on another line to be added as well
+        bool edited = false;     // the dealer typed the quantity in the preview
+        double editedQuantity = 0;
         const Product* product() const { return chosen >= 0 ? &products[chosen] : nullptr; }
-        bool addable() const { return chosen >= 0 && input.quantityValid; }
+        // The quantity that is added: the dealer's, else 1 for a whole line read as the code, else the list's.
+        double quantity() const;
+        bool quantityValid() const;
+        bool addable() const { return chosen >= 0 && quantityValid(); }
+        // Far above what a dealer orders of a part (1,000 or more), or written like a price ("12,50", "12 TL").
+        bool unusualQuantity() const;
     };
 
     QuickOrder();
@@ -52,29 +64,53 @@ public:
     static QString codeKey(const QString& text);
 
     // Looks every line up (each code once). Returns false when the dealer cancelled; the lines are then empty.
+    // A line split at blanks ("0 986 494 123") is looked up both ways: as its code and quantity, and as a
+    // whole. One reading found: that one. Both: the line is Ambiguous and the dealer picks the product (and so
+    // the reading). Neither: not found, under the whole line. Picks and quantities typed in the preview are
+    // kept for the same code and the same line when the list is checked again.
     bool resolve(const QList<QuickOrderLine>& lines, ExportProgress& progress);
+    // With the list's header, which goes out again with the lines not added.
+    bool resolve(const QuickOrderList::List& list, ExportProgress& progress);
     const QList<Line>& lines() const { return m_lines; }
     // The dealer's pick for a line with several products.
     void choose(int line, int product);
+    // A quantity typed in the preview, read as a pasted one. False (and nothing changed) when it is none.
+    bool setQuantity(int line, const QString& text);
     int count(Status status) const;
     int addableCount() const;
+    int duplicateCount() const;
+    // The net amount of the lines to be added: net price × quantity.
+    double netTotal() const;
 
     struct Outcome {
-        int added = 0;   // new basket lines
-        int raised = 0;  // basket lines raised
-        int kept = 0;    // in the basket already, the dealer did not want them raised
-        int noPrice = 0; // no lira price
+        int added = 0;    // new basket lines
+        int repeated = 0; // lines of a product listed before, not added as the dealer did not want them summed
+        int raised = 0;   // basket lines raised
+        int kept = 0;     // in the basket already, the dealer did not want them raised
+        int noPrice = 0;  // no lira price
         bool cancelled = false;
     };
-    // Adds every addable line in one transaction, asking once whether products already in the basket are to
+    // Adds every addable line in one transaction, asking once whether products listed on several lines are to
+    // be summed (else the first line of each is added) and once whether products already in the basket are to
     // be raised. A cancel keeps what was added before it. The lines added leave the list; the rest stay, with
     // a note when they were to be added.
     Outcome addToBasket(ExportProgress& progress);
-    // The lines still in the list, as they were given, one per line.
+    // The lines still in the list, as they were given, one per line, under the list's header.
     QString remainingText() const;
+    const QString& header() const { return m_header; }
 
 private:
+    void updateStatus(Line& line) const;
+    void markDuplicates();
+
     QList<Line> m_lines;
+    QString m_header;
+    struct Pick {
+        qint64 productId = 0;
+        bool wholeLine = false;
+    };
+    QHash<QString, Pick> m_picks;        // by the code's key: the dealer's pick among several products
+    QHash<QString, double> m_quantities; // by the line as given: the quantity the dealer typed
     // The dealer's search, one dataset per code of a progress step: a step's codes go in one request.
     QList<DataSet*> m_searches;
 };

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace QuickOrderList {
@@ -38,7 +39,9 @@ QString cellText(const QVariant& cell)
         // A code typed as a number comes back from a workbook as 12345.0.
         if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15)
             return QString::number(qint64(v));
-        return QString::number(v, 'g', 15);
+        // With a decimal comma, so the text read again (the paste box) gives the same number: "1.125" would be
+        // Turkish thousands.
+        return QString::number(v, 'g', 15).replace(u'.', u',');
     }
     return cleanCell(cell.toString());
 }
@@ -51,19 +54,38 @@ bool hasDigit(const QString& text)
     return false;
 }
 
-// A header cell naming the code or the quantity column.
-bool namesQuantity(const QString& upper)
+// The words of a header cell, upper case the Turkish way: "Parça No." -> PARÇA, NO.
+QStringList wordsOf(const QString& text)
 {
-    return upper.contains(QStringLiteral("MİKTAR")) || upper.contains(QStringLiteral("MIKTAR"))
-           || upper.contains(QStringLiteral("ADET")) || upper.contains(QStringLiteral("QTY"))
-           || upper.contains(QStringLiteral("QUANTITY"));
+    static const QRegularExpression notWord(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    return TurkishText::toUpper(text).split(notWord, Qt::SkipEmptyParts);
 }
 
-bool namesCode(const QString& upper)
+bool hasAny(const QStringList& words, std::initializer_list<const char16_t*> list)
 {
-    return upper.contains(QStringLiteral("KOD")) || upper.contains(QStringLiteral("NO"))
-           || upper.contains(QStringLiteral("OEM")) || upper.contains(QStringLiteral("CODE"))
-           || upper.contains(QStringLiteral("PARÇA")) || upper.contains(QStringLiteral("REF"));
+    for (const char16_t* w : list)
+        if (words.contains(QString::fromUtf16(w)))
+            return true;
+    return false;
+}
+
+// A header cell naming the quantity column, by whole words; a unit price ("Adet Fiyatı") is not one.
+bool namesQuantity(const QStringList& words)
+{
+    return hasAny(words,
+                  {u"MİKTAR", u"MIKTAR", u"MİKTARI", u"MIKTARI", u"ADET", u"ADEDİ", u"ADEDI", u"QTY", u"QUANTITY"})
+           && !hasAny(words, {u"FİYAT", u"FIYAT", u"FİYATI", u"FIYATI", u"TUTAR", u"TUTARI", u"PRICE", u"TL"});
+}
+
+// A header cell naming the code column. "No" names one only with what it numbers: "Parça No" does, "Sıra No"
+// and "Sipariş No" do not.
+bool namesCode(const QStringList& words)
+{
+    if (hasAny(words,
+               {u"KOD", u"KODU", u"KODLARI", u"CODE", u"OEM", u"REF", u"REFERANS", u"REFERANSI", u"PARÇA", u"PARCA"}))
+        return true;
+    return hasAny(words, {u"NO", u"NUMARA", u"NUMARASI", u"NUMBER", u"NR"})
+           && hasAny(words, {u"PART", u"ÜRÜN", u"URUN", u"STOK", u"MALZEME", u"ITEM", u"ARTICLE"});
 }
 
 // A line as given, for showing and copying back: tabs kept, other control characters dropped.
@@ -77,38 +99,190 @@ QString givenText(const QString& text)
     return out.trimmed();
 }
 
-// A quantity-like token at the end of a line split at blanks: digits with points or commas.
+// A quantity-like token: digits with points or commas.
 bool looksLikeNumber(const QString& token)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9][0-9.,]*$"));
     return number.match(token).hasMatch();
 }
 
-// One pasted line as cells.
-QVariantList splitLine(const QString& line)
+// Units dealers write after a quantity.
+bool isUnit(const QString& word)
 {
-    QVariantList cells;
-    if (line.contains(u'\t')) {
-        for (const QString& c : line.split(u'\t'))
-            cells << c;
-    } else if (line.contains(u';')) {
-        for (const QString& c : line.split(u';'))
-            cells << c;
-    } else if (const int comma = line.indexOf(u','); comma >= 0) {
-        // Only the first comma separates: what follows is the quantity, written with a decimal comma or not.
-        cells << line.left(comma) << line.mid(comma + 1);
-    } else {
-        const QStringList tokens = line.simplified().split(u' ', Qt::SkipEmptyParts);
-        if (tokens.size() > 1 && looksLikeNumber(tokens.last()))
-            cells << tokens.mid(0, tokens.size() - 1).join(u' ') << tokens.last();
-        else
-            cells << line;
+    QString upper = TurkishText::toUpper(word);
+    if (upper.endsWith(u'.'))
+        upper.chop(1);
+    static const QStringList units = {
+        QStringLiteral("ADET"),  QStringLiteral("AD"),   QStringLiteral("ADT"),   QStringLiteral("TK"),
+        QStringLiteral("TAKIM"), QStringLiteral("SET"),  QStringLiteral("PK"),    QStringLiteral("PAKET"),
+        QStringLiteral("KUTU"),  QStringLiteral("ÇİFT"), QStringLiteral("CIFT"),  QStringLiteral("PCS"),
+        QStringLiteral("PC"),    QStringLiteral("LT"),   QStringLiteral("LİTRE"), QStringLiteral("LITRE"),
+        QStringLiteral("KG"),    QStringLiteral("MT"),   QStringLiteral("METRE")};
+    return units.contains(upper);
+}
+
+// The number of a quantity written with a unit ("5 adet", "5AD", "2 takım"); the text itself without one.
+QString withoutUnit(const QString& text)
+{
+    const QString t = text.simplified();
+    qsizetype i = t.size();
+    while (i > 0 && (t.at(i - 1).isLetter() || t.at(i - 1) == u'.'))
+        --i;
+    // Trailing points alone belong to the number ("1.000." is not a unit).
+    if (i < t.size() && t.at(i).isLetter() && i > 0 && isUnit(t.mid(i)))
+        return t.left(i).trimmed();
+    return t;
+}
+
+// A cell that reads as a quantity, for finding the quantity column: no leading zero (codes have them) and
+// not beyond what one order holds.
+bool quantityLike(const QVariant& cell, double* value)
+{
+    const QString t = cellText(cell);
+    if (t.size() > 1 && t.front() == u'0' && t.at(1).isDigit())
+        return false;
+    const std::optional<double> q = quantityOf(cell);
+    if (!q || *q >= 100000)
+        return false;
+    *value = *q;
+    return true;
+}
+
+// A cell that looks like a part code rather than a description: a digit, and not several words of letters.
+bool codeLike(const QString& text)
+{
+    if (!hasDigit(text))
+        return false;
+    int words = 0;
+    for (const QString& w : text.split(u' ', Qt::SkipEmptyParts)) {
+        bool letters = w.size() >= 4;
+        for (QChar c : w)
+            letters = letters && c.isLetter();
+        words += letters ? 1 : 0;
     }
-    return cells;
+    return words <= 1;
+}
+
+// One line of text as cells: at tabs, else at semicolons, else at commas (a semicolon is never part of a
+// number, a comma may be: "ABC;2,5" is 2.5, "ABC,2,5" three cells, pasted or in a file), else code and a
+// trailing number at blanks.
+Row splitLine(const QString& line)
+{
+    Row row;
+    row.text = line;
+    for (QChar separator : {QChar(u'\t'), QChar(u';'), QChar(u',')}) {
+        if (line.contains(separator)) {
+            for (const QString& c : line.split(separator))
+                row.cells << c;
+            return row;
+        }
+    }
+    const QStringList tokens = line.simplified().split(u' ', Qt::SkipEmptyParts);
+    const int n = int(tokens.size());
+    if (n > 2 && isUnit(tokens.last()) && looksLikeNumber(tokens[n - 2])) {
+        // "ABC-100 5 adet": the unit says which word is the quantity.
+        row.cells << tokens.mid(0, n - 2).join(u' ') << tokens.mid(n - 2).join(u' ');
+        row.blankSplit = true;
+    } else if (n > 1 && withoutUnit(tokens.last()) != tokens.last() && looksLikeNumber(withoutUnit(tokens.last()))) {
+        row.cells << tokens.mid(0, n - 1).join(u' ') << tokens.last(); // "ABC-100 5AD"
+        row.blankSplit = true;
+    } else if (n > 1 && looksLikeNumber(tokens.last())) {
+        row.cells << tokens.mid(0, n - 1).join(u' ') << tokens.last();
+        row.blankSplit = true;
+    } else {
+        row.cells << line;
+    }
+    return row;
+}
+
+// Where a list keeps its code and its quantity.
+struct Columns {
+    int code = 0;
+    int quantity = -1; // -1: no quantity column, every line is 1
+};
+
+// The columns of rows without a header (or with one that names only one of them), by their content.
+Columns columnsByContent(const QList<QStringList>& texts, const QList<const Row*>& rows, int knownCode,
+                         int knownQuantity)
+{
+    Columns columns;
+    int width = 0;
+    for (const QStringList& t : texts)
+        width = std::max(width, int(t.size()));
+    struct Tally {
+        int filled = 0, quantities = 0, codes = 0;
+        QList<double> values;
+    };
+    QList<Tally> tally(width);
+    for (int r = 0; r < rows.size() && r < 500; ++r) {
+        if (rows[r]->blankSplit || texts[r].size() < 2)
+            continue; // a code alone, or blanks that say nothing about columns
+        for (int c = 0; c < texts[r].size(); ++c) {
+            if (texts[r][c].isEmpty())
+                continue;
+            Tally& t = tally[c];
+            ++t.filled;
+            double v = 0;
+            if (quantityLike(rows[r]->cells.value(c), &v)) {
+                ++t.quantities;
+                t.values << v;
+            }
+            t.codes += codeLike(texts[r][c]) ? 1 : 0;
+        }
+    }
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0.0 : v[v.size() / 2];
+    };
+    columns.quantity = knownQuantity;
+    if (columns.quantity < 0) {
+        double bestShare = 0;
+        double bestMedian = 0;
+        for (int c = 0; c < width; ++c) {
+            if (c == knownCode || tally[c].filled == 0)
+                continue;
+            const double share = double(tally[c].quantities) / tally[c].filled;
+            const double m = median(tally[c].values);
+            if (share < 0.5) // most of a quantity column's cells are quantities
+                continue;
+            if (columns.quantity < 0 || share > bestShare + 1e-9
+                || (std::abs(share - bestShare) <= 1e-9 && m < bestMedian)) {
+                bestShare = share;
+                bestMedian = m;
+                columns.quantity = c;
+            }
+        }
+    }
+    columns.code = knownCode;
+    if (columns.code < 0) {
+        double best = -1;
+        for (int c = 0; c < std::max(width, 1); ++c) {
+            if (c == columns.quantity)
+                continue;
+            const double share = c < width && tally[c].filled ? double(tally[c].codes) / tally[c].filled : 0;
+            if (share > best) {
+                best = share;
+                columns.code = c;
+            }
+        }
+        if (columns.code < 0)
+            columns.code = 0;
+    }
+    return columns;
+}
+
+bool isUtf16(const QByteArray& data)
+{
+    return data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
 }
 
 QString decodeText(const QByteArray& data)
 {
+    // Excel's "Unicode Text": UTF-16 with a byte order mark.
+    if (data.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(data.mid(2));
+    if (data.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(data.mid(2));
     if (data.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(data.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -248,8 +422,8 @@ std::optional<double> quantityOf(const QVariant& cell)
     if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Int || cell.typeId() == QMetaType::LongLong) {
         v = cell.toDouble();
     } else {
-        // Digits, separators and blanks only: a sign or a word is not a quantity.
-        const QString t = cell.toString().trimmed();
+        // Digits, separators and blanks, and a unit after them: a sign or a word is not a quantity.
+        const QString t = withoutUnit(cell.toString());
         if (t.isEmpty() || t.front() < u'0' || t.front() > u'9' || !NumberFormat::readNumber(t, &v))
             return std::nullopt;
     }
@@ -258,12 +432,11 @@ std::optional<double> quantityOf(const QVariant& cell)
     return v;
 }
 
-QList<QuickOrderLine> fromRows(const QList<Row>& rows)
+List readRows(const QList<Row>& rows)
 {
-    QList<QuickOrderLine> lines;
-    int codeColumn = 0;
-    int quantityColumn = 1;
-    bool first = true;
+    List list;
+    QList<QStringList> texts;
+    QList<const Row*> kept;
     for (const Row& row : rows) {
         QStringList cells;
         for (const QVariant& c : row.cells)
@@ -272,33 +445,66 @@ QList<QuickOrderLine> fromRows(const QList<Row>& rows)
             cells.removeLast();
         if (cells.isEmpty())
             continue;
-        if (first) {
-            first = false;
-            // A header names its columns with words, not codes and numbers.
-            const QString a = TurkishText::toUpper(cells.value(0));
-            const QString b = TurkishText::toUpper(cells.value(1));
-            const bool header =
-                !hasDigit(a) && !hasDigit(b) && (namesCode(a) || namesQuantity(a) || namesQuantity(b) || namesCode(b));
-            if (header) {
-                int code = -1, quantity = -1;
-                for (int i = 0; i < cells.size(); ++i) {
-                    const QString upper = TurkishText::toUpper(cells[i]);
-                    if (quantity < 0 && namesQuantity(upper))
-                        quantity = i;
-                    else if (code < 0 && namesCode(upper))
-                        code = i;
-                }
-                codeColumn = code >= 0 ? code : (quantity == 0 ? 1 : 0);
-                quantityColumn = quantity >= 0 ? quantity : codeColumn + 1;
-                continue;
-            }
+        texts << cells;
+        kept << &row;
+    }
+
+    // A header among the first rows names its columns with words and holds no quantity; the rows above it are
+    // a title.
+    int headerRow = -1;
+    int knownCode = -1;
+    int knownQuantity = -1;
+    for (int r = 0; r < std::min(int(texts.size()), HeaderRows) && headerRow < 0; ++r) {
+        if (kept[r]->blankSplit)
+            continue;
+        int code = -1, quantity = -1;
+        bool numbers = false;
+        for (int c = 0; c < texts[r].size(); ++c) {
+            const QStringList words = wordsOf(texts[r][c]);
+            numbers = numbers || quantityOf(kept[r]->cells.value(c)).has_value();
+            if (quantity < 0 && namesQuantity(words))
+                quantity = c;
+            else if (code < 0 && namesCode(words))
+                code = c;
         }
+        if (!numbers && (code >= 0 || quantity >= 0)) {
+            headerRow = r;
+            knownCode = code;
+            knownQuantity = quantity;
+        }
+    }
+    if (headerRow >= 0) {
+        list.header = kept[headerRow]->text.isNull() ? texts[headerRow].join(u'\t') : givenText(kept[headerRow]->text);
+        texts = texts.mid(headerRow + 1);
+        kept = kept.mid(headerRow + 1);
+    }
+    const Columns columns = columnsByContent(texts, kept, knownCode, knownQuantity);
+
+    for (int r = 0; r < texts.size(); ++r) {
+        const Row& row = *kept[r];
+        const QStringList& cells = texts[r];
         QuickOrderLine line;
         line.text = row.text.isNull() ? cells.join(u'\t') : givenText(row.text);
-        line.code = cells.value(codeColumn);
+        QVariant quantity;
+        if (row.blankSplit) {
+            line.code = cells.value(0);
+            quantity = row.cells.value(1);
+            // A bare number after blanks may be the code's last group ("0 986 494 123", "1K0 615 301"): the
+            // catalogue decides. Only where the line looks like a code in groups (blanks before the number too, or
+            // a number of three digits or more), so "ABC-100 3" costs no second look-up.
+            const QString number = cells.value(1);
+            const auto digits = std::count_if(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+            if (looksLikeNumber(number) && (cells.value(0).contains(u' ') || digits >= 3))
+                line.wholeCode = row.text.simplified();
+        } else if (cells.size() == 1) {
+            line.code = cells[0]; // a code alone, whatever the columns of the other rows
+        } else {
+            line.code = cells.value(columns.code);
+            if (columns.quantity >= 0)
+                quantity = row.cells.value(columns.quantity);
+        }
         if (line.code.isEmpty())
             continue;
-        const QVariant quantity = row.cells.value(quantityColumn);
         line.quantityText = cellText(quantity);
         if (line.quantityText.isEmpty()) {
             line.quantity = 1; // a code alone
@@ -307,51 +513,101 @@ QList<QuickOrderLine> fromRows(const QList<Row>& rows)
             line.quantity = *q;
             line.quantityValid = true;
         }
-        lines << line;
+        list.lines << line;
     }
-    return lines;
+    return list;
+}
+
+QList<QuickOrderLine> fromRows(const QList<Row>& rows)
+{
+    return readRows(rows).lines;
+}
+
+List readText(const QString& text)
+{
+    QList<Row> rows;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        if (!line.trimmed().isEmpty())
+            rows << splitLine(line);
+    return readRows(rows);
 }
 
 QList<QuickOrderLine> fromText(const QString& text)
 {
-    QList<Row> rows;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        if (line.trimmed().isEmpty())
-            continue;
-        rows << Row{line, splitLine(line)};
-    }
-    return fromRows(rows);
+    return readText(text).lines;
 }
 
 QList<Row> readCsv(const QString& path)
 {
     const QByteArray data = readWhole(path);
-    // A NUL byte does not occur in a text file: the dealer chose a program, a picture or a packed file.
-    if (data.left(64 * 1024).contains('\0'))
+    // A NUL byte does not occur in a text file (but for UTF-16): the dealer chose a program, a picture or a
+    // packed file.
+    if (!isUtf16(data) && data.left(64 * 1024).contains('\0'))
         throw Failure(
             QStringLiteral("%1 okunamadı: dosya bir metin (CSV) dosyası değil.").arg(QFileInfo(path).fileName()));
     const QString text = decodeText(data);
-    const QString firstLine = text.left(text.indexOf(u'\n'));
+    // The separator of the first lines, in the order a line is split by (splitLine).
+    const QString head = text.left(4096);
     QChar delimiter;
-    qsizetype best = 0;
-    for (QChar d : {QChar(u'\t'), QChar(u';'), QChar(u',')}) {
-        const qsizetype n = firstLine.count(d);
-        if (n > best) {
-            best = n;
+    for (QChar d : {QChar(u'\t'), QChar(u';'), QChar(u',')})
+        if (delimiter.isNull() && head.contains(d))
             delimiter = d;
-        }
-    }
+    QList<Row> rows;
     if (delimiter.isNull()) {
-        QList<Row> rows;
         for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
             if (!line.trimmed().isEmpty())
-                rows << Row{line, splitLine(line)};
+                rows << splitLine(line);
         return rows;
     }
-    return parseCsv(text, delimiter);
+    rows = parseCsv(text, delimiter);
+    // A line without the separator is read as a pasted one: a code, maybe with its quantity after blanks.
+    for (Row& row : rows)
+        if (row.cells.size() == 1 && !row.text.trimmed().isEmpty() && !row.text.contains(u'"'))
+            row = splitLine(row.text);
+    return rows;
 }
 
-QList<Row> readXlsx(const QString& path)
+namespace {
+
+// The zero-padded width of a number format that shows integers with leading zeros ("00000": 5); 0 otherwise.
+int zeroPadding(const QString& formatCode)
+{
+    const QString first = formatCode.section(u';', 0, 0);
+    if (first.isEmpty())
+        return 0;
+    for (QChar c : first)
+        if (c != u'0')
+            return 0;
+    return int(first.size());
+}
+
+// The number formats of a workbook's cell styles: per style index, the zero padding it shows (see above).
+QList<int> stylePaddings(const QByteArray& styles)
+{
+    QHash<int, int> paddingOfFormat; // custom formats by id
+    QList<int> paddings;
+    QXmlStreamReader xml(styles);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"numFmt") {
+            paddingOfFormat.insert(attribute(xml, u"numFmtId").toInt(), zeroPadding(attribute(xml, u"formatCode")));
+        } else if (xml.isStartElement() && xml.name() == u"cellXfs") {
+            inCellXfs = true;
+        } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
+            inCellXfs = false;
+        } else if (inCellXfs && xml.isStartElement() && xml.name() == u"xf") {
+            const int id = attribute(xml, u"numFmtId").toInt();
+            // Built-in format 1 is "0": no padding.
+            paddings << paddingOfFormat.value(id, 0);
+        }
+    }
+    return paddings;
+}
+
+} // namespace
+
+Sheet readXlsx(const QString& path)
 {
     if (QFileInfo(path).size() > MaxFileSize)
         throw Failure(QStringLiteral("%1 okunamadı: dosya çok büyük (en çok %2 MB).")
@@ -360,21 +616,29 @@ QList<Row> readXlsx(const QString& path)
     const QString workbookName = QStringLiteral("xl/workbook.xml");
     const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
     const QString stringsName = QStringLiteral("xl/sharedStrings.xml");
+    const QString stylesName = QStringLiteral("xl/styles.xml");
     QHash<QString, QByteArray> parts;
     try {
-        parts = Zip::readEntries(path, {workbookName, relsName, stringsName}, MaxXmlSize);
+        parts = Zip::readEntries(path, {workbookName, relsName, stringsName, stylesName}, MaxXmlSize);
     } catch (const Zip::Error&) {
         throw notAWorkbook(path);
     }
     if (!parts.contains(workbookName))
         throw notAWorkbook(path);
 
-    // The first sheet of the workbook, through its relationship.
-    QString sheetId;
+    // The sheet the workbook opens on (the dealer saw that one last), through its relationship.
+    int activeTab = 0;
+    QStringList sheetIds;
     QXmlStreamReader workbook(parts.value(workbookName));
-    while (!workbook.atEnd() && sheetId.isEmpty())
-        if (workbook.readNextStartElement() && workbook.name() == u"sheet")
-            sheetId = attribute(workbook, u"id");
+    while (!workbook.atEnd()) {
+        if (!workbook.readNextStartElement())
+            continue;
+        if (workbook.name() == u"workbookView" && !attribute(workbook, u"activeTab").isEmpty())
+            activeTab = attribute(workbook, u"activeTab").toInt();
+        else if (workbook.name() == u"sheet")
+            sheetIds << attribute(workbook, u"id");
+    }
+    const QString sheetId = sheetIds.value(activeTab, sheetIds.value(0));
     QString sheetPath = QStringLiteral("xl/worksheets/sheet1.xml");
     QXmlStreamReader rels(parts.value(relsName));
     while (!rels.atEnd())
@@ -389,25 +653,34 @@ QList<Row> readXlsx(const QString& path)
     while (!strings.atEnd())
         if (strings.readNextStartElement() && strings.name() == u"si")
             shared << runsText(strings);
+    const QList<int> paddings = stylePaddings(parts.value(stylesName));
 
     const QByteArray sheetData = Zip::readEntries(path, {sheetPath}, MaxXmlSize).value(sheetPath);
     if (sheetData.isEmpty())
         throw notAWorkbook(path);
-    QList<Row> rows;
+    Sheet result;
     QXmlStreamReader sheet(sheetData);
     Row row;
     bool inRow = false;
     while (!sheet.atEnd()) {
         sheet.readNext();
         if (sheet.isStartElement() && sheet.name() == u"row") {
+            const QString hidden = attribute(sheet, u"hidden");
+            if (hidden == u"1" || hidden == u"true") {
+                // Hidden by the dealer or filtered out (a filter hides the rows it leaves out).
+                sheet.skipCurrentElement();
+                ++result.hiddenRows;
+                continue;
+            }
             row = Row();
             inRow = true;
         } else if (sheet.isEndElement() && sheet.name() == u"row") {
-            rows << row;
+            result.rows << row;
             inRow = false;
         } else if (inRow && sheet.isStartElement() && sheet.name() == u"c") {
             const QString type = attribute(sheet, u"t");
             const int column = columnOf(attribute(sheet, u"r"));
+            const int padding = paddings.value(attribute(sheet, u"s").toInt(), 0);
             QVariant value;
             while (!sheet.atEnd()) {
                 sheet.readNext();
@@ -419,15 +692,19 @@ QList<Row> readXlsx(const QString& path)
                     const QString v = sheet.readElementText();
                     if (type == u"s")
                         value = shared.value(v.toInt());
-                    else if (type == u"str" || type == u"e")
-                        value = v;
-                    else if (type == u"b")
+                    else if (type == u"str" || type == u"e" || type == u"b")
                         value = v;
                     else
                         value = v.toDouble();
                 } else if (sheet.name() == u"is") {
                     value = runsText(sheet);
                 }
+            }
+            if (padding > 0 && value.typeId() == QMetaType::Double) {
+                // A code stored as a number, shown with its leading zeros: read as shown.
+                const double v = value.toDouble();
+                if (std::isfinite(v) && v >= 0 && v == std::floor(v) && v < 1e15)
+                    value = QStringLiteral("%1").arg(qint64(v), padding, 10, QChar(u'0'));
             }
             const int at = column >= 0 ? column : int(row.cells.size());
             if (at > 1000)
@@ -442,14 +719,23 @@ QList<Row> readXlsx(const QString& path)
     }
     if (sheet.hasError())
         throw notAWorkbook(path);
-    return rows;
+    return result;
+}
+
+List readFile(const QString& path)
+{
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0) {
+        const Sheet sheet = readXlsx(path);
+        List list = readRows(sheet.rows);
+        list.hiddenRows = sheet.hiddenRows;
+        return list;
+    }
+    return readRows(readCsv(path));
 }
 
 QList<QuickOrderLine> fromFile(const QString& path)
 {
-    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
-        return fromRows(readXlsx(path));
-    return fromRows(readCsv(path));
+    return readFile(path).lines;
 }
 
 } // namespace QuickOrderList

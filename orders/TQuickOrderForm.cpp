@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -43,7 +44,8 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent)
 
     auto* hint = new QLabel(QStringLiteral(
         "Ürün kodlarını ve miktarlarını yapıştırın (her satıra bir ürün; kod ile miktar arasında sekme, noktalı "
-        "virgül, virgül ya da boşluk) veya bir CSV / Excel dosyası açın. Miktarı yazılmayan satır 1 adet sayılır."));
+        "virgül, virgül ya da boşluk) veya bir CSV / metin / Excel dosyası açın. Miktarı yazılmayan satır 1 adet "
+        "sayılır; miktarı önizlemede çift tıklayarak değiştirebilirsiniz."));
     hint->setWordWrap(true);
     m_paste = new QPlainTextEdit;
     m_paste->setObjectName(QStringLiteral("pasteBox"));
@@ -68,14 +70,16 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent)
                                           QStringLiteral("Ürün Adı"), QStringLiteral("Marka"),
                                           QStringLiteral("Net Fiyat"), QStringLiteral("Stok"), QStringLiteral("Miktar"),
                                           QStringLiteral("Durum"), QStringLiteral("Açıklama")});
-    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only the quantity is edited in place (its items alone are editable).
+    m_preview->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::AnyKeyPressed);
     m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_preview->verticalHeader()->setDefaultSectionSize(26);
     m_preview->setIconSize(QSize(20, 20));
     QHeaderView* header = m_preview->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(Name, QHeaderView::Stretch);
-    for (const auto& [column, width] : {std::pair{Given, 130},
+    for (const auto& [column, width] : {std::pair{Given, 160},
                                         {Code, 130},
                                         {Brand, 80},
                                         {NetPrice, 95},
@@ -115,43 +119,51 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent)
     ErrorBox::connect(m_add, &QPushButton::clicked, this, &TQuickOrderForm::btnSepeteClick);
     ErrorBox::connect(m_copy, &QPushButton::clicked, this, &TQuickOrderForm::btnKopyalaClick);
     ErrorBox::connect(close, &QPushButton::clicked, this, [this] { reject(); });
+    ErrorBox::connect(m_preview, &QTableWidget::itemChanged, this, &TQuickOrderForm::quantityEdited);
     updateFooter();
 }
 
 void TQuickOrderForm::btnKontrolClick()
 {
-    const QList<QuickOrderLine> lines = QuickOrderList::fromText(m_paste->toPlainText());
-    if (lines.isEmpty()) {
+    const QuickOrderList::List list = QuickOrderList::readText(m_paste->toPlainText());
+    if (list.lines.isEmpty()) {
         Dialogs::message(QStringLiteral("Listede ürün kodu bulunamadı. Lütfen ürün kodlarını yapıştırın."),
                          QStringLiteral("Uyarı"), Dialogs::Icon::Warning);
         return;
     }
-    lookUp(lines);
+    lookUp(list);
 }
 
 void TQuickOrderForm::btnDosyaClick()
 {
     const QString path = Dialogs::openFileName(
         QStringLiteral("Liste Dosyası Aç"),
-        QStringLiteral("Liste Dosyaları (*.xlsx *.csv *.txt);;Excel Dosyaları (*.xlsx);;CSV Dosyaları (*.csv *.txt)"));
+        QStringLiteral("Liste Dosyaları (*.xlsx *.csv *.txt);;Excel Dosyaları (*.xlsx);;CSV / Metin Dosyaları (*.csv "
+                       "*.txt)"));
     if (path.isEmpty())
         return;
-    const QList<QuickOrderLine> lines = QuickOrderList::fromFile(path);
-    if (lines.isEmpty()) {
+    const QuickOrderList::List list = QuickOrderList::readFile(path);
+    if (list.lines.isEmpty()) {
         Dialogs::message(QStringLiteral("Dosyada ürün kodu bulunamadı."), QStringLiteral("Uyarı"),
                          Dialogs::Icon::Warning);
         return;
     }
+    // The header goes into the box with the lines, so "Kontrol Et" after an edit reads the same columns.
     QStringList texts;
-    for (const QuickOrderLine& l : lines)
+    if (!list.header.isEmpty())
+        texts << list.header;
+    for (const QuickOrderLine& l : list.lines)
         texts << l.text;
     m_paste->setPlainText(texts.join(u'\n'));
-    lookUp(lines);
+    lookUp(list);
+    if (list.hiddenRows > 0)
+        Dialogs::message(QStringLiteral("Sayfadaki %1 gizli ya da filtrelenmiş satır okunmadı.").arg(list.hiddenRows),
+                         QStringLiteral("Bilgi"), Dialogs::Icon::Information);
 }
 
-void TQuickOrderForm::lookUp(const QList<QuickOrderLine>& lines)
+void TQuickOrderForm::lookUp(const QuickOrderList::List& list)
 {
-    m_order.resolve(lines, ExportProgress::current());
+    m_order.resolve(list, ExportProgress::current());
     fillPreview();
 }
 
@@ -170,6 +182,8 @@ void TQuickOrderForm::btnSepeteClick()
     if (outcome.raised > 0)
         text += QStringLiteral(" (%1 satırın miktarı arttırıldı)").arg(outcome.raised);
     text += u'.';
+    if (outcome.repeated > 0)
+        text += QStringLiteral("\nListede tekrar eden %1 satır eklenmedi.").arg(outcome.repeated);
     if (outcome.cancelled)
         text = QStringLiteral("İşlem iptal edildi. ") + text;
     if (!m_order.lines().isEmpty())
@@ -180,6 +194,20 @@ void TQuickOrderForm::btnSepeteClick()
 void TQuickOrderForm::btnKopyalaClick()
 {
     QGuiApplication::clipboard()->setText(m_order.remainingText());
+}
+
+void TQuickOrderForm::quantityEdited(QTableWidgetItem* item)
+{
+    if (m_filling || item->column() != Quantity)
+        return;
+    const int row = item->row();
+    if (!m_order.setQuantity(row, item->text()))
+        Dialogs::message(QStringLiteral("\"%1\" geçerli bir miktar değil.").arg(item->text()), QStringLiteral("Uyarı"),
+                         Dialogs::Icon::Warning);
+    // Every row: a changed quantity may make or end a repeat elsewhere.
+    for (int r = 0; r < m_order.lines().size(); ++r)
+        fillRow(r);
+    updateFooter();
 }
 
 void TQuickOrderForm::fillPreview()
@@ -197,27 +225,48 @@ void TQuickOrderForm::fillPreview()
 
 void TQuickOrderForm::fillRow(int row)
 {
+    const QScopedValueRollback filling(m_filling, true);
     const QuickOrder::Line& line = m_order.lines()[row];
+    // Items are reused, not replaced: a row is filled again from inside the signal of its edited item.
+    const auto itemAt = [&](int column) {
+        QTableWidgetItem* item = m_preview->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (column != Quantity)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            m_preview->setItem(row, column, item);
+        }
+        return item;
+    };
     const auto set = [&](int column, const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-        auto* item = new QTableWidgetItem(text);
+        QTableWidgetItem* item = itemAt(column);
+        item->setText(text);
         item->setTextAlignment(align);
         item->setToolTip(text);
-        m_preview->setItem(row, column, item);
+        item->setBackground(QBrush());
     };
-    set(Given, line.input.text);
+    // A tab shows as a blank in a cell: the columns of the line as given stay apart.
+    set(Given, QString(line.input.text).replace(u'\t', QStringLiteral(" | ")));
     const QuickOrder::Product* product = line.product();
     if (line.products.size() > 1) {
         auto* pick = qobject_cast<QComboBox*>(m_preview->cellWidget(row, Code));
         if (!pick) {
             pick = new QComboBox;
             pick->addItem(QStringLiteral("Ürün seçiniz..."));
-            for (const QuickOrder::Product& p : line.products)
-                pick->addItem(productText(p));
+            for (const QuickOrder::Product& p : line.products) {
+                // A line read two ways ("0 986 494 123"): each product says which reading it stands for.
+                const QString reading = line.input.wholeCode.isEmpty() ? QString()
+                                        : p.wholeLine
+                                            ? QStringLiteral("%1 × 1: ").arg(line.input.wholeCode)
+                                            : QStringLiteral("%1 × %2: ").arg(line.input.code, line.input.quantityText);
+                pick->addItem(reading + productText(p));
+            }
             pick->setCurrentIndex(line.chosen + 1);
             m_preview->setCellWidget(row, Code, pick);
             ErrorBox::connect(pick, &QComboBox::activated, this, [this, row](int index) {
                 m_order.choose(row, index - 1);
-                fillRow(row);
+                for (int r = 0; r < m_order.lines().size(); ++r) // a pick may make or end a repeat elsewhere
+                    fillRow(r);
                 updateFooter();
             });
         }
@@ -228,15 +277,22 @@ void TQuickOrderForm::fillRow(int row)
     set(Name, product ? product->name : QString());
     set(Brand, product ? product->brand : QString());
     set(NetPrice, product ? priceText(product->netPrice) : QString(), Qt::AlignRight | Qt::AlignVCenter);
-    auto* stock = new QTableWidgetItem;
-    if (product && !product->stock.isEmpty()) {
-        stock->setIcon(StockImages::stockStatus(product->stock));
-        stock->setToolTip(product->stock);
-    }
-    m_preview->setItem(row, Stock, stock);
-    set(Quantity, line.input.quantityValid ? NumberFormat::shortest(line.input.quantity) : line.input.quantityText,
+    QTableWidgetItem* stock = itemAt(Stock);
+    const bool stocked = product && !product->stock.isEmpty();
+    stock->setIcon(stocked ? StockImages::stockStatus(product->stock) : QIcon());
+    stock->setToolTip(stocked ? product->stock : QString());
+    set(Quantity, line.quantityValid() ? NumberFormat::shortest(line.quantity()) : line.input.quantityText,
         Qt::AlignRight | Qt::AlignVCenter);
-    set(Status, QuickOrder::statusText(line.status));
+    if (line.unusualQuantity()) {
+        QTableWidgetItem* quantity = m_preview->item(row, Quantity);
+        quantity->setBackground(QColor(0xff, 0xc8, 0x8c));
+        quantity->setToolTip(QStringLiteral("Miktar olağandışı: %1. Lütfen kontrol edin.")
+                                 .arg(line.input.quantityText.isEmpty() ? quantity->text() : line.input.quantityText));
+    }
+    set(Status, line.duplicate ? QuickOrder::statusText(line.status) + QStringLiteral(" (tekrar)")
+                               : QuickOrder::statusText(line.status));
+    if (line.duplicate)
+        m_preview->item(row, Status)->setToolTip(QStringLiteral("Bu ürün listede birden fazla satırda var."));
     set(Note, line.note);
     const QColor tint = line.status == QuickOrder::Status::Found       ? QColor(0xe6, 0xf4, 0xe6)
                         : line.status == QuickOrder::Status::Ambiguous ? QColor(0xff, 0xf4, 0xd6)
@@ -247,11 +303,17 @@ void TQuickOrderForm::fillRow(int row)
 void TQuickOrderForm::updateFooter()
 {
     using S = QuickOrder::Status;
-    m_footer->setText(QStringLiteral("Bulundu: %1    Birden fazla ürün: %2    Bulunamadı: %3    Geçersiz miktar: %4")
-                          .arg(m_order.count(S::Found))
-                          .arg(m_order.count(S::Ambiguous))
-                          .arg(m_order.count(S::NotFound))
-                          .arg(m_order.count(S::BadQuantity)));
+    QString text = QStringLiteral("Bulundu: %1    Birden fazla ürün: %2    Bulunamadı: %3    Geçersiz miktar: %4")
+                       .arg(m_order.count(S::Found))
+                       .arg(m_order.count(S::Ambiguous))
+                       .arg(m_order.count(S::NotFound))
+                       .arg(m_order.count(S::BadQuantity));
+    if (m_order.duplicateCount() > 0)
+        text += QStringLiteral("    Tekrar eden: %1").arg(m_order.duplicateCount());
+    text += QStringLiteral("\nEklenecek: %1 satır    Net toplam: %2")
+                .arg(m_order.addableCount())
+                .arg(priceText(m_order.netTotal()));
+    m_footer->setText(text);
     m_add->setEnabled(m_order.addableCount() > 0);
     m_copy->setEnabled(!m_order.lines().isEmpty());
 }

@@ -8,10 +8,12 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
-// "Listeden Ekle": the dealer pastes a list of part codes and quantities or opens a CSV or XLSX file, checks
-// every line in the preview (picking a product where a code names several) and adds the lines found to the
-// basket. The lines not added stay, to be corrected or copied back out.
+// "Listeden Ekle": the dealer pastes a list of part codes and quantities or opens a CSV, text or XLSX file, checks
+// every line in the preview (picking a product where a code names several, correcting a quantity in place; a
+// product listed twice and a quantity far above the usual are marked) and adds the lines found to the basket. The lines
+// not added stay, to be corrected or copied back out.
 class TQuickOrderForm : public QDialog
 {
     Q_OBJECT
@@ -41,10 +43,11 @@ signals:
     void basketChanged();
 
 private:
-    void lookUp(const QList<QuickOrderLine>& lines);
+    void lookUp(const QuickOrderList::List& list);
     void fillPreview();
     void fillRow(int row);
     void updateFooter();
+    void quantityEdited(QTableWidgetItem* item);
 
     QuickOrder m_order;
     QPlainTextEdit* m_paste = nullptr;
@@ -54,4 +57,5 @@ private:
     QPushButton* m_file = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_copy = nullptr;
+    bool m_filling = false; // the preview is being filled: its item changes are not the dealer's edits
 };

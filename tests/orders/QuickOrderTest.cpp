@@ -274,6 +274,214 @@ TEST_F(QuickOrderTest, WorkbooksAreReadFromTheirFirstSheet)
     }
 }
 
+// The workbook a dealer saves from a filtered order sheet: another sheet first, the order sheet active, a title
+// row, a hidden row, a filtered-out row and codes kept as numbers shown with leading zeros.
+QString writeOrderSheet(const QString& path)
+{
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* other = workbook_add_worksheet(book, "Notlar");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sipariş");
+    worksheet_write_string(other, 0, 0, "YOK-1", nullptr);
+    lxw_format* five = workbook_add_format(book);
+    format_set_num_format(five, "00000");
+    lxw_format* ten = workbook_add_format(book);
+    format_set_num_format(ten, "0000000000");
+    lxw_row_col_options hidden{};
+    hidden.hidden = 1;
+    worksheet_write_string(sheet, 0, 0, "Aralık siparişi", nullptr);
+    worksheet_write_string(sheet, 1, 0, "Parça No", nullptr);
+    worksheet_write_string(sheet, 1, 1, "Miktar", nullptr);
+    worksheet_write_string(sheet, 2, 0, "ABC-100", nullptr);
+    worksheet_write_number(sheet, 2, 1, 2, nullptr);
+    worksheet_write_string(sheet, 3, 0, "ŞİŞ.200", nullptr); // hidden by the dealer
+    worksheet_write_number(sheet, 3, 1, 9, nullptr);
+    worksheet_set_row_opt(sheet, 3, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    worksheet_write_number(sheet, 4, 0, 42, five);
+    worksheet_write_number(sheet, 4, 1, 3, nullptr);
+    worksheet_write_number(sheet, 5, 0, 986494123, ten);
+    worksheet_write_number(sheet, 5, 1, 1, nullptr);
+    worksheet_write_number(sheet, 6, 0, 12345, nullptr); // left out by the filter on the quantity
+    worksheet_write_number(sheet, 6, 1, 5, nullptr);
+    worksheet_autofilter(sheet, 1, 0, 6, 1);
+    lxw_filter_rule rule{};
+    rule.criteria = LXW_FILTER_CRITERIA_LESS_THAN;
+    rule.value = 5;
+    worksheet_filter_column(sheet, 1, &rule);
+    worksheet_set_row_opt(sheet, 6, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    worksheet_activate(sheet);
+    workbook_close(book);
+    return path;
+}
+
+TEST_F(QuickOrderTest, RealListsAreReadAsTheDealerMeantThem)
+{
+    // Codes with blanks: a shorter code that is the start of a longer one, and one without its shorter part.
+    setCodes(7, QStringLiteral("0 986 494"), QString(), QString());
+    setCodes(8, QStringLiteral("0 986 494 123"), QString(), QString());
+    setCodes(9, QStringLiteral("1K0 615 301"), QString(), QString());
+    setCodes(10, QStringLiteral("00042"), QString(), QString());
+    setCodes(11, QStringLiteral("ABC-1003"), QString(), QString());
+
+    enum class Kind { Pasted, Csv, Utf16, Xlsx };
+    struct Expect {
+        const char* code;
+        double quantity;
+        Status status;
+        qint64 product; // -1: none chosen yet
+        bool unusual = false;
+    };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* text;
+        std::vector<Expect> lines;
+    };
+    const Case cases[] = {
+        {"codes with blanks and units",
+         Kind::Pasted,
+         "0 986 494 123\n1K0 615 301\n0 986 494 3\n1K0 615 301 2\nABC-100 5 adet\nŞİŞ.200 2 takım\nABC-100\t5 AD\n"
+         "ABC-100 3",
+         {{"0 986 494", 123, Status::Ambiguous, -1}, // both readings are codes: the dealer picks
+          {"1K0 615 301", 1, Status::Found, 9},      // only the whole line is a code
+          {"0 986 494", 3, Status::Found, 7},        // only the part before the number is
+          {"1K0 615 301", 2, Status::Found, 9},
+          {"ABC-100", 5, Status::Found, 1},
+          {"ŞİŞ.200", 2, Status::Found, 2},
+          {"ABC-100", 5, Status::Found, 1},
+          {"ABC-100", 3, Status::Found, 1}}}, // a code and a small number: not looked up as one code
+        {"title above the header, Sıra No is no code",
+         Kind::Pasted,
+         "Sipariş Listesi 17.12.2026\nSıra No\tParça No\tAçıklama\tMiktar\n1\tABC-100\tFren balatası\t2\n"
+         "2\tŞİŞ.200\tYağ filtresi\t4",
+         {{"ABC-100", 2, Status::Found, 1}, {"ŞİŞ.200", 4, Status::Found, 2}}},
+        {"Sipariş No and Not are no codes",
+         Kind::Csv,
+         "Sipariş No;Not;Stok Kodu;Adet\nS-1;acil;ABC-100;3\nS-1;;ŞİŞ.200;1.000\n",
+         {{"ABC-100", 3, Status::Found, 1}, {"ŞİŞ.200", 1000, Status::Found, 2, true}}},
+        {"description | code | quantity",
+         Kind::Pasted,
+         "Fren balatası ön\tABC-100\t2\nYağ filtresi\tŞİŞ.200\t4",
+         {{"ABC-100", 2, Status::Found, 1}, {"ŞİŞ.200", 4, Status::Found, 2}}},
+        {"quantity | code",
+         Kind::Pasted,
+         "3\tABC-100\n1\tŞİŞ.200",
+         {{"ABC-100", 3, Status::Found, 1}, {"ŞİŞ.200", 1, Status::Found, 2}}},
+        {"code | description | quantity, numeric codes",
+         Kind::Pasted,
+         "ABC-100\tFren balatası\t2\n12345\tAmortisör\t6",
+         {{"ABC-100", 2, Status::Found, 1}, {"12345", 6, Status::Found, 6}}},
+        {"comma line pasted", Kind::Pasted, "ABC-100,2,5", {{"ABC-100", 2, Status::Found, 1}}},
+        {"comma line in a file", Kind::Csv, "ABC-100,2,5\n", {{"ABC-100", 2, Status::Found, 1}}},
+        {"a price in the quantity column",
+         Kind::Pasted,
+         "ABC-100;12,50\nŞİŞ.200;2,5",
+         {{"ABC-100", 12.5, Status::Found, 1, true}, {"ŞİŞ.200", 2.5, Status::Found, 2}}},
+        {"Unicode text",
+         Kind::Utf16,
+         "Stok Kodu\tMiktar\r\nŞİŞ.200\t7\r\nYOK-1\t1\r\n",
+         {{"ŞİŞ.200", 7, Status::Found, 2}, {"YOK-1", 1, Status::NotFound, -1}}},
+        {"workbook",
+         Kind::Xlsx,
+         "",
+         {{"ABC-100", 2, Status::Found, 1}, {"00042", 3, Status::Found, 10}, {"0986494123", 1, Status::Found, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        QuickOrderList::List list;
+        const QString path = dir.filePath(QStringLiteral("liste%1").arg(int(&c - cases)));
+        if (c.kind == Kind::Pasted) {
+            list = QuickOrderList::readText(text);
+        } else if (c.kind == Kind::Xlsx) {
+            list = QuickOrderList::readFile(writeOrderSheet(path + QStringLiteral(".xlsx")));
+            EXPECT_EQ(list.hiddenRows, 2);
+        } else {
+            QFile f(path + QStringLiteral(".txt"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            if (c.kind == Kind::Utf16) {
+                f.write("\xFF\xFE");
+                f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            } else {
+                f.write(text.toUtf8());
+            }
+            f.close();
+            list = QuickOrderList::readFile(f.fileName());
+        }
+        QuickOrder order;
+        ASSERT_TRUE(order.resolve(list, progress));
+        ASSERT_EQ(order.lines().size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const Expect& e = c.lines[i];
+            const QuickOrder::Line& line = order.lines()[int(i)];
+            SCOPED_TRACE(line.input.text.toStdString());
+            EXPECT_EQ(line.input.code, QString::fromUtf8(e.code));
+            EXPECT_DOUBLE_EQ(line.quantity(), e.quantity);
+            EXPECT_EQ(QuickOrder::statusText(line.status), QuickOrder::statusText(e.status));
+            EXPECT_EQ(productOf(line), e.product);
+            EXPECT_EQ(line.unusualQuantity(), e.unusual);
+        }
+    }
+}
+
+TEST_F(QuickOrderTest, ALineReadTwoWaysIsThePickOfTheDealerAndStaysPicked)
+{
+    setCodes(7, QStringLiteral("0 986 494"), QString(), QString());
+    setCodes(8, QStringLiteral("0 986 494 123"), QString(), QString());
+    const QString list = QStringLiteral("0 986 494 123\nortak9\t2");
+    QuickOrder order;
+    ASSERT_TRUE(order.resolve(QuickOrderList::readText(list), progress));
+    const QuickOrder::Line& twoWays = order.lines()[0];
+    ASSERT_EQ(twoWays.products.size(), 2);
+    EXPECT_FALSE(twoWays.addable());
+    for (int p = 0; p < 2; ++p) {
+        order.choose(0, p);
+        const QuickOrder::Line& line = order.lines()[0];
+        // The shorter code takes the number as its quantity; the whole line is the code, once.
+        EXPECT_DOUBLE_EQ(line.quantity(), productOf(line) == 7 ? 123 : 1);
+    }
+    order.choose(1, 1);
+    const qint64 shared = productOf(order.lines()[1]);
+    // Checked again, as after an edit of another line: the picks stay.
+    ASSERT_TRUE(order.resolve(QuickOrderList::readText(list + QStringLiteral("\nABC-100 1")), progress));
+    EXPECT_EQ(productOf(order.lines()[0]), 8);
+    EXPECT_DOUBLE_EQ(order.lines()[0].quantity(), 1);
+    EXPECT_EQ(productOf(order.lines()[1]), shared);
+    EXPECT_EQ(order.addableCount(), 3);
+}
+
+TEST_F(QuickOrderTest, TypedQuantitiesAndRepeatsAreTheDealersCall)
+{
+    QuickOrder order;
+    const QString list = QStringLiteral("ABC-100\t2\nabc100\t1\nŞİŞ.200\t0");
+    ASSERT_TRUE(order.resolve(QuickOrderList::readText(list), progress));
+    EXPECT_TRUE(order.lines()[0].duplicate);
+    EXPECT_TRUE(order.lines()[1].duplicate);
+    EXPECT_EQ(order.lines()[2].status, Status::BadQuantity);
+
+    // A quantity typed in the preview is read as a pasted one, and kept when the list is checked again.
+    EXPECT_FALSE(order.setQuantity(2, QStringLiteral("iki")));
+    EXPECT_TRUE(order.setQuantity(2, QStringLiteral("1.500")));
+    EXPECT_EQ(order.lines()[2].status, Status::Found);
+    EXPECT_TRUE(order.lines()[2].unusualQuantity());
+    EXPECT_TRUE(order.setQuantity(2, QStringLiteral("4 adet")));
+    ASSERT_TRUE(order.resolve(QuickOrderList::readText(list), progress));
+    EXPECT_DOUBLE_EQ(order.lines()[2].quantity(), 4);
+    EXPECT_EQ(order.addableCount(), 3);
+
+    // Not summed: the first line of the repeated product goes in, the other stays with a note.
+    dialogs.questionAnswers = {false};
+    const QuickOrder::Outcome outcome = order.addToBasket(progress);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("Listede 1 satır, önceki bir satırla aynı ürün.")));
+    EXPECT_EQ(outcome.repeated, 1);
+    EXPECT_EQ(basketQuantity(1).toDouble(), 2);
+    EXPECT_EQ(basketQuantity(2).toDouble(), 4);
+    ASSERT_EQ(order.lines().size(), 1);
+    EXPECT_EQ(order.lines()[0].input.text, QStringLiteral("abc100\t1"));
+    EXPECT_EQ(order.lines()[0].note, QStringLiteral("Listede tekrar ediyor, eklenmedi."));
+    EXPECT_FALSE(order.lines()[0].duplicate); // alone now
+}
+
 TEST_F(QuickOrderTest, AddingRaisesExistingLinesAfterOneQuestion)
 {
     putLine(1, 5, 100, 0);
@@ -286,18 +494,18 @@ TEST_F(QuickOrderTest, AddingRaisesExistingLinesAfterOneQuestion)
                          {dealerId()});
         erp.db().execute(QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=? AND STOKID=2"), {dealerId()});
         dialogs.shown.clear();
-        dialogs.questionAnswers = {raise};
+        dialogs.questionAnswers = {true, raise}; // the repeated şiş200 summed; the basket's lines raised or not
 
         QuickOrder order;
         ASSERT_TRUE(order.resolve(QuickOrderList::fromText(list), progress));
         const QuickOrder::Outcome outcome = order.addToBasket(progress);
 
-        ASSERT_EQ(dialogs.shown.size(), 1);
-        EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Listedeki 2 ürün sepetinizde zaten var. Miktarları "
+        ASSERT_EQ(dialogs.shown.size(), 2);
+        EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Listedeki 2 ürün sepetinizde zaten var. Miktarları "
                                                         "arttırılsın mı?"));
         EXPECT_EQ(basketQuantity(1).toDouble(), raise ? 8 : 5);
         EXPECT_EQ(basketQuantity(3).toDouble(), raise ? 3 : 2);
-        // Named twice in the list but not in the basket before: added up, whatever the answer.
+        // Named twice in the list but not in the basket before: summed as the dealer agreed.
         EXPECT_EQ(basketQuantity(2).toDouble(), 3);
         EXPECT_EQ(basketLines(), 3);
         EXPECT_EQ(outcome.added, 1);
