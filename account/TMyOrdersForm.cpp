@@ -85,7 +85,7 @@ void define(DataGrid& grid, const Column* begin, const Column* end, int total)
 } // namespace
 
 TMyOrdersForm::TMyOrdersForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("MyOrdersForm"));
     setWindowFlags(Qt::FramelessWindowHint);
@@ -126,12 +126,6 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent)
     ErrorBox::connect(m_print, &QPushButton::clicked, this, &TMyOrdersForm::YazdirClick);
 }
 
-TMyOrdersForm::~TMyOrdersForm()
-{
-    if (MyOrdersForm == this)
-        MyOrdersForm = nullptr;
-}
-
 void TMyOrdersForm::buildGrid()
 {
     define(*m_grid, std::begin(OrderColumns), std::end(OrderColumns), OrderTotal);
@@ -143,14 +137,6 @@ void TMyOrdersForm::buildGrid()
     m_noteAction = m_lineMenu->addAction(QStringLiteral("Açıklama-Not Ekleyin"));
     m_lines->setContextMenu(m_lineMenu);
     ErrorBox::connect(m_noteAction, &QAction::triggered, this, &TMyOrdersForm::AciklamaNotEkleClick);
-}
-
-void TMyOrdersForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TMyOrdersForm::FormShow()
@@ -181,6 +167,5 @@ void TMyOrdersForm::YazdirClick()
 void TMyOrdersForm::AciklamaNotEkleClick()
 {
     OrderNote::ensureLinesOpen();
-    if (OrderDetailForm)
-        OrderDetailForm->exec();
+    TOrderDetailForm::showModal();
 }

@@ -55,7 +55,7 @@ QString text(const char* utf8)
 } // namespace
 
 TFirsatForm::TFirsatForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("FirsatForm"));
     setWindowFlags(Qt::FramelessWindowHint);
@@ -119,13 +119,6 @@ void TFirsatForm::buildGrid()
         if (column == AddToBasket)
             cxGrid1DBTableView1DblClick();
     });
-}
-
-void TFirsatForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TFirsatForm::FormShow()

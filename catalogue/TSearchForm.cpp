@@ -38,7 +38,7 @@
 TSearchForm* SearchForm = nullptr;
 
 TSearchForm::TSearchForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("SearchForm"));
     setWindowFlags(Qt::FramelessWindowHint);
@@ -310,14 +310,6 @@ void TSearchForm::updateCutNotice()
     m_cutNotice->setVisible(!notice.isEmpty());
 }
 
-void TSearchForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ErrorBox::guarded([this] { FormShow(); });
-}
-
 void TSearchForm::FormShow()
 {
     if (B2BMain) {
@@ -459,7 +451,7 @@ void TSearchForm::advertClick()
     proc->open();
     if (proc->recordCount() == 0)
         return;
-    if (B2BMain)
-        B2BMain->resmid = m_adverts->currentId().toInt();
-    WindowRegistry::open(WindowRegistry::Window::Product, QStringLiteral("REKLAM"));
+    WindowRegistry::open(
+        WindowRegistry::Window::Product,
+        WindowRegistry::Opening{QStringLiteral("REKLAM"), m_adverts->currentId().toInt(), QByteArray()});
 }
