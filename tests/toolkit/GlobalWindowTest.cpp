@@ -25,8 +25,15 @@ public:
     }
     static inline bool failShow = false;
     int shows = 0;
+    int shownToTheEnd = 0;
 
 protected:
+    // As the login window does: its own work after the guarded part.
+    void showEvent(QShowEvent* event) override
+    {
+        GlobalWindow::showEvent(event);
+        ++shownToTheEnd;
+    }
     void FormShow() override
     {
         ++shows;
@@ -71,6 +78,7 @@ TEST_F(GlobalWindowTest, AFailingShowIsReportedAndTheWindowStays)
     TProbeForm::showInFront();
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Liste okunamadı.")});
     EXPECT_TRUE(ProbeForm->isVisible());
+    EXPECT_EQ(ProbeForm->shownToTheEnd, 1) << "the failure ends FormShow only, not the rest of the show";
 
     // The next show runs it again.
     TProbeForm::failShow = false;
