@@ -50,7 +50,7 @@ const QColor InvoiceRow{255, 240, 245};
 } // namespace
 
 TExtreForm::TExtreForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
     , m_statement(new Statement(this))
 {
     setObjectName(QStringLiteral("ExtreForm"));
@@ -152,12 +152,6 @@ TExtreForm::TExtreForm(QWidget* parent)
     ErrorBox::connect(m_grid, &DataGrid::buttonClicked, this, [this](int, int dataRow) { DetaylarClick(dataRow); });
 }
 
-TExtreForm::~TExtreForm()
-{
-    if (ExtreForm == this)
-        ExtreForm = nullptr;
-}
-
 void TExtreForm::buildGrid()
 {
     QFont gridFont(QStringLiteral("Tahoma"));
@@ -197,14 +191,6 @@ void TExtreForm::buildGrid()
             return GridModel::RowColors{InvoiceRow, Qt::black};
         return std::nullopt;
     });
-}
-
-void TExtreForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TExtreForm::FormShow()

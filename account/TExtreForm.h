@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "toolkit/GlobalWindow.h"
 
 class DataGrid;
 class QAction;
@@ -10,18 +10,20 @@ class QPushButton;
 class QStatusBar;
 class Statement;
 
+class TExtreForm;
+extern TExtreForm* ExtreForm;
+
 // The account statement window ("Cari Hesap Ekstresi"), embedded in the main window's work area and built
 // afresh per click: the dealer's movements between two dates in the "TL" ledger, or "TL2" while the green
 // "G" that F11 toggles is shown; the invoice total in the status bar; the invoice lines of a domestic sales
 // invoice behind "Detaylar"; the detailed and summary statements to PDF or Excel.
-class TExtreForm : public QWidget
+class TExtreForm : public GlobalWindow<TExtreForm, ExtreForm, QWidget>
 {
     Q_OBJECT
 public:
     explicit TExtreForm(QWidget* parent = nullptr);
-    ~TExtreForm() override;
 
-    void FormShow();
+    void FormShow() override;
     void SorgulaClick();
     void FormKeyDown(int key);
     void DetaylarClick(int dataRow);
@@ -46,7 +48,6 @@ public:
     bool secondLedger() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,5 +69,3 @@ private:
     QLabel* m_status = nullptr;
     QStatusBar* m_statusBar = nullptr;
 };
-
-extern TExtreForm* ExtreForm;

@@ -85,7 +85,7 @@ void define(DataGrid& grid, const Column* begin, const Column* end, int total)
 } // namespace
 
 TMyOrdersForm::TMyOrdersForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("MyOrdersForm"));
     setWindowTitle(QStringLiteral("Siparişlerim")); // its toolbar button's; names its exports
@@ -127,12 +127,6 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent)
     ErrorBox::connect(m_print, &QPushButton::clicked, this, &TMyOrdersForm::YazdirClick);
 }
 
-TMyOrdersForm::~TMyOrdersForm()
-{
-    if (MyOrdersForm == this)
-        MyOrdersForm = nullptr;
-}
-
 void TMyOrdersForm::buildGrid()
 {
     define(*m_grid, std::begin(OrderColumns), std::end(OrderColumns), OrderTotal);
@@ -144,14 +138,6 @@ void TMyOrdersForm::buildGrid()
     m_noteAction = m_lineMenu->addAction(QStringLiteral("Açıklama-Not Ekleyin"));
     m_lines->setContextMenu(m_lineMenu);
     ErrorBox::connect(m_noteAction, &QAction::triggered, this, &TMyOrdersForm::AciklamaNotEkleClick);
-}
-
-void TMyOrdersForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TMyOrdersForm::FormShow()
@@ -182,6 +168,5 @@ void TMyOrdersForm::YazdirClick()
 void TMyOrdersForm::AciklamaNotEkleClick()
 {
     OrderNote::ensureLinesOpen();
-    if (OrderDetailForm)
-        OrderDetailForm->exec();
+    TOrderDetailForm::showModal();
 }

@@ -1,23 +1,25 @@
 #pragma once
 
-#include <QWidget>
+#include "toolkit/GlobalWindow.h"
 
 class DataGrid;
 class QAction;
 class QMenu;
 class QPushButton;
 
+class TMyOrdersForm;
+extern TMyOrdersForm* MyOrdersForm;
+
 // The open-orders window ("Siparişlerim"), embedded in the main window's work area and built afresh per
 // click: the dealer's open orders, each expandable to its lines, notes typed into both levels, the line
 // menu that opens the line-note dialog, and the order report of the current order.
-class TMyOrdersForm : public QWidget
+class TMyOrdersForm : public GlobalWindow<TMyOrdersForm, MyOrdersForm, QWidget>
 {
     Q_OBJECT
 public:
     explicit TMyOrdersForm(QWidget* parent = nullptr);
-    ~TMyOrdersForm() override;
 
-    void FormShow();
+    void FormShow() override;
     void RaporGoruntuleClick();
     void PdfAktarClick();
     void ExcelAktarClick();
@@ -33,9 +35,6 @@ public:
     QPushButton* excelButton() const { return m_excel; }
     QPushButton* printButton() const { return m_print; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildGrid();
 
@@ -48,5 +47,3 @@ private:
     QPushButton* m_excel = nullptr;
     QPushButton* m_print = nullptr;
 };
-
-extern TMyOrdersForm* MyOrdersForm;

@@ -20,7 +20,7 @@ constexpr int ClientHeight = 133;
 } // namespace
 
 TOrderDetailForm::TOrderDetailForm(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("OrderDetailForm"));
     setWindowTitle(QStringLiteral("Açıklama-Not Ekle"));
@@ -53,24 +53,10 @@ TOrderDetailForm::TOrderDetailForm(QWidget* parent)
     ErrorBox::connect(m_cancel, &QPushButton::clicked, this, &TOrderDetailForm::btnIptalClick);
 }
 
-TOrderDetailForm::~TOrderDetailForm()
-{
-    if (OrderDetailForm == this)
-        OrderDetailForm = nullptr;
-}
-
-void TOrderDetailForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (B2BMain && B2BMain->isVisible())
-        move(B2BMain->frameGeometry().center() - rect().center());
-    ErrorBox::guarded([this] { FormShow(); });
-}
-
 void TOrderDetailForm::FormShow()
 {
+    if (B2BMain && B2BMain->isVisible())
+        move(B2BMain->frameGeometry().center() - rect().center());
     m_memo->clear();
     const QString note = OrderNote::current();
     if (!note.isEmpty())

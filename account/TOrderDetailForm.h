@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
+class TOrderDetailForm;
+extern TOrderDetailForm* OrderDetailForm;
+
 // The line-note dialog ("Açıklama-Not Ekle"): the note of the open-orders window's current line, stored
 // on "Kaydet" after a confirmation. Created once at start-up and shown modally per use.
-class TOrderDetailForm : public QDialog
+class TOrderDetailForm : public GlobalWindow<TOrderDetailForm, OrderDetailForm, QDialog>
 {
     Q_OBJECT
 public:
     explicit TOrderDetailForm(QWidget* parent = nullptr);
-    ~TOrderDetailForm() override;
 
-    void FormShow();
+    void FormShow() override;
     void btnKaydetClick();
     void btnIptalClick();
 
@@ -22,13 +24,8 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QPlainTextEdit* m_memo = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
 };
-
-extern TOrderDetailForm* OrderDetailForm;

@@ -67,7 +67,7 @@ const QString TahomaBold = QStringLiteral("font-family: Tahoma; font-size: 13px;
 } // namespace
 
 TStokAnaliz::TStokAnaliz(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("StokAnaliz"));
     setWindowTitle(QStringLiteral("Ürünle İlgili Geçmiş Hareketlerim"));
@@ -132,12 +132,6 @@ TStokAnaliz::TStokAnaliz(QWidget* parent)
     ErrorBox::connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TStokAnaliz::~TStokAnaliz()
-{
-    if (StokAnaliz == this)
-        StokAnaliz = nullptr;
-}
-
 void TStokAnaliz::open(const QString& tag)
 {
     if (!StokAnaliz)
@@ -145,7 +139,7 @@ void TStokAnaliz::open(const QString& tag)
     if (callerOf(tag) && !WindowRegistry::sourceRow(tag))
         return; // the caller's grid has no row: no product to show
     StokAnaliz->setSourceTag(tag);
-    StokAnaliz->exec();
+    showModal();
 }
 
 void TStokAnaliz::setSourceTag(const QString& tag)
@@ -160,10 +154,9 @@ QString TStokAnaliz::sourceTag() const
 
 void TStokAnaliz::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    // On every show, the window system's too: the width may have changed.
     fitNameColumn();
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
+    GlobalWindow::showEvent(event);
 }
 
 void TStokAnaliz::fitNameColumn()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
+
 #include <QVariant>
 
 class DataGrid;
@@ -8,14 +9,16 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+class TStokAnaliz;
+extern TStokAnaliz* StokAnaliz;
+
 // The purchase-history window ("Ürünle İlgili Geçmiş Hareketlerim"): the dealer's past purchases of the
 // product of the calling window's current row. Created once and shown modally per opening.
-class TStokAnaliz : public QDialog
+class TStokAnaliz : public GlobalWindow<TStokAnaliz, StokAnaliz, QDialog>
 {
     Q_OBJECT
 public:
     explicit TStokAnaliz(QWidget* parent = nullptr);
-    ~TStokAnaliz() override;
 
     // The caller's part: the tag ("SEARCH", "FIRSAT", "SEPET") names where the product comes from; the
     // window is shown modally. A caller without a current row shows nothing.
@@ -25,7 +28,7 @@ public:
     void setSourceTag(const QString& tag);
     QString sourceTag() const;
 
-    void FormShow();
+    void FormShow() override;
 
     QVariant productId() const { return m_productId; }
     DataGrid* grid() const { return m_grid; }
@@ -46,5 +49,3 @@ private:
     QLabel* m_note = nullptr;
     QPushButton* m_close = nullptr;
 };
-
-extern TStokAnaliz* StokAnaliz;

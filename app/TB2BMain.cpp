@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -71,7 +70,7 @@ QString tempFolder()
 } // namespace
 
 TB2BMain::TB2BMain(QWidget* parent)
-    : QMainWindow(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("B2BMain"));
     setWindowTitle(QStringLiteral("Tarvik Oto B2B v1.0"));
@@ -99,12 +98,6 @@ TB2BMain::TB2BMain(QWidget* parent)
     ErrorBox::connect(&m_answerTimer, &QTimer::timeout, this, &TB2BMain::AnswerAlertTimer);
 
     FormCreate();
-}
-
-TB2BMain::~TB2BMain()
-{
-    if (B2BMain == this)
-        B2BMain = nullptr;
 }
 
 void TB2BMain::buildLayout()
@@ -417,8 +410,8 @@ void TB2BMain::AnswerAlertTimer()
     m_answerTimer.stop();
     ErrorBox::guarded([this] {
         const int count = countNewAnswers();
-        if (count > cevapsayi) {
-            cevapsayi = count;
+        if (count > m_answersSeen) {
+            m_answersSeen = count;
             raiseAnswerAlert();
         }
         m_answerTimer.start(AnswerAlertMs);
@@ -446,31 +439,24 @@ void TB2BMain::advertPictureClick(const QString& name)
         proc->open();
         if (proc->recordCount() == 0)
             return;
-        tilePicture.clear();
+        // The product window shows the tile's own picture.
+        WindowRegistry::Opening opening{QStringLiteral("REKLAM"), 0, QByteArray()};
         if (auto* picture = m_strip->findChild<QLabel*>(name)) {
-            QBuffer buffer(&tilePicture);
+            QBuffer buffer(&opening.tilePicture);
             buffer.open(QIODevice::WriteOnly);
             picture->pixmap().save(&buffer, "PNG");
         }
-        const auto forget = qScopeGuard([this] { tilePicture.clear(); });
-        WindowRegistry::open(WindowRegistry::Window::Product, QStringLiteral("REKLAM"));
+        WindowRegistry::open(WindowRegistry::Window::Product, opening);
     });
 }
 
 // ---------------------------------------------------------------- window events
 
-void TB2BMain::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TB2BMain::FormShow()
 {
     // The first count only arms the alert; a failure leaves it off for the run, without a message.
     try {
-        cevapsayi = countNewAnswers();
+        m_answersSeen = countNewAnswers();
         m_answerTimer.start(AnswerAlertMs);
     } catch (...) {
         m_answerTimer.stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/GlobalWindow.h"
+
 #include <QMainWindow>
 #include <QMap>
 #include <QPixmap>
@@ -12,25 +14,22 @@ class Marquee;
 class QLabel;
 class QToolButton;
 
+class TB2BMain;
+extern TB2BMain* B2BMain;
+
 // The hub of the client after login: toolbar, announcement bar, work area with the advertisement strip,
 // status bar. The feature windows it embeds or opens belong to folders that depend on this one: it reaches
 // them through the WindowRegistry that start-up fills.
-class TB2BMain : public QMainWindow
+class TB2BMain : public GlobalWindow<TB2BMain, B2BMain, QMainWindow>
 {
     Q_OBJECT
 public:
     enum class Tool { Search, Campaign, Basket, Statement, Orders, Suggestions, Settings, Exit };
 
     explicit TB2BMain(QWidget* parent = nullptr);
-    ~TB2BMain() override;
 
-    // The advertising picture the dealer last clicked in the search window (REKLAM_MEDIA.ID).
-    int resmid = 0;
-    // The picture of the advertisement tile whose product window is being opened (empty otherwise): that
-    // window shows the tile's own picture rather than the search window's last advertisement.
-    QByteArray tilePicture;
     // The highest count of newly answered suggestions and complaints seen so far.
-    int cevapsayi = 0;
+    int answersSeen() const { return m_answersSeen; }
 
     // Toolbar actions.
     void toolClick(Tool tool);
@@ -78,13 +77,12 @@ Q_SIGNALS:
     void basketCaptionCopied(const QString& caption);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void buildLayout();
     QToolButton* addToolButton(Tool tool, const QString& caption, int picture);
     int countNewAnswers();
@@ -99,6 +97,7 @@ private:
     AdvertStrip* m_strip = nullptr;
     QLabel* m_status[3] = {};
     QString m_skin;
+    int m_answersSeen = 0;
 
     QTimer m_basketTimer;
     QTimer m_scrollTimer;
@@ -106,5 +105,3 @@ private:
     QTimer m_announceTimer;
     QTimer m_answerTimer;
 };
-
-extern TB2BMain* B2BMain;

@@ -14,7 +14,7 @@
 TFBanner* FBanner = nullptr;
 
 TFBanner::TFBanner(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("FBanner"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -31,13 +31,6 @@ TFBanner::TFBanner(QWidget* parent)
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     ErrorBox::connect(m_close, &QToolButton::clicked, this, &QDialog::close);
     placeCloseButton();
-}
-
-void TFBanner::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TFBanner::FormShow()

@@ -1,14 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
+
 #include <QPixmap>
 
 class DataSet;
 class QToolButton;
 
+class TFBanner;
+extern TFBanner* FBanner;
+
 // The distributor's banner: a borderless window that shows only its picture (the first PVN_BANNER row),
 // centred on the screen, with a close button in its top-right corner.
-class TFBanner : public QDialog
+class TFBanner : public GlobalWindow<TFBanner, FBanner, QDialog>
 {
     Q_OBJECT
 public:
@@ -18,12 +22,11 @@ public:
     static constexpr int CloseHeight = 57;
 
     // Reopens the banner's dataset, takes the picture and sizes and centres the window.
-    void FormShow();
+    void FormShow() override;
     QPixmap picture() const { return m_picture; }
     QToolButton* closeButton() const { return m_close; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -34,5 +37,3 @@ private:
     QPixmap m_picture;
     QToolButton* m_close = nullptr;
 };
-
-extern TFBanner* FBanner;

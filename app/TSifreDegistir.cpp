@@ -29,7 +29,7 @@ QLineEdit* passwordBox(const QString& name)
 } // namespace
 
 TSifreDegistir::TSifreDegistir(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("SifreDegistir"));
     setWindowTitle(QStringLiteral("Şifre Değiştir"));
@@ -77,12 +77,6 @@ TSifreDegistir::TSifreDegistir(QWidget* parent)
     ErrorBox::connect(m_confirm, &QPushButton::clicked, this, &TSifreDegistir::btnOnaylaClick);
     ErrorBox::connect(m_cancel, &QPushButton::clicked, this, &TSifreDegistir::btnIptalClick);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-TSifreDegistir::~TSifreDegistir()
-{
-    if (SifreDegistir == this)
-        SifreDegistir = nullptr;
 }
 
 bool TSifreDegistir::eventFilter(QObject* watched, QEvent* event)

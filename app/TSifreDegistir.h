@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
 
 class QLineEdit;
 class QPushButton;
 
+class TSifreDegistir;
+extern TSifreDegistir* SifreDegistir;
+
 // "Şifre Değiştir": changes the password of this computer's user row (app/UserPassword). Created once and
 // shown modally from the skin window. The three boxes are emptied after every attempt and on closing.
-class TSifreDegistir : public QDialog
+class TSifreDegistir : public GlobalWindow<TSifreDegistir, SifreDegistir, QDialog>
 {
     Q_OBJECT
 public:
     explicit TSifreDegistir(QWidget* parent = nullptr);
-    ~TSifreDegistir() override;
 
     void btnOnaylaClick();
     void btnIptalClick();
@@ -38,5 +40,3 @@ private:
     QPushButton* m_confirm = nullptr;
     QPushButton* m_cancel = nullptr;
 };
-
-extern TSifreDegistir* SifreDegistir;

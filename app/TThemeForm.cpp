@@ -25,7 +25,7 @@ constexpr int ItemHeight = 16;
 } // namespace
 
 TThemeForm::TThemeForm(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("ThemeForm"));
     setWindowTitle(QStringLiteral("Tema Seçimi"));
@@ -73,19 +73,6 @@ TThemeForm::TThemeForm(QWidget* parent)
     ErrorBox::connect(m_close, &QPushButton::clicked, this, &TThemeForm::btnKapatClick);
 }
 
-TThemeForm::~TThemeForm()
-{
-    if (ThemeForm == this)
-        ThemeForm = nullptr;
-}
-
-void TThemeForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
-}
-
 void TThemeForm::FormShow()
 {
     m_list->clear();
@@ -126,8 +113,7 @@ void TThemeForm::lstTemaDblClick()
 
 void TThemeForm::btnSifreClick()
 {
-    if (SifreDegistir)
-        SifreDegistir->exec();
+    TSifreDegistir::showModal();
 }
 
 void TThemeForm::btnKapatClick()

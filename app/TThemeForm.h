@@ -1,21 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 
+class TThemeForm;
+extern TThemeForm* ThemeForm;
+
 // "Tema Seçimi": the skins of the client's skin library. A double click tries a skin at once; "Kapat" keeps
 // the selected one in Login.ini for the next start. Created once and shown modally from the main window.
-class TThemeForm : public QDialog
+class TThemeForm : public GlobalWindow<TThemeForm, ThemeForm, QDialog>
 {
     Q_OBJECT
 public:
     explicit TThemeForm(QWidget* parent = nullptr);
-    ~TThemeForm() override;
 
-    void FormShow();
+    void FormShow() override;
     void lstTemaDblClick();
     void btnSifreClick();
     void btnKapatClick();
@@ -28,14 +30,9 @@ public:
     QPushButton* passwordButton() const { return m_password; }
     QPushButton* closeButton() const { return m_close; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QLabel* m_title = nullptr;
     QListWidget* m_list = nullptr;
     QPushButton* m_password = nullptr;
     QPushButton* m_close = nullptr;
 };
-
-extern TThemeForm* ThemeForm;

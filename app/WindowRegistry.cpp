@@ -42,14 +42,24 @@ void setOpener(Window window, Opener open)
     registry().openers.insert(window, std::move(open));
 }
 
-bool open(Window window, const QString& source)
+void setOpener(Window window, std::function<void(const QString& source)> open)
+{
+    setOpener(window, open ? Opener([open](const Opening& opening) { open(opening.source); }) : Opener());
+}
+
+bool open(Window window, const Opening& opening)
 {
     // A copy: the opener may register windows again while it runs.
     const Opener opener = registry().openers.value(window);
     if (!opener)
         return false;
-    opener(source);
+    opener(opening);
     return true;
+}
+
+bool open(Window window, const QString& source)
+{
+    return open(window, Opening{source, 0, QByteArray()});
 }
 
 void setSourceRow(const QString& source, SourceRow row)

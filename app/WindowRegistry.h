@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -27,11 +28,15 @@ Embedded embedded(T*& global, std::function<void(T*)> shown = {})
     Embedded w;
     w.instance = [&global]() -> QWidget* { return global; };
     w.create = [&global]() -> QWidget* {
-        T* old = global;
-        global = nullptr;
-        delete old;
-        global = new T();
-        return global;
+        if constexpr (requires { T::create(); }) {
+            return T::create(); // a window with a global instance replaces it itself
+        } else {
+            T* old = global;
+            global = nullptr;
+            delete old;
+            global = new T();
+            return global;
+        }
     };
     if (shown)
         w.shown = [shown](QWidget* widget) { shown(static_cast<T*>(widget)); };
@@ -44,10 +49,21 @@ const Embedded* embedded(Window window);
 // The embedded window's global instance, or nullptr.
 QWidget* instance(Window window);
 
-// Opens a window; `source` says where from ("SEARCH", "REKLAM", ...) for windows that care.
-using Opener = std::function<void(const QString& source)>;
+// What a window is opened with: where from, and what the caller hands it. The window keeps it for that
+// opening; nothing of it stays behind in the caller or in a shared place.
+struct Opening {
+    QString source;         // "SEARCH", "REKLAM", ... for windows that care
+    int advertId = 0;       // the advertising picture the dealer clicked (REKLAM_MEDIA.ID), for "REKLAM"
+    QByteArray tilePicture; // the picture of the advertisement tile clicked, shown instead of an advertisement
+};
+
+// Opens a window.
+using Opener = std::function<void(const Opening& opening)>;
 void setOpener(Window window, Opener open);
+// An opener that needs only the source tag.
+void setOpener(Window window, std::function<void(const QString& source)> open);
 // Runs the window's opener; false when none is registered.
+bool open(Window window, const Opening& opening);
 bool open(Window window, const QString& source = QString());
 
 // The row a product, picture or history window is opened for. Each source tag ("SEARCH", "FIRSAT",

@@ -3,7 +3,7 @@
 // most 50 bytes per cell added by the grid beyond the dataset. A QSortFilterProxyModel doing the same value
 // filter over the same data source is measured beside it for scale.
 #include "bench/BenchRatio.h"
-#include "bench/ProductTable.h"
+#include "bench/ProductGrid.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -22,12 +22,11 @@ namespace {
 
 const int Rows = 100000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> connection;
-    std::unique_ptr<DataSet> products;
-    std::unique_ptr<DataSource> source;
-    std::unique_ptr<DataGrid> grid;
+struct Fixture : ProductGrid {
+    Fixture()
+        : ProductGrid(Rows)
+    {
+    }
     int brandColumn = -1;
     int codeColumn = -1;
 };
@@ -204,16 +203,6 @@ int main(int argc, char** argv)
     GridTexts::install();
     Fixture fixture;
     g = &fixture;
-    const QString path = fixture.dir.filePath(QStringLiteral("products.db"));
-    createProductTable(path);
-    fixture.connection = std::make_unique<Connection>(QStringLiteral("VelmData"));
-    fixture.connection->configure({QStringLiteral("sqlite:") + path, QString(), QString(), QString(), QString()});
-    fixture.connection->open();
-    fixture.products = std::make_unique<DataSet>(QStringLiteral("TESTARA"), fixture.connection.get());
-    fixture.products->setSql(QStringLiteral("SELECT * FROM PRODUCTS"));
-    fixture.products->open();
-    fixture.source = std::make_unique<DataSource>(QStringLiteral("TestAraDs"), fixture.products.get());
-    fixture.grid = std::make_unique<DataGrid>();
     addSearchColumns(*fixture.grid);
     fixture.brandColumn = fixture.grid->columnIndex(QStringLiteral("MARKA"));
     fixture.codeColumn = fixture.grid->columnIndex(QStringLiteral("KOD"));

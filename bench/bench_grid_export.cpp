@@ -3,7 +3,7 @@
 // rows in constant memory: the run reports how much the peak resident size grew during the export, which
 // stays a few megabytes whatever the number of rows.
 #include "bench/BenchRatio.h"
-#include "bench/ProductTable.h"
+#include "bench/ProductGrid.h"
 #include "bench/SilentProgress.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
@@ -25,14 +25,7 @@ namespace {
 
 const int Rows = 100000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> connection;
-    std::unique_ptr<DataSet> products;
-    std::unique_ptr<DataSource> source;
-    std::unique_ptr<DataGrid> grid;
-};
-Fixture* g = nullptr;
+ProductGrid* g = nullptr;
 
 // Every field of the product row as a column, prices in their display patterns.
 void addColumns(DataGrid& grid, const DataSet& products)
@@ -119,18 +112,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Connection::setEmbeddedEngineFactory(&EmbeddedEngine::open);
     GridTexts::install();
-    Fixture fixture;
+    ProductGrid fixture(Rows);
     g = &fixture;
-    const QString path = fixture.dir.filePath(QStringLiteral("products.db"));
-    createProductTable(path, Rows);
-    fixture.connection = std::make_unique<Connection>(QStringLiteral("VelmData"));
-    fixture.connection->configure({QStringLiteral("sqlite:") + path, QString(), QString(), QString(), QString()});
-    fixture.connection->open();
-    fixture.products = std::make_unique<DataSet>(QStringLiteral("TESTARA"), fixture.connection.get());
-    fixture.products->setSql(QStringLiteral("SELECT * FROM PRODUCTS"));
-    fixture.products->open();
-    fixture.source = std::make_unique<DataSource>(QStringLiteral("TestAraDs"), fixture.products.get());
-    fixture.grid = std::make_unique<DataGrid>();
     addColumns(*fixture.grid, *fixture.products);
     fixture.grid->setDataSource(fixture.source.get());
     fixture.grid->resize(1900, 1080);

@@ -55,7 +55,7 @@ QString text(const char* utf8)
 } // namespace
 
 TFirsatForm::TFirsatForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("FirsatForm"));
     setWindowTitle(QStringLiteral("Kampanya")); // its toolbar button's; names its exports
@@ -120,13 +120,6 @@ void TFirsatForm::buildGrid()
         if (column == AddToBasket)
             cxGrid1DBTableView1DblClick();
     });
-}
-
-void TFirsatForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TFirsatForm::FormShow()

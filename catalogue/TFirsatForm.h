@@ -1,16 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include "toolkit/GlobalWindow.h"
 
 class DataGrid;
 class QAction;
 class QGroupBox;
 class QMenu;
 
+class TFirsatForm;
+extern TFirsatForm* FirsatForm;
+
 // The campaign window ("Fırsat Ürünleri"), embedded in the main window: the products with a campaign price,
 // coloured by stock status. A row opens the product window (where it goes into the basket at its campaign
 // price), its picture and its purchase history, all for the source "FIRSAT".
-class TFirsatForm : public QWidget
+class TFirsatForm : public GlobalWindow<TFirsatForm, FirsatForm, QWidget>
 {
     Q_OBJECT
 public:
@@ -35,7 +38,7 @@ public:
     explicit TFirsatForm(QWidget* parent = nullptr);
 
     // Handlers.
-    void FormShow();                    // loads the list, sets the captions, fits the columns
+    void FormShow() override;           // loads the list, sets the captions, fits the columns
     void cxGrid1DBTableView1DblClick(); // double-click on a cell, the row's "Sepete Ekle"
     void UrunGorseli1Click();           // "Ürün Görseli"
     void StokAnalizi1Click();           // "Stok Analizi"
@@ -45,9 +48,6 @@ public:
     QMenu* contextMenu() const { return m_menu; }
     QAction* pictureAction() const { return m_pictureAction; }
     QAction* historyAction() const { return m_historyAction; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildGrid();
@@ -60,5 +60,3 @@ private:
     QAction* m_pictureAction = nullptr;
     QAction* m_historyAction = nullptr;
 };
-
-extern TFirsatForm* FirsatForm;

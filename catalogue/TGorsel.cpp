@@ -13,7 +13,7 @@
 TGorsel* Gorsel = nullptr;
 
 TGorsel::TGorsel(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
     , m_pictureData(std::make_unique<ProductPicture>(DM ? DM->VelmData : nullptr))
 {
     setObjectName(QStringLiteral("Gorsel"));
@@ -36,11 +36,7 @@ TGorsel::TGorsel(QWidget* parent)
     ErrorBox::connect(m_picture, &PictureView::doubleClicked, this, &TGorsel::ImageDblClick);
 }
 
-TGorsel::~TGorsel()
-{
-    if (Gorsel == this)
-        Gorsel = nullptr;
-}
+TGorsel::~TGorsel() = default;
 
 void TGorsel::open(const QString& source)
 {
@@ -50,7 +46,7 @@ void TGorsel::open(const QString& source)
     ProductPicture::setCampaign(source == QStringLiteral("FIRSAT"));
     if (Gorsel->loadPicture(row->fieldByName(QStringLiteral("ID")).value(),
                             row->fieldByName(QStringLiteral("PROGRAM_ADI")).value()))
-        Gorsel->exec();
+        showModal();
 }
 
 bool TGorsel::loadPicture(const QVariant& productId, const QVariant& pictureName)

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
 
 #include <memory>
 
 class PictureView;
 class ProductPicture;
 
+class TGorsel;
+extern TGorsel* Gorsel;
+
 // The picture window ("Ürüne Ait Görsel"): the focused product's picture alone. Created once and reused.
-class TGorsel : public QDialog
+class TGorsel : public GlobalWindow<TGorsel, Gorsel, QDialog>
 {
     Q_OBJECT
 public:
@@ -31,5 +34,3 @@ private:
     std::unique_ptr<ProductPicture> m_pictureData;
     PictureView* m_picture = nullptr;
 };
-
-extern TGorsel* Gorsel;

@@ -39,7 +39,7 @@
 TSearchForm* SearchForm = nullptr;
 
 TSearchForm::TSearchForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("SearchForm"));
     setWindowTitle(QStringLiteral("Ürün Arama")); // its toolbar button's; names its exports
@@ -347,14 +347,6 @@ void TSearchForm::updateCutNotice()
     m_cutNotice->setVisible(!notice.isEmpty());
 }
 
-void TSearchForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ErrorBox::guarded([this] { FormShow(); });
-}
-
 void TSearchForm::FormShow()
 {
     if (B2BMain) {
@@ -510,7 +502,7 @@ void TSearchForm::advertClick()
     proc->open();
     if (proc->recordCount() == 0)
         return;
-    if (B2BMain)
-        B2BMain->resmid = m_adverts->currentId().toInt();
-    WindowRegistry::open(WindowRegistry::Window::Product, QStringLiteral("REKLAM"));
+    WindowRegistry::open(
+        WindowRegistry::Window::Product,
+        WindowRegistry::Opening{QStringLiteral("REKLAM"), m_adverts->currentId().toInt(), QByteArray()});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "toolkit/GlobalWindow.h"
 
 class AdvertPictures;
 class BasketPanel;
@@ -18,16 +18,19 @@ class QMenu;
 class QPushButton;
 class UpperCaseEdit;
 
+class TSearchForm;
+extern TSearchForm* SearchForm;
+
 // The product search window: one-box, word and detailed search over the ERP's search procedures, the
 // results grid, the advertising picture and the dockable basket panel.
-class TSearchForm : public QWidget
+class TSearchForm : public GlobalWindow<TSearchForm, SearchForm, QWidget>
 {
     Q_OBJECT
 public:
     explicit TSearchForm(QWidget* parent = nullptr);
 
     // Actions (the buttons, keys and menus call these).
-    void FormShow();
+    void FormShow() override;
     void textSearch();     // "Arama" in "Ürün Ara", Enter in the search box
     void detailedSearch(); // "Arama" in "Arama Kriterleri"
     void clearScreen();    // "Ekranı  Temizle"
@@ -72,9 +75,6 @@ public:
     QLabel* cutNotice() const { return m_cutNotice; }
     DataSet* shownDataSet() const; // the dataset the results grid shows, if any
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildLayout();
     void buildGrid();
@@ -104,5 +104,3 @@ private:
     PictureShow* m_picture = nullptr;
     AdvertPictures* m_adverts = nullptr;
 };
-
-extern TSearchForm* SearchForm;

@@ -74,7 +74,7 @@ QLabel* boundLabel()
 } // namespace
 
 TStokIncele::TStokIncele(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
     , m_pictureData(std::make_unique<ProductPicture>(DM ? DM->VelmData : nullptr))
 {
     setObjectName(QStringLiteral("StokIncele"));
@@ -90,11 +90,7 @@ TStokIncele::TStokIncele(QWidget* parent)
     ErrorBox::connect(&m_countTimer, &QTimer::timeout, this, &TStokIncele::Timer1Timer);
 }
 
-TStokIncele::~TStokIncele()
-{
-    if (StokIncele == this)
-        StokIncele = nullptr;
-}
+TStokIncele::~TStokIncele() = default;
 
 void TStokIncele::buildLayout()
 {
@@ -188,29 +184,30 @@ QLabel* TStokIncele::valueLabel(const QString& caption) const
 
 void TStokIncele::open(const QString& source)
 {
+    open(WindowRegistry::Opening{source, 0, QByteArray()});
+}
+
+void TStokIncele::open(const WindowRegistry::Opening& opening)
+{
+    const QString& source = opening.source;
     if (!WindowRegistry::sourceRow(source))
         return;
-    if (StokIncele && StokIncele->isVisible())
-        delete StokIncele;
-    // The previous window goes now, or after the basket caption it still owes.
-    if (TStokIncele* old = StokIncele; old && !old->countTimer()->isActive())
-        delete old;
-    StokIncele = new TStokIncele(QApplication::activeWindow());
+    // The previous window goes now, or after the basket caption it still owes (it ends itself once it is no
+    // longer the global one).
+    if (TStokIncele* old = StokIncele; old && !old->isVisible() && old->countTimer()->isActive())
+        StokIncele = nullptr;
+    destroy(); // before the parent is chosen: the old window may be the active one
+    create(QApplication::activeWindow());
     ProductPicture::setCampaign(source == Campaign);
     StokIncele->SourceTag = source;
+    StokIncele->m_advertId = opening.advertId;
+    StokIncele->m_tilePicture = opening.tilePicture;
     StokIncele->exec();
 }
 
 DataSet* TStokIncele::sourceRow() const
 {
     return WindowRegistry::sourceRow(SourceTag);
-}
-
-void TStokIncele::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TStokIncele::FormShow()
@@ -230,11 +227,11 @@ void TStokIncele::FormShow()
 
     if (SourceTag == Advert) {
         // A tile of the main window brings its own picture; the search window's advertisement is read back.
-        if (B2BMain && !B2BMain->tilePicture.isEmpty()) {
+        if (!m_tilePicture.isEmpty()) {
             m_pictureData->dataSet()->close();
-            m_picture->setPictureData(B2BMain->tilePicture);
+            m_picture->setPictureData(m_tilePicture);
         } else {
-            m_pictureData->loadAdvert(B2BMain ? B2BMain->resmid : 0);
+            m_pictureData->loadAdvert(m_advertId);
             m_picture->setPictureData(m_pictureData->picture());
         }
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "app/WindowRegistry.h"
+#include "toolkit/GlobalWindow.h"
+
 #include <QTimer>
 
 #include <memory>
@@ -12,9 +14,12 @@ class QLabel;
 class QPushButton;
 class QuantitySpinBox;
 
+class TStokIncele;
+extern TStokIncele* StokIncele;
+
 // The product window ("Ürün İncele"): one product of the calling window's current row, its picture, and the
 // one place a product is put into the basket. Built per opening (see open()).
-class TStokIncele : public QDialog
+class TStokIncele : public GlobalWindow<TStokIncele, StokIncele, QDialog>
 {
     Q_OBJECT
 public:
@@ -26,12 +31,16 @@ public:
     // The caller's part of an opening, for the source tag "SEARCH", "FIRSAT" or "REKLAM": a fresh window
     // replaces the global one, the campaign flag follows the tag, and the window is shown modally. A
     // caller without a current row opens nothing.
+    static void open(const WindowRegistry::Opening& opening);
     static void open(const QString& source);
 
     QString SourceTag;
+    // From the opening with "REKLAM": the advertising picture clicked, or the tile's own picture.
+    int advertId() const { return m_advertId; }
+    QByteArray tilePicture() const { return m_tilePicture; }
 
     // Handlers.
-    void FormShow();
+    void FormShow() override;
     void SepeteEkleClick(); // "Sepete Ekle", Enter
     void IptalClick();
     void FormClose();   // however the window closes
@@ -52,9 +61,6 @@ public:
 public Q_SLOTS:
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildLayout();
     void showPicture();
@@ -68,6 +74,6 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_cancel = nullptr;
     QTimer m_countTimer;
+    int m_advertId = 0;
+    QByteArray m_tilePicture;
 };
-
-extern TStokIncele* StokIncele;

@@ -8,6 +8,7 @@
 #include "grid/GridFilterUi.h"
 #include "grid/GridFooter.h"
 #include "grid/GridHeader.h"
+#include "grid/GridKeys.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
 #include "grid/RowHeader.h"
@@ -36,7 +37,41 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->setHorizontalHeader(m_header);
     m_view->setModel(m_model);
     auto* delegate = new GridDelegate(m_model, this);
-    delegate->setEnterCommitted([this] { enterKey(); });
+    GridKeys::Table table;
+    table.listedRows = [this] { return m_model->rowCount(); };
+    table.isDataRow = [this](int row) { return m_model->dataRow(row) >= 0; };
+    table.shownText = [this](int row, int column) { return m_model->displayText(m_model->dataRow(row), column); };
+    table.columnTotal = [this] { return m_model->columnCount(); };
+    table.columnOrder = [this] {
+        QList<int> order;
+        const QHeaderView* h = m_view->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                order << h->logicalIndex(v);
+        return order;
+    };
+    table.focusedCell = [this] {
+        const QModelIndex cur = m_view->currentIndex();
+        return cur.isValid() ? qMakePair(cur.row(), cur.column()) : qMakePair(-1, -1);
+    };
+    table.cellEditable = [this](int row, int column) {
+        return bool(m_model->flags(m_model->index(row, column)) & Qt::ItemIsEditable);
+    };
+    table.focusCell = [this](int row, int column) {
+        m_view->setCurrentIndex(m_model->index(row, column));
+        m_view->scrollTo(m_model->index(row, column));
+    };
+    m_keys = std::make_unique<GridKeys>(
+        std::move(table),
+        GridKeys::Actions{[this] { copySelection(); }, [this] { Q_EMIT enterPressed(); }, [this] { deleteFocused(); }});
+    m_view->setKeys(m_keys.get());
+    m_view->setScrolled([this](int dx, int dy) {
+        if (dx != 0)
+            m_footer->update();
+        if (dy != 0 && m_growRows)
+            m_heightTimer.start();
+    });
+    delegate->setEnterCommitted([this] { m_keys->enter(); });
     m_view->setItemDelegate(delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several rows can be selected for a copy; the current row is still the one the dataset follows.
@@ -205,8 +240,7 @@ void DataGrid::syncFromDataSet(int dataRow)
 
 void DataGrid::viewCurrentChanged(const QModelIndex& current)
 {
-    if (!m_searchTyping)
-        m_search.clear();
+    m_keys->cellMoved();
     const int row = current.isValid() ? m_model->dataRow(current.row()) : -1;
     if (row < 0)
         return;
@@ -528,41 +562,12 @@ void DataGrid::setColumnsFillWidth(bool fill)
 
 void DataGrid::setIncrementalSearch(bool on, int column)
 {
-    m_searchOn = on;
-    m_searchColumn = column;
-    m_search.clear();
+    m_keys->setIncrementalSearch(on, column);
 }
 
 void DataGrid::resetIncrementalSearch()
 {
-    m_search.clear();
-}
-
-bool DataGrid::incrementalSearch(const QString& typed)
-{
-    int column = m_searchColumn;
-    if (column < 0) {
-        const QModelIndex cur = m_view->currentIndex();
-        column = cur.isValid() ? cur.column() : -1;
-    }
-    if (column < 0 || column >= m_model->columnCount())
-        return false;
-    const QString wanted = TurkishText::toUpper(m_search + typed);
-    const int n = m_model->rowCount();
-    for (int v = 0; v < n; ++v) {
-        const int row = m_model->dataRow(v);
-        if (row < 0)
-            continue;
-        if (TurkishText::toUpper(m_model->displayText(row, column)).startsWith(wanted)) {
-            m_searchTyping = true;
-            m_view->setCurrentIndex(m_model->index(v, column));
-            m_view->scrollTo(m_model->index(v, column));
-            m_searchTyping = false;
-            m_search += typed;
-            return true;
-        }
-    }
-    return false; // the typed character is not taken
+    m_keys->resetSearch();
 }
 
 bool DataGrid::commitEdit()
@@ -570,26 +575,19 @@ bool DataGrid::commitEdit()
     return static_cast<GridDelegate*>(m_view->itemDelegate())->commitOpenEditor();
 }
 
-void DataGrid::enterKey()
-{
-    if (m_enterNext)
-        m_view->moveToNextCell();
-    Q_EMIT enterPressed();
-}
-
 void DataGrid::setEnterMovesToNextCell(bool on)
 {
-    m_enterNext = on;
+    m_keys->setEnterMovesToNextCell(on);
 }
 
 void DataGrid::setContextMenu(QMenu* menu)
 {
-    m_contextMenu = menu;
+    m_view->setCellMenu(menu);
 }
 
 void DataGrid::setDeletingAllowed(bool allowed)
 {
-    m_deleting = allowed;
+    m_keys->setDeletingAllowed(allowed);
 }
 
 void DataGrid::deleteFocused()

@@ -23,6 +23,7 @@ class GridColumnMenu;
 class GridFilterUi;
 class GridFooter;
 class GridHeader;
+class GridKeys;
 class GridView;
 class TableSource;
 
@@ -125,6 +126,7 @@ public:
     QWidget* footer() const;
     QWidget* filterPanel() const;
     QLabel* filterPanelLabel() const;
+    GridKeys* gridKeys() const { return m_keys.get(); }
 
 public Q_SLOTS:
     // Puts the focused row on the dataset's current row; runs by itself once the dataset stops moving.
@@ -144,14 +146,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class GridView;
-    void enterKey(); // Enter on the grid, or ending an edit
     void rebuildColumns();
     void applyColumnWidths();
     void afterRowsRebuilt();
     void syncFromDataSet(int dataRow);
     void viewCurrentChanged(const QModelIndex& current);
-    bool incrementalSearch(const QString& typed);
     void deleteFocused();
     void rescueDetail();
 
@@ -162,17 +161,11 @@ private:
     GridFilterUi* m_filterUi;
     GridColumnMenu* m_columnMenu;
     QString m_emptyText;
-    QMenu* m_contextMenu = nullptr;
     bool m_fillWidth = false;
     bool m_applyingWidths = false;
     bool m_growRows = false;
     int m_fixedRowHeight = 0;
-    bool m_searchOn = false;
-    int m_searchColumn = -1;
-    QString m_search;
-    bool m_searchTyping = false;
-    bool m_enterNext = false;
-    bool m_deleting = false;
+    std::unique_ptr<GridKeys> m_keys;
     bool m_syncing = false;
     QTimer m_heightTimer;
     QTimer m_followTimer;

@@ -1,6 +1,7 @@
 #include "grid/GridView.h"
 
 #include "grid/DataGrid.h"
+#include "grid/GridKeys.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,42 +28,9 @@ void GridView::paintEvent(QPaintEvent* e)
 
 void GridView::keyPressEvent(QKeyEvent* e)
 {
-    const bool editing = state() == QAbstractItemView::EditingState;
-    if (!editing) {
-        if (e->matches(QKeySequence::Copy)) {
-            m_grid->copySelection();
-            e->accept();
-            return;
-        }
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            m_grid->enterKey();
-            e->accept();
-            return;
-        }
-        if (e->key() == Qt::Key_Delete && m_grid->m_deleting) {
-            m_grid->deleteFocused();
-            e->accept();
-            return;
-        }
-        if (m_grid->m_searchOn) {
-            const QModelIndex cur = currentIndex();
-            const bool editable = cur.isValid() && (cur.flags() & Qt::ItemIsEditable);
-            if (e->key() == Qt::Key_Escape) {
-                m_grid->resetIncrementalSearch();
-            } else if (e->key() == Qt::Key_Backspace && !m_grid->m_search.isEmpty()) {
-                const QString text = m_grid->m_search.chopped(1);
-                m_grid->m_search.clear();
-                if (!text.isEmpty())
-                    m_grid->incrementalSearch(text);
-                e->accept();
-                return;
-            } else if (!editable && !e->text().isEmpty() && e->text().at(0).isPrint()
-                       && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                m_grid->incrementalSearch(e->text());
-                e->accept();
-                return;
-            }
-        }
+    if (m_keys && m_keys->keyPress(*e, state() == QAbstractItemView::EditingState)) {
+        e->accept();
+        return;
     }
     QTableView::keyPressEvent(e);
 }
@@ -106,43 +74,15 @@ void GridView::mouseMoveEvent(QMouseEvent* e)
 void GridView::contextMenuEvent(QContextMenuEvent* e)
 {
     const QModelIndex index = indexAt(e->pos());
-    if (!m_grid->m_contextMenu || !index.isValid() || m_grid->model()->dataRow(index.row()) < 0)
+    if (!m_cellMenu || !index.isValid() || m_grid->model()->dataRow(index.row()) < 0)
         return;
     setCurrentIndex(index);
-    m_grid->m_contextMenu->exec(e->globalPos());
+    m_cellMenu->exec(e->globalPos());
 }
 
 void GridView::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dx != 0)
-        m_grid->footer()->update();
-    if (dy != 0 && m_grid->m_growRows)
-        m_grid->m_heightTimer.start();
-}
-
-void GridView::moveToNextCell()
-{
-    const QModelIndex cur = currentIndex();
-    if (!cur.isValid())
-        return;
-    QHeaderView* h = horizontalHeader();
-    for (int v = h->visualIndex(cur.column()) + 1; v < h->count(); ++v) {
-        const int logical = h->logicalIndex(v);
-        if (!h->isSectionHidden(logical)) {
-            setCurrentIndex(model()->index(cur.row(), logical));
-            return;
-        }
-    }
-    for (int row = cur.row() + 1; row < model()->rowCount(); ++row) {
-        if (m_grid->model()->dataRow(row) < 0)
-            continue;
-        for (int v = 0; v < h->count(); ++v) {
-            const int logical = h->logicalIndex(v);
-            if (!h->isSectionHidden(logical)) {
-                setCurrentIndex(model()->index(row, logical));
-                return;
-            }
-        }
-    }
+    if (m_scrolled)
+        m_scrolled(dx, dy);
 }

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <QTableView>
+#include <functional>
 
 class DataGrid;
+class GridKeys;
+class QMenu;
 
-// The grid's table: the empty text, Ctrl+C, Enter, Delete and incremental search keys, button and double clicks
-// reported as the grid's signals, the grid's context menu on cells, and the hand cursor of the columns that
-// ask for it.
+// The grid's table: the empty text, the keys (GridKeys), button and double clicks reported as the grid's
+// signals, the grid's context menu on cells, and the hand cursor of the columns that ask for it.
 class GridView : public QTableView
 {
 public:
     explicit GridView(DataGrid* grid);
 
-    void moveToNextCell();
+    void setKeys(GridKeys* keys) { m_keys = keys; }
+    void setCellMenu(QMenu* menu) { m_cellMenu = menu; } // not owned
+    // Told after the table scrolled (the footer follows sideways, grown rows are measured again).
+    void setScrolled(std::function<void(int dx, int dy)> scrolled) { m_scrolled = std::move(scrolled); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -25,4 +30,7 @@ protected:
 
 private:
     DataGrid* m_grid;
+    GridKeys* m_keys = nullptr;
+    QMenu* m_cellMenu = nullptr;
+    std::function<void(int dx, int dy)> m_scrolled;
 };

@@ -97,7 +97,7 @@ QPixmap TLoginForm::backdropPicture(QSize size)
 }
 
 TLoginForm::TLoginForm(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("LoginForm"));
     setWindowTitle(QStringLiteral("Tarvik Oto B2B"));
@@ -320,10 +320,9 @@ void TLoginForm::FormActivate()
 
 void TLoginForm::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    FormShow();
+    GlobalWindow::showEvent(e);
     updateCapsLockHint();
 }
 
@@ -403,10 +402,8 @@ void TLoginForm::btnGirisClick()
         B2BMain->showMaximized();
         B2BMain->toolClick(TB2BMain::Tool::Search);
     }
-    if (banner && FBanner) {
-        FBanner->show();
-        FBanner->raise();
-    }
+    if (banner)
+        TFBanner::showInFront();
     const QStringList status = Login::statusTexts();
     if (B2BMain)
         B2BMain->setStatusTexts(status[0], status[1], status[2]);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
+
 #include <QPixmap>
 #include <QStringList>
 
@@ -11,9 +12,12 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+class TLoginForm;
+extern TLoginForm* LoginForm;
+
 // The first window a dealer sees: customer code and password, the settings page and the start-up check.
 // After a successful login it stays alive and hidden; other windows read its user slot and listing text.
-class TLoginForm : public QDialog
+class TLoginForm : public GlobalWindow<TLoginForm, LoginForm, QDialog>
 {
     Q_OBJECT
 public:
@@ -31,7 +35,7 @@ public:
     // Creation: fetches the settings page.
     void FormCreate();
     // Shown: captions, and what Login.ini remembers.
-    void FormShow();
+    void FormShow() override;
     // First activation: the start-up check (once per run).
     void FormActivate();
     // "Giriş": the login.
@@ -85,5 +89,3 @@ private:
     bool m_activated = false;
     bool m_checking = false;
 };
-
-extern TLoginForm* LoginForm;

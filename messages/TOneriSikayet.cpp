@@ -58,7 +58,7 @@ QPushButton* topButton(const QString& caption, const QString& name)
 } // namespace
 
 TOneriSikayet::TOneriSikayet(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
     , m_suggestions(std::make_unique<Suggestions>())
 {
     setObjectName(QStringLiteral("OneriSikayet"));
@@ -121,18 +121,7 @@ TOneriSikayet::TOneriSikayet(QWidget* parent)
     ErrorBox::connect(m_refresh, &QPushButton::clicked, this, &TOneriSikayet::cxButton3Click);
 }
 
-TOneriSikayet::~TOneriSikayet()
-{
-    if (OneriSikayet == this)
-        OneriSikayet = nullptr;
-}
-
-void TOneriSikayet::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
-}
+TOneriSikayet::~TOneriSikayet() = default;
 
 void TOneriSikayet::hideEvent(QHideEvent* event)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
+
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -9,11 +10,14 @@ class DataGrid;
 class QPushButton;
 class Suggestions;
 
+class TOneriSikayet;
+extern TOneriSikayet* OneriSikayet;
+
 // "Öneri ve Şikayet": the list of this computer's user's suggestions and complaints with the distributor's
 // answers; writes new ones and shows one with its answer through the message dialog (`SO_Yaz`). Created
 // once and shown modally from the main window. While it is on screen, and not while the dialog is open,
 // the list is refreshed every minute.
-class TOneriSikayet : public QDialog
+class TOneriSikayet : public GlobalWindow<TOneriSikayet, OneriSikayet, QDialog>
 {
     Q_OBJECT
 public:
@@ -22,7 +26,7 @@ public:
     explicit TOneriSikayet(QWidget* parent = nullptr);
     ~TOneriSikayet() override;
 
-    void FormShow();
+    void FormShow() override;
     void cxButton1Click(); // "Yeni İleti"
     void cxButton2Click(); // "Cevap Görüntüle"
     void cxButton3Click(); // "Yenile"
@@ -38,7 +42,6 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -53,5 +56,3 @@ private:
     QPushButton* m_refresh = nullptr;
     QTimer m_timer;
 };
-
-extern TOneriSikayet* OneriSikayet;

@@ -35,7 +35,7 @@ QPlainTextEdit* memo(const QString& name)
 } // namespace
 
 TSO_Yaz::TSO_Yaz(QWidget* parent)
-    : QDialog(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("SO_Yaz"));
     setWindowTitle(QStringLiteral("Şikayet - Öneri"));
@@ -93,12 +93,6 @@ TSO_Yaz::TSO_Yaz(QWidget* parent)
     ErrorBox::connect(m_confirm, &QPushButton::clicked, this, &TSO_Yaz::cxButton1Click);
     ErrorBox::connect(m_cancel, &QPushButton::clicked, this, &TSO_Yaz::cxButton2Click);
     setWritingMode();
-}
-
-TSO_Yaz::~TSO_Yaz()
-{
-    if (SO_Yaz == this)
-        SO_Yaz = nullptr;
 }
 
 void TSO_Yaz::setWritingMode()

@@ -1,16 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/GlobalWindow.h"
 
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+class TSO_Yaz;
+extern TSO_Yaz* SO_Yaz;
+
 // "Şikayet - Öneri": writes a new message (the answer box lies beyond the window's narrow width) or shows a
 // message with the distributor's answer, read-only. The list window sets the mode before showing it
 // modally; the dialog keeps its texts until the next mode is set.
-class TSO_Yaz : public QDialog
+class TSO_Yaz : public GlobalWindow<TSO_Yaz, SO_Yaz, QDialog>
 {
     Q_OBJECT
 public:
@@ -19,7 +22,6 @@ public:
     static constexpr int ClientHeight = 330;
 
     explicit TSO_Yaz(QWidget* parent = nullptr);
-    ~TSO_Yaz() override;
 
     void setWritingMode();
     void setReadingMode(const QString& subject, const QString& message, const QString& answer);
@@ -51,5 +53,3 @@ private:
     QPushButton* m_confirm = nullptr;
     QPushButton* m_cancel = nullptr;
 };
-
-extern TSO_Yaz* SO_Yaz;

@@ -27,7 +27,7 @@ const char* const TagProperty = "tag";
 } // namespace
 
 TBasketForm::TBasketForm(QWidget* parent)
-    : QWidget(parent)
+    : GlobalWindow(parent)
 {
     setObjectName(QStringLiteral("BasketForm"));
     setWindowTitle(QStringLiteral("Sepetim")); // its toolbar button's; names its exports
@@ -106,13 +106,6 @@ TBasketForm::TBasketForm(QWidget* parent)
     ErrorBox::connect(m_send, &QPushButton::clicked, this, &TBasketForm::cxButton3Click);
     ErrorBox::connect(m_delete, &QPushButton::clicked, this, &TBasketForm::cxButton4Click);
     ErrorBox::connect(m_fromList, &QPushButton::clicked, this, &TBasketForm::btnListeClick);
-}
-
-void TBasketForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        ErrorBox::guarded([this] { FormShow(); });
 }
 
 void TBasketForm::FormShow()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "toolkit/GlobalWindow.h"
+
 #include <QVariant>
-#include <QWidget>
 
 class BasketLines;
 class QButtonGroup;
@@ -9,16 +10,19 @@ class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 
+class TBasketForm;
+extern TBasketForm* BasketForm;
+
 // The basket window ("Sepetim"), embedded in the main window: the dealer's basket lines with their total,
 // the delivery method, a note, and "Sipariş Gönder", which sends the marked lines as an order.
-class TBasketForm : public QWidget
+class TBasketForm : public GlobalWindow<TBasketForm, BasketForm, QWidget>
 {
     Q_OBJECT
 public:
     explicit TBasketForm(QWidget* parent = nullptr);
 
     // Handlers.
-    void FormShow();                    // lists the basket; the delivery methods once per window
+    void FormShow() override;           // lists the basket; the delivery methods once per window
     void cxGrid1DBTableView1KeyPress(); // Enter in the grid: "Yeniden Hesapla"
     void cxButton1Click();              // "Yeniden Hesapla"
     void cxButton2Click();              // "Tümünü Seç"
@@ -43,9 +47,6 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* fromListButton() const { return m_fromList; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     BasketLines* m_lines = nullptr;
     QGroupBox* m_deliveryBox = nullptr;
@@ -57,5 +58,3 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_fromList = nullptr;
 };
-
-extern TBasketForm* BasketForm;

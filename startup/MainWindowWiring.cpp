@@ -29,17 +29,12 @@ void wireMainWindow()
     WindowRegistry::setEmbedded(Window::Basket, WindowRegistry::embedded(BasketForm));
     WindowRegistry::setEmbedded(Window::Statement, WindowRegistry::embedded(ExtreForm));
     WindowRegistry::setEmbedded(Window::Orders, WindowRegistry::embedded(MyOrdersForm));
-    WindowRegistry::setOpener(Window::Suggestions, [](const QString&) {
-        if (OneriSikayet)
-            OneriSikayet->exec();
-    });
-    WindowRegistry::setOpener(Window::Settings, [](const QString&) {
-        if (ThemeForm)
-            ThemeForm->exec();
-    });
+    WindowRegistry::setOpener(Window::Suggestions, [](const QString&) { TOneriSikayet::showModal(); });
+    WindowRegistry::setOpener(Window::Settings, [](const QString&) { TThemeForm::showModal(); });
     // The product, picture and history windows read the row the dealer chose in the calling window: the
     // current row of that window's dataset, named here per source tag.
-    WindowRegistry::setOpener(Window::Product, &TStokIncele::open);
+    WindowRegistry::setOpener(Window::Product,
+                              [](const WindowRegistry::Opening& opening) { TStokIncele::open(opening); });
     WindowRegistry::setOpener(Window::Picture, &TGorsel::open);
     WindowRegistry::setOpener(Window::History, &TStokAnaliz::open);
     WindowRegistry::setSourceRow(QStringLiteral("SEARCH"),

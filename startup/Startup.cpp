@@ -35,7 +35,10 @@ template <typename T>
 void create(T*& instance, QStringList& created)
 {
     ErrorBox::guarded([&] {
-        instance = new T();
+        if constexpr (requires { T::create(); })
+            T::create();
+        else
+            instance = new T();
         created << instance->objectName();
     });
 }
@@ -96,8 +99,12 @@ namespace {
 template <typename T>
 void destroy(T*& instance)
 {
-    delete instance;
-    instance = nullptr;
+    if constexpr (requires { T::destroy(); }) {
+        T::destroy();
+    } else {
+        delete instance;
+        instance = nullptr;
+    }
 }
 } // namespace
 

@@ -3,10 +3,10 @@
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
 #include "tests/support/DealerSession.h"
+#include "tests/support/LocalAmount.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "toolkit/CaptionBar.h"
-#include "toolkit/NumberFormat.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -121,11 +121,11 @@ TEST_F(PurchaseHistoryTest, ListsTheDealersProductLinesWithInvoiceDiscountsAndNe
         ASSERT_FALSE(fisno.isEmpty());
         EXPECT_EQ(g->cellText(onInvoice, 1), date.toString(QStringLiteral("dd.MM.yyyy")));
         EXPECT_EQ(g->cellText(without, 1), QString()) << "a line without invoice has no date";
-        EXPECT_EQ(g->cellText(onInvoice, 4), NumberFormat::formatFloat(QStringLiteral("##.## Adet"), 2));
-        EXPECT_EQ(g->cellText(onInvoice, 5), NumberFormat::formatFloat(QStringLiteral("#,##0.00"), 50));
+        EXPECT_EQ(g->cellText(onInvoice, 4), QStringLiteral("2 Adet"));
+        EXPECT_EQ(g->cellText(onInvoice, 5), localAmount("50,00"));
         EXPECT_EQ(g->cellText(onInvoice, 6), QStringLiteral("10"));
-        EXPECT_EQ(g->cellText(onInvoice, 11), NumberFormat::formatFloat(QStringLiteral("#,##0.00"), 102.6));
-        EXPECT_EQ(g->cellText(without, 11), NumberFormat::formatFloat(QStringLiteral("#,##0.00"), 180));
+        EXPECT_EQ(g->cellText(onInvoice, 11), localAmount("102,60"));
+        EXPECT_EQ(g->cellText(without, 11), localAmount("180,00"));
 
         const QStringList captions{
             QStringLiteral("Fatura No"), QStringLiteral("Fatura Tarihi"), QStringLiteral("Stok Kodu"),
@@ -152,7 +152,7 @@ TEST_F(PurchaseHistoryTest, ListsTheDealersProductLinesWithInvoiceDiscountsAndNe
     ASSERT_TRUE(s.shown);
     EXPECT_EQ(s.rows, 2) << "only product lines";
     EXPECT_EQ(s.caption, name(Bought));
-    EXPECT_EQ(s.footer, NumberFormat::formatFloat(QStringLiteral("##.## Adet"), 3.5));
+    EXPECT_EQ(s.footer, localAmount("3,5 Adet"));
 }
 
 TEST_F(PurchaseHistoryTest, EachShowingFollowsItsCallersProductAndAnUnknownTagKeepsThePrevious)

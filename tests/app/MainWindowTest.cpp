@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, AnswerAlertRaisesOnlyAboveTheHighestCountSeen)
     addAnswers(3);
     addAnswers(2, QStringLiteral("ANOTHER-COMPUTER")); // counted per machine user
     main->show();
-    EXPECT_EQ(main->cevapsayi, 3);
+    EXPECT_EQ(main->answersSeen(), 3);
     EXPECT_TRUE(main->answerTimer()->isActive());
     EXPECT_EQ(main->answerTimer()->interval(), 60000);
 
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, AnswerAlertRaisesOnlyAboveTheHighestCountSeen)
     addAnswers(1);
     main->AnswerAlertTimer();
     ASSERT_EQ(DesktopAlert::stack().size(), 1);
-    EXPECT_EQ(main->cevapsayi, 4);
+    EXPECT_EQ(main->answersSeen(), 4);
     DesktopAlert* alert = DesktopAlert::stack().first();
     EXPECT_EQ(alert->header(), QStringLiteral("Sorvel Oto Şikayet-Önerinizi cevapladı."));
     EXPECT_EQ(alert->text(), QStringLiteral("Görüntülemek için tıklayınız."));
@@ -185,11 +185,11 @@ TEST_F(MainWindowTest, AnswerAlertRaisesOnlyAboveTheHighestCountSeen)
     addAnswers(1); // 4
     main->AnswerAlertTimer();
     EXPECT_TRUE(DesktopAlert::stack().isEmpty());
-    EXPECT_EQ(main->cevapsayi, 4);
+    EXPECT_EQ(main->answersSeen(), 4);
     addAnswers(1); // 5
     main->AnswerAlertTimer();
     EXPECT_EQ(DesktopAlert::stack().size(), 1);
-    EXPECT_EQ(main->cevapsayi, 5);
+    EXPECT_EQ(main->answersSeen(), 5);
     EXPECT_TRUE(main->answerTimer()->isActive());
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }

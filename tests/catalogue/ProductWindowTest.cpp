@@ -320,10 +320,7 @@ TEST_F(ProductWindowTest, AdvertisedProductShowsTheAdvertisementsOrTheTilesPictu
     p->setParam(QStringLiteral("@SFIELD"), 8);
     p->open();
     ASSERT_EQ(p->recordCount(), 1);
-    main->resmid = 91;
-
     for (const QByteArray& tile : {QByteArray(), pngOf(Qt::red)}) {
-        main->tilePicture = tile;
         ModalStep step([&](QWidget* w) {
             TStokIncele* win = product(w);
             EXPECT_EQ(win->picture()->image(), QImage::fromData(tile.isEmpty() ? advert : tile));
@@ -332,7 +329,7 @@ TEST_F(ProductWindowTest, AdvertisedProductShowsTheAdvertisementsOrTheTilesPictu
                       NumberFormat::shortest(p->fieldByName(QStringLiteral("ISKONTOLUSU")).asFloat()));
             QTest::keyClick(win, Qt::Key_Escape);
         });
-        TStokIncele::open(QStringLiteral("REKLAM"));
+        TStokIncele::open(WindowRegistry::Opening{QStringLiteral("REKLAM"), 91, tile});
         ASSERT_TRUE(step.ran());
     }
 }

@@ -70,7 +70,10 @@ protected:
     {
         login(0);
         WindowRegistry::clear();
-        WindowRegistry::setOpener(WindowRegistry::Window::Product, [this](const QString& source) { opened << source; });
+        WindowRegistry::setOpener(WindowRegistry::Window::Product, [this](const WindowRegistry::Opening& opening) {
+            opened << opening.source;
+            advertIds << opening.advertId;
+        });
         form = std::make_unique<TSearchForm>();
         form->resize(1400, 900);
         form->show();
@@ -92,6 +95,7 @@ protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<TSearchForm> form;
     QStringList opened;
+    QList<int> advertIds;
 };
 
 TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
@@ -230,9 +234,11 @@ TEST_F(SearchFormTest, ACutResultIsSaidNextToTheRowCountAndANarrowerSearchClears
     erp.db().script(QStringLiteral("COMMIT"));
 
     type(QStringLiteral("MASS"));
-    EXPECT_EQ(form->shownDataSet()->recordCount(), SearchQuery::ResultCap);
+    EXPECT_EQ(form->shownDataSet()->recordCount(), 1000);
     EXPECT_TRUE(form->cutNotice()->isVisible());
-    EXPECT_EQ(form->cutNotice()->text(), SearchQuery::cutNotice(SearchQuery::ResultCap));
+    EXPECT_EQ(form->cutNotice()->text(),
+              QStringLiteral("En iyi eşleşen ilk 1.000 ürün gösteriliyor; aradığınız ürün listede yoksa lütfen "
+                             "aramanızı daraltınız."));
     EXPECT_EQ(form->shownDataSet()->fieldByName(QStringLiteral("KOD")).asString(), QStringLiteral("MASS00000"))
         << "the rows kept are the best matches";
 
@@ -507,9 +513,6 @@ TEST_F(SearchFormTest, FailingAdvertStepShowsTheErrorAndStopsTheSteps)
 
 TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
 {
-    TB2BMain main;
-    B2BMain = &main;
-    main.resmid = -5;
     erp.db().execute(QStringLiteral("DELETE FROM REKLAM_MEDIA"));
     erp.db().execute(QStringLiteral("INSERT INTO REKLAM_MEDIA (ID, STOKID, PICTURE) VALUES (71, 99999, NULL), "
                                     "(72, 8, NULL)"));
@@ -518,12 +521,11 @@ TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
     ASSERT_EQ(ads->currentId().toInt(), 71);
     form->advertClick();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(main.resmid, -5);
 
     ads->next();
     QTest::mouseClick(form->advertPicture(), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{QStringLiteral("REKLAM")});
-    EXPECT_EQ(main.resmid, 72);
+    EXPECT_EQ(advertIds, QList<int>{72}) << "the product window is opened with the advertisement clicked";
     EXPECT_EQ(dm.reklamurun->fieldByName(QStringLiteral("ID")).asInteger(), 8);
     EXPECT_EQ(dm.reklamurun->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
 }

@@ -6,6 +6,7 @@
 #include "grid/GridFilterDialogs.h"
 #include "toolkit/GridTexts.h"
 
+#include "tests/support/PartsData.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
@@ -29,15 +30,14 @@ void PrintTo(const QString& text, std::ostream* os)
 namespace {
 
 // A small ERP file per test: parts with brand, price, a BIT mark and an amount kept by the before-post hook.
-class GridTest : public ::testing::Test
+class GridTest : public ::testing::Test, protected PartsData
 {
 protected:
     void SetUp() override
     {
         GridTexts::install();
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-        db = std::make_unique<SqliteDb>(dir.filePath(QStringLiteral("erp.db")), SqliteDb::Mode::Create);
-        db->script(QStringLiteral(R"(
+        createParts(QStringLiteral(R"(
             CREATE TABLE PARCA (ID INTEGER PRIMARY KEY, KOD VARCHAR(20), ADI VARCHAR(60), MARKA VARCHAR(20),
                                 FIYAT REAL, MIKTAR REAL, TUTAR REAL, ONAY BIT, NOTLAR TEXT);
             INSERT INTO PARCA VALUES (1, 'FRN-100', 'Fren balatası ön', 'BOSCH', 1250.5, 2, 0, 0, NULL);
@@ -47,12 +47,6 @@ protected:
             INSERT INTO PARCA VALUES (5, 'İNC-500', 'İnce conta', '', 12.25, 10, 0, 1, NULL);
             INSERT INTO PARCA VALUES (6, 'CAM-600', 'Çamurluk', 'ÇELİK', 700, 1, 0, 0, NULL);
         )"));
-        connection = std::make_unique<Connection>(QStringLiteral("VelmData"));
-        connection->configure({QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("erp.db")), QString(), QString(),
-                               QString(), QString()});
-        connection->open();
-        parts = std::make_unique<DataSet>(QStringLiteral("Parca"), connection.get());
-        parts->setSql(QStringLiteral("SELECT * FROM PARCA ORDER BY ID"));
         parts->beforePost = [this](DataSet& ds) {
             ++beforePostRuns;
             ds.fieldByName(QStringLiteral("TUTAR"))
@@ -60,7 +54,6 @@ protected:
                           * ds.fieldByName(QStringLiteral("MIKTAR")).asFloat());
         };
         parts->open();
-        source = std::make_unique<DataSource>(QStringLiteral("ParcaDs"), parts.get());
 
         grid = std::make_unique<DataGrid>();
         grid->resize(900, 400);
@@ -104,12 +97,7 @@ protected:
         }
     }
 
-    QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    std::unique_ptr<SqliteDb> db;
-    std::unique_ptr<Connection> connection;
-    std::unique_ptr<DataSet> parts;
-    std::unique_ptr<DataSource> source;
     std::unique_ptr<DataGrid> grid;
     int beforePostRuns = 0;
 };
@@ -465,17 +453,12 @@ TEST_F(GridTest, FilledColumnsScrollOnlyWhenTheCaptionsDoNotFit)
 
 TEST_F(GridTest, DetailLevelFollowsItsMasterRow)
 {
-    db->script(QStringLiteral(R"(
+    const Lines lines = partLines(QStringLiteral(R"(
         CREATE TABLE SATIR (ID INTEGER PRIMARY KEY, FISID INT, STOKADI VARCHAR(40), TUTAR REAL);
         INSERT INTO SATIR VALUES (1, 1, 'Balata', 10), (2, 1, 'Disk', 20), (3, 2, 'Filtre', 5);
-    )"));
-    DataSet lines(QStringLiteral("Satir"), connection.get());
-    lines.setSql(QStringLiteral("SELECT * FROM SATIR WHERE FISID=:ID"));
-    lines.setMaster(parts.get(), QStringLiteral("ID"), QStringLiteral("ID"));
-    lines.setParam(QStringLiteral("ID"), 1);
-    lines.open();
-    DataSource linesDs(QStringLiteral("SatirDs"), &lines);
-    DataGrid* detail = grid->addDetailLevel(&linesDs);
+    )"),
+                                  QStringLiteral("SELECT * FROM SATIR WHERE FISID=:ID"));
+    DataGrid* detail = grid->addDetailLevel(lines.source.get());
     detail->addColumn(QStringLiteral("STOKADI"), QStringLiteral("Ürün Adı :"));
     GridColumn& amount =
         detail->addColumn(QStringLiteral("TUTAR"), QStringLiteral("Tutar :"), GridColumn::Kind::Number);
@@ -483,7 +466,7 @@ TEST_F(GridTest, DetailLevelFollowsItsMasterRow)
     amount.summaryPattern = QStringLiteral("#,##0.00 TL");
     detail->columnsChanged();
     detail->setFooterVisible(true);
-    EXPECT_THROW(detail->addDetailLevel(&linesDs), std::logic_error); // one level only
+    EXPECT_THROW(detail->addDetailLevel(lines.source.get()), std::logic_error); // one level only
 
     grid->setExpanded(0, true);
     EXPECT_EQ(parts->recNo(), 0);

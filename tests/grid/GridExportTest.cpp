@@ -9,6 +9,7 @@
 #include "toolkit/GridTexts.h"
 
 #include "tests/grid/Workbook.h"
+#include "tests/support/PartsData.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ public:
 
 // Parts with a price, a date and a mark; a grid over them with a hidden column, a picture column, a moved
 // column, a count and a sum in the footer.
-class GridExportTest : public ::testing::Test
+class GridExportTest : public ::testing::Test, protected PartsData
 {
 protected:
     void SetUp() override
@@ -51,8 +52,7 @@ protected:
         GridTexts::install();
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         DataGrid::setWorkbookExport([](const TableSource& table) { report::saveTable(table); });
-        db = std::make_unique<SqliteDb>(dir.filePath(QStringLiteral("erp.db")), SqliteDb::Mode::Create);
-        db->script(QStringLiteral(R"(
+        createParts(QStringLiteral(R"(
             CREATE TABLE PARCA (ID INTEGER PRIMARY KEY, KOD VARCHAR(20), ADI VARCHAR(60), MARKA VARCHAR(20),
                                 FIYAT REAL, TARIH DATETIME, ONAY BIT);
             INSERT INTO PARCA VALUES (1, 'FRN-100', 'Fren balatası ön', 'BOSCH', 1250.5, '2026-03-05 00:00:00', 0);
@@ -61,14 +61,7 @@ protected:
             INSERT INTO PARCA VALUES (4, 'ISK-400', 'Işık ampulü', NULL, 45, '2026-01-02 00:00:00', 0);
             INSERT INTO PARCA VALUES (5, 'CAM-600', 'Çamurluk "sağ"', 'ÇELİK', 700, '2025-12-31 00:00:00', 1);
         )"));
-        connection = std::make_unique<Connection>(QStringLiteral("VelmData"));
-        connection->configure({QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("erp.db")), QString(), QString(),
-                               QString(), QString()});
-        connection->open();
-        parts = std::make_unique<DataSet>(QStringLiteral("Parca"), connection.get());
-        parts->setSql(QStringLiteral("SELECT * FROM PARCA ORDER BY ID"));
         parts->open();
-        source = std::make_unique<DataSource>(QStringLiteral("ParcaDs"), parts.get());
 
         grid = std::make_unique<DataGrid>();
         grid->resize(1000, 400);
@@ -114,12 +107,7 @@ protected:
 
     enum { Picture, Code, Name, Brand, Price, Date, Mark };
 
-    QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    std::unique_ptr<SqliteDb> db;
-    std::unique_ptr<Connection> connection;
-    std::unique_ptr<DataSet> parts;
-    std::unique_ptr<DataSource> source;
     std::unique_ptr<DataGrid> grid;
 };
 
@@ -186,17 +174,12 @@ TEST_F(GridExportTest, WorkbookHoldsTheRowsAndColumnsAsShown)
 
 TEST_F(GridExportTest, DetailRowsFollowTheirExpandedMasterRow)
 {
-    db->script(QStringLiteral(R"(
+    const Lines stock = partLines(QStringLiteral(R"(
         CREATE TABLE SATIR (ID INTEGER PRIMARY KEY, PARCAID INT, DEPO VARCHAR(20), MIKTAR REAL);
         INSERT INTO SATIR VALUES (1, 1, 'Merkez', 3), (2, 1, 'İzmir', 5), (3, 3, 'Merkez', 1);
-    )"));
-    DataSet stock(QStringLiteral("Stok"), connection.get());
-    stock.setSql(QStringLiteral("SELECT * FROM SATIR WHERE PARCAID=:ID ORDER BY ID"));
-    stock.setMaster(parts.get(), QStringLiteral("ID"), QStringLiteral("ID"));
-    stock.setParam(QStringLiteral("ID"), 1);
-    stock.open();
-    DataSource stockDs(QStringLiteral("StokDs"), &stock);
-    DataGrid* detail = grid->addDetailLevel(&stockDs);
+    )"),
+                                  QStringLiteral("SELECT * FROM SATIR WHERE PARCAID=:ID ORDER BY ID"));
+    DataGrid* detail = grid->addDetailLevel(stock.source.get());
     detail->addColumn(QStringLiteral("DEPO"), QStringLiteral("Depo"));
     detail->addColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), GridColumn::Kind::Number).displayPattern =
         QStringLiteral("#,##0");

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -179,6 +180,23 @@ TEST_F(LoginFormTest, AHintUnderThePasswordSaysWhenCapsLockIsOn)
     QTest::keyClick(LoginForm->codeBox(), Qt::Key_CapsLock);
     EXPECT_FALSE(LoginForm->capsLockHint()->text().isEmpty());
     CapsLock::setOverride(nullptr);
+}
+
+TEST_F(LoginFormTest, AFailingHandlerShowsItsMessageAndTheLoginGoesOn)
+{
+    ASSERT_TRUE(QDir().mkpath(LoginIni::path())); // a folder where Login.ini should be: it cannot be written
+    LoginForm->show();
+    LoginForm->rememberBox()->click();
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("Login.ini yazılamadı: ")))
+        << dialogs.errors()[0].toStdString();
+    EXPECT_TRUE(LoginForm->isVisible());
+    EXPECT_FALSE(Application::isTerminating());
+
+    type(code(0), password(0));
+    QTest::keyClick(LoginForm->passwordBox(), Qt::Key_Return);
+    EXPECT_TRUE(B2BMain->isVisible()) << "the dealer is logged in";
+    EXPECT_EQ(dialogs.errors().size(), 2) << "remembering the login fails the same way";
 }
 
 TEST_F(LoginFormTest, RememberBoxClickWritesTheFile)

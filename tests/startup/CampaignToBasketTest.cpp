@@ -10,7 +10,7 @@
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
 #include "startup/Startup.h"
-#include "tests/support/DealerSession.h"
+#include "tests/support/MainWindowSession.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
@@ -27,34 +27,17 @@
 
 namespace {
 
-class CampaignToBasketTest : public ::testing::Test, protected DealerSession
+class CampaignToBasketTest : public ::testing::Test, protected MainWindowSession
 {
 protected:
     void SetUp() override
     {
-        login(0, QStringLiteral("CPU-E2E"));
-        main = std::make_unique<TB2BMain>();
-        B2BMain = main.get();
-        Gorsel = new TGorsel;
-        StokAnaliz = new TStokAnaliz;
-        Startup::wireMainWindow();
-        main->resize(1400, 900);
-        main->show();
+        openMainWindow(QStringLiteral("CPU-E2E"));
         main->toolButton(TB2BMain::Tool::Campaign)->click();
         ASSERT_NE(FirsatForm, nullptr);
         ASSERT_TRUE(FirsatForm->isVisible());
     }
-    void TearDown() override
-    {
-        delete StokIncele;
-        delete Gorsel;
-        delete StokAnaliz;
-        WindowRegistry::clear();
-        delete FirsatForm;
-        FirsatForm = nullptr;
-        main.reset();
-        B2BMain = nullptr;
-    }
+    void TearDown() override { closeMainWindow(); }
 
     // Puts the campaign grid on the product's row; returns the cell's place on screen.
     QRect find(int id, int column)
@@ -110,7 +93,6 @@ protected:
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
-    std::unique_ptr<TB2BMain> main;
     int lines = 0;
 };
 

@@ -16,7 +16,7 @@
 #include "grid/DataGrid.h"
 #include "platform/Clock.h"
 #include "startup/Startup.h"
-#include "tests/support/DealerSession.h"
+#include "tests/support/MainWindowSession.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
@@ -138,7 +138,7 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-class LongDayTest : public ::testing::Test, protected DealerSession
+class LongDayTest : public ::testing::Test, protected MainWindowSession
 {
 protected:
     void SetUp() override
@@ -147,14 +147,7 @@ protected:
         m_tmpdir = qgetenv("TMPDIR");
         qputenv("TMPDIR", temp.path().toLocal8Bit());
         Clock::setNow([this] { return timers.time(); });
-        login(0, MachineUser);
-        main = std::make_unique<TB2BMain>();
-        B2BMain = main.get();
-        Gorsel = new TGorsel;
-        StokAnaliz = new TStokAnaliz;
-        Startup::wireMainWindow();
-        main->resize(1400, 900);
-        main->show();
+        openMainWindow(MachineUser);
         main->toolClick(TB2BMain::Tool::Search);
         ASSERT_NE(SearchForm, nullptr);
         for (QTimer* t : {main->basketTimer(), main->scrollTimer(), main->buildTimer(), main->announceTimer(),
@@ -164,14 +157,7 @@ protected:
     void TearDown() override
     {
         DesktopAlert::closeAll();
-        delete StokIncele;
-        delete Gorsel;
-        delete StokAnaliz;
-        WindowRegistry::clear();
-        delete SearchForm;
-        SearchForm = nullptr;
-        main.reset();
-        B2BMain = nullptr;
+        closeMainWindow();
         Clock::setNow({});
         if (m_tmpdir.isNull())
             qunsetenv("TMPDIR");
@@ -265,7 +251,6 @@ protected:
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     SimulatedTimers timers;
-    std::unique_ptr<TB2BMain> main;
 
 private:
     QByteArray m_tmpdir;
@@ -290,7 +275,7 @@ TEST_F(LongDayTest, AfterTheFirstHourMemoryOpenFilesAndFilesOnDiskStayFlat)
     EXPECT_GE(timers.fired(main->announceTimer()), 160);
     EXPECT_GE(timers.fired(main->answerTimer()), 470);
     EXPECT_EQ(main->announcement()->itemText(0), QStringLiteral("Duyuru 7: yeni ürünler geldi"));
-    EXPECT_EQ(main->cevapsayi, 16);
+    EXPECT_EQ(main->answersSeen(), 16);
     EXPECT_FALSE(main->advertStrip()->findChildren<QLabel*>().isEmpty());
     EXPECT_EQ(basketLines(), 0) << "every line added was removed again";
     EXPECT_EQ(dialogs.errors(), QStringList());

@@ -13,11 +13,12 @@
 #include "data/DataSet.h"
 #include "grid/DataGrid.h"
 #include "startup/Startup.h"
-#include "tests/support/DealerSession.h"
+#include "tests/support/MainWindowSession.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 #include "toolkit/PictureShow.h"
+#include "toolkit/PictureView.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -32,34 +33,17 @@
 
 namespace {
 
-class SearchToBasketTest : public ::testing::Test, protected DealerSession
+class SearchToBasketTest : public ::testing::Test, protected MainWindowSession
 {
 protected:
     void SetUp() override
     {
-        login(0, QStringLiteral("CPU-E2E"));
-        main = std::make_unique<TB2BMain>();
-        B2BMain = main.get();
-        Gorsel = new TGorsel;
-        StokAnaliz = new TStokAnaliz;
-        Startup::wireMainWindow();
-        main->resize(1400, 900);
-        main->show();
+        openMainWindow(QStringLiteral("CPU-E2E"));
         main->toolClick(TB2BMain::Tool::Search);
         ASSERT_NE(SearchForm, nullptr);
         ASSERT_TRUE(SearchForm->isVisible());
     }
-    void TearDown() override
-    {
-        delete StokIncele;
-        delete Gorsel;
-        delete StokAnaliz;
-        WindowRegistry::clear();
-        delete SearchForm;
-        SearchForm = nullptr;
-        main.reset();
-        B2BMain = nullptr;
-    }
+    void TearDown() override { closeMainWindow(); }
 
     // Searches the product's code and puts the grid on its row; returns the row's place on screen.
     QRect find(int id, int column)
@@ -109,7 +93,6 @@ protected:
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
-    std::unique_ptr<TB2BMain> main;
     int lines = 0;
 };
 
@@ -144,19 +127,22 @@ TEST_F(SearchToBasketTest, EveryWayToAProductEndsInABasketLineAndTheCaption)
     SearchForm->adverts()->media()->close(); // read again
     SearchForm->adverts()->step();
     addThrough("advertising picture", 8, [&] { QTest::mouseClick(SearchForm->advertPicture(), Qt::LeftButton); });
-    EXPECT_EQ(main->resmid, 95);
+    ASSERT_NE(StokIncele, nullptr);
+    EXPECT_EQ(StokIncele->advertId(), 95) << "the window is opened with the advertisement clicked";
+    EXPECT_EQ(StokIncele->picture()->image(), QImage::fromData(picture));
 
     const int tiled = erp.scalar(QStringLiteral("SELECT STOKID FROM KRV_PARAMETRE WHERE START IS NULL AND FINISH IS "
                                                 "NULL AND STOKID NOT IN (1,2,4,6,8) ORDER BY ID"))
                           .toInt();
     ASSERT_GT(tiled, 0);
     main->AdvertBuildTimer();
-    addThrough("advertised product", tiled, [&] {
-        auto* tile = main->advertStrip()->findChild<QLabel*>(QStringLiteral("stok%1").arg(tiled));
-        ASSERT_NE(tile, nullptr);
-        QTest::mouseClick(tile, Qt::LeftButton);
-    });
-    EXPECT_TRUE(main->tilePicture.isEmpty()) << "the tile's picture is only for its own opening";
+    auto* tile = main->advertStrip()->findChild<QLabel*>(QStringLiteral("stok%1").arg(tiled));
+    ASSERT_NE(tile, nullptr);
+    addThrough("advertised product", tiled, [&] { QTest::mouseClick(tile, Qt::LeftButton); });
+    ASSERT_NE(StokIncele, nullptr);
+    EXPECT_EQ(QImage::fromData(StokIncele->tilePicture()).convertToFormat(QImage::Format_ARGB32),
+              tile->pixmap().toImage().convertToFormat(QImage::Format_ARGB32))
+        << "the window is opened with the tile's own picture";
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
