@@ -80,7 +80,7 @@ double Statement::carriedTotal() const
 
 QDate Statement::openingDate()
 {
-    m_firma->close();
+    // Read once for the window: the company's carry-over date does not move while a dealer looks at it.
     m_firma->open();
     if (m_firma->isEmpty())
         return QDate();
@@ -102,7 +102,8 @@ void Statement::checkConnection()
             DataSet* check = DM->bkontrol;
             check->close();
             check->setSql(QStringLiteral("SELECT 1"));
-            check->open();
+            // The opening date the query compares with, if the window has not read it yet, rides along.
+            DataSet::openAll({check, m_firma});
             return;
         } catch (const Failure& e) {
             if (attempt >= m_attempts)
@@ -138,7 +139,7 @@ void Statement::query(const QDate& start, const QDate& end, bool secondLedger)
     EkstreTL->setParam(QStringLiteral("@TT2"), to);
     EkstreTL->setParam(QStringLiteral("@DK2"), currency);
 
-    // The carry-forward row shows only for a start after the opening date; the opening date is read once.
+    // The carry-forward row shows only for a start after the opening date, read once for the window.
     const QDate opening = openingDate();
     const bool hideCarry = !opening.isValid() || start <= opening;
     m_showCarry = !hideCarry;

@@ -29,12 +29,13 @@ public:
     static constexpr int InvoiceSection = 12700;
     static bool isInvoiceRow(const QVariant& section);
 
-    // FIRMA.DEVIRTARIHI: the default start date and the bound of the carry-forward filter.
+    // FIRMA.DEVIRTARIHI: the default start date and the bound of the carry-forward filter; read once, by the
+    // first call or with the first connection check.
     QDate openingDate();
 
     // The connection check before a query: connects when needed and runs "SELECT 1" through the data
-    // module's `bkontrol`, trying `attempts` times with `pauseMs` between tries; then gives up with a
-    // Failure saying the server cannot be reached.
+    // module's `bkontrol` (with the opening date when it is not read yet), trying `attempts` times with `pauseMs`
+    // between tries; then gives up with a Failure saying the server cannot be reached.
     void checkConnection();
     void setRetry(int attempts, int pauseMs);
 

@@ -1,6 +1,7 @@
 #include "app/BasketStore.h"
 
 #include "app/AppState.h"
+#include "data/SqlText.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"
 #include "toolkit/Dialogs.h"
@@ -44,6 +45,8 @@ const QString CommonTail =
                    "LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=STOK.OZELGRUP8 AND I.CARIGRUPID=:CGI\r\n"
                    "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
                    "WHERE KRV_BASKET.CARIID=:CID");
+
+const QString MarkedLinesDelete = QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=:CARIID AND ONAY=1");
 
 // The moment of a call: today's date and the current time. A recalculation writes every line with the one
 // moment it started at (a local time costs the C library a look at the time-zone file each time it is made).
@@ -188,10 +191,15 @@ void reloadBasketWindow(TDM& dm)
     ReloadBasket(listingTextB(), QStringLiteral("OZELGRUP5"), dm);
 }
 
+namespace {
+AddOutcome addOne(const SourceRow& row, Source source, double q, InBasket inBasket, BasketQuantities* known, Send send);
+}
+
 bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
 {
     const double q = quantityValue(quantity);
-    switch (addProduct(row, source, q, InBasket::Ask)) {
+    DM->BasketInsert->clearQueued();
+    switch (addOne(row, source, q, InBasket::Ask, nullptr, Send::Queued)) {
     case AddOutcome::NoPrice:
         Dialogs::message(
             QStringLiteral("Bu ürünün döviz kuru tanımlı olmadığı için fiyatı hesaplanamıyor; sepete eklenemedi."),
@@ -201,7 +209,10 @@ bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
     case AddOutcome::Added:
     case AddOutcome::Raised: break;
     }
-    ReloadBasket(listingTextA(), QStringLiteral("OZELGRUP1"));
+    // The write and the listing that shows it go as one request.
+    selectBasket(listingTextA(), QStringLiteral("OZELGRUP1"));
+    QVector<ResultSet> rows = DM->BasketInsert->sendQueued({DM->BasketGet->boundStatement()});
+    DM->BasketGet->openWith(std::move(rows.first()));
     return true;
 }
 
@@ -220,6 +231,13 @@ BasketQuantities basketQuantities()
 }
 
 AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket inBasket, BasketQuantities* known)
+{
+    return addOne(row, source, q, inBasket, known, known ? Send::Queued : Send::Now);
+}
+
+namespace {
+
+AddOutcome addOne(const SourceRow& row, Source source, double q, InBasket inBasket, BasketQuantities* known, Send send)
 {
     // The search gives no lira price for a product whose currency has no rate: written anyway, the line would
     // carry 0 TL and be ordered so.
@@ -277,11 +295,13 @@ AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket in
         values.append({QStringLiteral("@miktar"), total});
         values.append({QStringLiteral("@tutar"), total * rounded});
     }
-    callInsert(values, *DM, Moment(), known ? Send::Queued : Send::Now);
+    callInsert(values, *DM, Moment(), send);
     if (known)
         known->insert(row.productId.toLongLong(), total);
     return present ? AddOutcome::Raised : AddOutcome::Added;
 }
+
+} // namespace
 
 void sendAdds()
 {
@@ -374,9 +394,14 @@ void deleteMarkedLines(TDM& dm)
 {
     DataSet* general = dm.General;
     general->close();
-    general->setSql(QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=:CARIID AND ONAY=1"));
+    general->setSql(MarkedLinesDelete);
     general->setParam(QStringLiteral("CARIID"), dealerIdOf(dm));
     general->execSql();
+}
+
+BoundQuery markedLinesDelete(TDM& dm)
+{
+    return {parseSqlParameters(MarkedLinesDelete).positional, {dealerIdOf(dm)}};
 }
 
 } // namespace BasketStore

@@ -88,6 +88,8 @@ QString UpdateBasketCount();
 
 void deleteLine(const QVariant& lineId);
 void deleteMarkedLines(TDM& dm = *DM);
+// deleteMarkedLines()'s statement with its values, to be sent with other statements of one request.
+BoundQuery markedLinesDelete(TDM& dm = *DM);
 
 // A quantity typed or passed by a caller as a number; anything else is refused with a clear message.
 double quantityValue(const QVariant& quantity);

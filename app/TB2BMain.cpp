@@ -456,7 +456,12 @@ void TB2BMain::FormShow()
 {
     // The first count only arms the alert; a failure leaves it off for the run, without a message.
     try {
-        m_answersSeen = countNewAnswers();
+        // The login reads it for this dealer and computer with its own reads, just before the show.
+        DataSet* q = DM->Oneri_Sikayet_Kontrol;
+        const bool read = q->isOpen() && q->param(QStringLiteral("ID")).toInt() == AppState::dealerId()
+                          && q->param(QStringLiteral("NM")).toString() == AppState::machineUser();
+        m_answersSeen = read ? (q->recordCount() > 0 ? q->field(0).asInteger() : 0) : countNewAnswers();
+        q->close();
         m_answerTimer.start(AnswerAlertMs);
     } catch (...) {
         m_answerTimer.stop();

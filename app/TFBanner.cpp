@@ -33,18 +33,27 @@ TFBanner::TFBanner(QWidget* parent)
     placeCloseButton();
 }
 
+DataSet* TFBanner::bannerData()
+{
+    if (!m_banner) {
+        m_banner = new DataSet(QStringLiteral("Banner"), DM->VelmData, DataSet::Kind::Query, this);
+        // The first row's picture is the one shown.
+        m_banner->setSql(QStringLiteral("SELECT TOP 1 BANNER FROM PVN_BANNER"));
+    }
+    return m_banner;
+}
+
 void TFBanner::FormShow()
 {
-    if (!m_banner)
-        m_banner = new DataSet(QStringLiteral("Banner"), DM->VelmData, DataSet::Kind::Query, this);
-    m_banner->close();
-    m_banner->setSql(QStringLiteral("SELECT * FROM PVN_BANNER"));
-    m_banner->open();
+    DataSet* banner = bannerData();
+    // Read by the login a moment ago; a later showing reads it anew.
+    banner->open();
     m_picture = QPixmap();
-    if (m_banner->recordCount() > 0) {
-        m_banner->first();
-        m_picture.loadFromData(m_banner->fieldByName(QStringLiteral("BANNER")).value().toByteArray());
+    if (banner->recordCount() > 0) {
+        banner->first();
+        m_picture.loadFromData(banner->fieldByName(QStringLiteral("BANNER")).value().toByteArray());
     }
+    banner->close();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QSize size =

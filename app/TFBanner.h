@@ -21,8 +21,11 @@ public:
     static constexpr int CloseWidth = 75;
     static constexpr int CloseHeight = 57;
 
-    // Reopens the banner's dataset, takes the picture and sizes and centres the window.
+    // Takes the picture (from the banner's dataset when the login read it with its own reads, else reopened)
+    // and sizes and centres the window.
     void FormShow() override;
+    // The banner's dataset, for the login to open with its other reads; FormShow() takes what it holds once.
+    DataSet* bannerData();
     QPixmap picture() const { return m_picture; }
     QToolButton* closeButton() const { return m_close; }
 

@@ -129,6 +129,10 @@ public:
     {
         for (QTimer* t : B2BMain->findChildren<QTimer*>())
             t->stop();
+        // Its own timers are members, not children.
+        for (QTimer* t : {B2BMain->basketTimer(), B2BMain->scrollTimer(), B2BMain->buildTimer(),
+                          B2BMain->announceTimer(), B2BMain->answerTimer()})
+            t->stop();
     }
 
 private:

@@ -9,7 +9,12 @@
 // and ROLLBACK (the driver sends those as statements of their own). Setting the command time-out is kept by
 // the driver and sent with the next statement; the embedded engine's background work has no server to reach.
 
+#include "data/OdbcEngine.h"
 #include "engine/Engine.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 
 #include <QThread>
 
@@ -90,6 +95,20 @@ private:
             std::fprintf(stderr, "%s %s\n", sameRequest ? "wan+" : "wan>",
                          qPrintable(on == "full" ? text : text.simplified().left(160)));
     }
+    // B2B_WAN_SQL_DIR set: each distinct text as the ODBC engine sends it to SQL Server, a file per text in that
+    // folder, for scripts/check-tsql to parse as T-SQL.
+    static void keep(const QString& text)
+    {
+        static const QString dir = qEnvironmentVariable("B2B_WAN_SQL_DIR");
+        if (dir.isEmpty())
+            return;
+        const QByteArray bytes = text.toUtf8();
+        QFile file(QDir(dir).filePath(
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16))
+            + QStringLiteral(".sql")));
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
     static void bound(int values) { traffic().largestRequest = std::max(traffic().largestRequest, values); }
     // One request and its answer; a refused one crossed the line too.
     template <typename Call>
@@ -125,12 +144,14 @@ public:
     ResultSet query(const QString& sql, const QVector<QVariant>& binds) override
     {
         trace(sql);
+        keep(sql);
         bound(int(binds.size()));
         return trip([&] { return m_inner->query(sql, binds); });
     }
     int execute(const QString& sql, const QVector<QVariant>& binds) override
     {
         trace(sql);
+        keep(sql);
         bound(int(binds.size()));
         return trip([&] { return m_inner->execute(sql, binds); });
     }
@@ -141,15 +162,24 @@ public:
             trace(st.sql, &st != &statements.first());
             binds += int(st.binds.size());
         }
+        keep(statements.size() == 1 ? statements.first().sql : OdbcEngine::queryBatch(statements));
         bound(binds);
         return trip([&] {
             QVector<ResultSet> results = m_inner->queryAll(statements);
             return results;
         });
     }
+    QVector<ResultSet> batch(const QString& sql, const QVector<QVariant>& binds) override
+    {
+        trace(sql);
+        keep(sql);
+        bound(int(binds.size()));
+        return trip([&] { return m_inner->batch(sql, binds); });
+    }
     ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override
     {
         trace(name);
+        keep(OdbcEngine::procedureBatch(name, params));
         bound(int(params.size()));
         return trip([&] { return m_inner->callProcedure(name, params, wantRows); }, 8 * qint64(params.size()));
     }

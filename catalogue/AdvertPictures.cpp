@@ -7,7 +7,7 @@ AdvertPictures::AdvertPictures(Connection* connection, QObject* parent)
     : QObject(parent)
     , m_media(std::make_unique<DataSet>(QStringLiteral("ReklamMedia"), connection))
 {
-    m_media->setSql(QStringLiteral("select * FROM REKLAM_MEDIA"));
+    m_media->setSql(QStringLiteral("SELECT ID,STOKID,PICTURE FROM REKLAM_MEDIA"));
     m_timer.setInterval(IntervalMs);
     m_timer.setSingleShot(false);
     // The dataset shares the one connection and feeds a control: the steps run on this thread, from the timer.

@@ -37,4 +37,6 @@ public:
 
 private:
     std::unique_ptr<DataSet> m_picture;
+    std::unique_ptr<DataSet> m_stage;  // PVN_USERPREVIEW
+    std::unique_ptr<DataSet> m_record; // the product's picture record in USER_PROGRAM
 };

@@ -217,6 +217,46 @@ void DataSet::open()
     setResult(engine().query(parsed.positional, binds));
 }
 
+BoundQuery DataSet::boundStatement() const
+{
+    if (m_sql.trimmed().isEmpty())
+        fail(QStringLiteral("SQL metni boş"));
+    const ParsedSql parsed = parseSqlParameters(m_sql);
+    BoundQuery statement{parsed.positional, {}};
+    statement.binds.reserve(parsed.names.size());
+    for (const QString& n : parsed.names)
+        statement.binds << param(n);
+    return statement;
+}
+
+void DataSet::openWith(ResultSet&& rows)
+{
+    setResult(std::move(rows));
+}
+
+void DataSet::execAndOpen(DataSet& command, const QVector<DataSet*>& sets)
+{
+    // Each statement on a line of its own: one may end in a "--" comment.
+    const BoundQuery write = command.boundStatement();
+    QString text = QStringLiteral("SET NOCOUNT ON;\n") + write.sql + QStringLiteral("\n;");
+    QVector<QVariant> binds = write.binds;
+    for (DataSet* ds : sets) {
+        ds->close();
+        const BoundQuery read = ds->boundStatement();
+        text += u'\n' + read.sql + QStringLiteral("\n;");
+        binds << read.binds;
+    }
+    QVector<ResultSet> results = command.engine().batch(text, binds);
+    // A procedure that returns rows of its own puts them first.
+    if (results.size() < sets.size())
+        command.fail(QStringLiteral("Sorgu sonuçları okunamadı: %1 sorgunun %2 sonucu geldi.")
+                         .arg(sets.size())
+                         .arg(results.size()));
+    const qsizetype skip = results.size() - sets.size();
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        sets[i]->setResult(std::move(results[skip + i]));
+}
+
 void DataSet::openAll(const QVector<DataSet*>& sets)
 {
     QVector<DataSet*> opening;

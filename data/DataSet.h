@@ -96,6 +96,13 @@ public:
     // Opens query datasets of one connection together: their statements go as one request (Engine::queryAll),
     // where each open() would send its own. Those already open stay as they are.
     static void openAll(const QVector<DataSet*>& sets);
+    // The statement open() or execSql() sends, with its values, for a request that carries other statements.
+    BoundQuery boundStatement() const;
+    // Takes the rows read for boundStatement() in such a request, as open() takes its own.
+    void openWith(ResultSet&& rows);
+    // execSql() of `command`, then open() of each of `sets`, as one request (Engine::batch): a write and the
+    // reads after it cost one round trip.
+    static void execAndOpen(DataSet& command, const QVector<DataSet*>& sets);
     void close();
     bool isOpen() const { return m_open; }
     // Runs the text without expecting rows; returns the number of rows changed.

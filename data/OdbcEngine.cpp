@@ -206,6 +206,16 @@ QVector<ResultSet> OdbcEngine::queryAll(const QVector<BoundQuery>& statements)
     return sets;
 }
 
+QVector<ResultSet> OdbcEngine::batch(const QString& sql, const QVector<QVariant>& binds)
+{
+    QSqlQuery q = prepare(sql);
+    for (const QVariant& v : binds)
+        q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw DatabaseError(errorText(q.lastError()));
+    return readResults(q);
+}
+
 int OdbcEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
     QSqlQuery q = prepare(sql);

@@ -21,6 +21,7 @@ public:
     // One batch: "SET NOCOUNT ON;" and the statements, each on its own line; each statement's result is read.
     QVector<ResultSet> queryAll(const QVector<BoundQuery>& statements) override;
     static QString queryBatch(const QVector<BoundQuery>& statements);
+    QVector<ResultSet> batch(const QString& sql, const QVector<QVariant>& binds) override;
     ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override;
     void beginTransaction() override;
     void commit() override;

@@ -90,10 +90,57 @@ void StoredProc::queueProc()
 
 void StoredProc::sendQueued()
 {
+    send(nullptr);
+}
+
+QVector<ResultSet> StoredProc::sendQueued(const QVector<BoundQuery>& after)
+{
+    return send(&after);
+}
+
+QString StoredProc::outputVariable(const QString& param) const
+{
+    // Numbered as procedureCallsBatch() declares them: the in/out and output parameters in their order.
+    int n = 0;
+    for (const Param& p : m_params) {
+        if (p.direction == ParamDirection::Input || p.direction == ParamDirection::ReturnValue)
+            continue;
+        ++n;
+        if (p.name.compare(param, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("@o%1").arg(n);
+    }
+    fail(QStringLiteral("'%1' bir çıktı parametresi değil").arg(param));
+    return QString();
+}
+
+QVector<ResultSet> StoredProc::send(const QVector<BoundQuery>* after)
+{
     const QVector<QVector<Param>> calls = std::exchange(m_queued, {});
-    if (calls.isEmpty())
-        return;
-    const QVector<Param>& first = calls.first();
+    QVector<ResultSet> rows;
+    if (calls.isEmpty() && (!after || after->isEmpty()))
+        return rows;
+    int afterBinds = 0;
+    int afterQueries = 0;
+    QString tail;
+    if (after) {
+        for (const BoundQuery& s : *after) {
+            afterBinds += int(s.binds.size());
+            if (s.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+                ++afterQueries;
+            // A statement may end in a "--" comment: each goes on a line of its own.
+            tail += u'\n' + s.sql + QStringLiteral("\n;");
+        }
+    }
+    // The last call's outputs, read back as a single call reads them.
+    QStringList outputs;
+    if (after && !calls.isEmpty())
+        for (const Param& p : m_params)
+            if (p.direction == ParamDirection::InputOutput || p.direction == ParamDirection::Output)
+                outputs << outputVariable(p.name) + QStringLiteral(" AS [") + p.name + u']';
+    if (!outputs.isEmpty())
+        tail += QStringLiteral("\nSELECT ") + outputs.join(u',') + u';';
+
+    const QVector<Param> first = calls.isEmpty() ? m_params : calls.first();
     // An input with one value in every call (the dealer, the date, the order's id) is bound once per request.
     QVector<bool> shared(first.size(), false);
     int sharedCount = 0;
@@ -112,14 +159,17 @@ void StoredProc::sendQueued()
         else
             ++perCall;
     }
-    const int perRequest = std::max(1, (MaxBatchParameters - sharedCount) / std::max(1, perCall));
-    for (int start = 0; start < calls.size(); start += perRequest) {
+    const int perRequest = std::max(1, (MaxBatchParameters - sharedCount - afterBinds) / std::max(1, perCall));
+    int start = 0;
+    do {
         const int n = std::min(perRequest, int(calls.size()) - start);
+        const bool last = start + n >= calls.size();
         QVector<QVariant> binds;
-        binds.reserve(sharedCount + n * perCall);
-        for (int i = 0; i < first.size(); ++i)
-            if (shared[i])
-                binds << first[i].value;
+        binds.reserve(sharedCount + n * perCall + (last ? afterBinds : 0));
+        if (n > 0)
+            for (int i = 0; i < first.size(); ++i)
+                if (shared[i])
+                    binds << first[i].value;
         // Per call, as a single call binds them: the in/out values, then the other inputs.
         for (int c = start; c < start + n; ++c) {
             for (const Param& p : calls[c])
@@ -129,6 +179,36 @@ void StoredProc::sendQueued()
                 if (calls[c][i].direction == ParamDirection::Input && !shared[i])
                     binds << calls[c][i].value;
         }
-        engine().execute(procedureCallsBatch(m_procedure, first, n, shared), binds);
-    }
+        const QString text =
+            n > 0 ? procedureCallsBatch(m_procedure, first, n, shared) : QStringLiteral("SET NOCOUNT ON;");
+        if (!last || !after) {
+            engine().execute(text, binds);
+        } else {
+            for (const BoundQuery& s : *after)
+                binds << s.binds;
+            QVector<ResultSet> results = engine().batch(text + tail, binds);
+            // A procedure that returns rows of its own puts them first: the outputs come last, the queries'
+            // rows before them.
+            if (!outputs.isEmpty()) {
+                if (results.isEmpty())
+                    fail(QStringLiteral("%1: prosedür çıktıları okunamadı.").arg(m_procedure));
+                const ResultSet out = results.takeLast();
+                for (int i = 0; i < m_params.size() && out.rowCount() > 0; ++i) {
+                    const Param& p = m_params[i];
+                    if (p.direction != ParamDirection::InputOutput && p.direction != ParamDirection::Output)
+                        continue;
+                    const int col = out.columnIndex(p.name);
+                    if (col >= 0)
+                        m_params[i].value = out.at(0, col);
+                }
+            }
+            if (results.size() < afterQueries)
+                fail(QStringLiteral("Sorgu sonuçları okunamadı: %1 sorgunun %2 sonucu geldi.")
+                         .arg(afterQueries)
+                         .arg(results.size()));
+            rows = results.mid(results.size() - afterQueries);
+        }
+        start += n;
+    } while (start < calls.size());
+    return rows;
 }

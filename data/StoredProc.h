@@ -31,9 +31,18 @@ public:
     // round trip per batch rather than per call. Outputs are not read back. When a call fails, the database's
     // text is thrown and calls of the same request may have run: run them inside a transaction.
     void sendQueued();
+    // The same, with `after` at the end of the last request: statements with "?" placeholders for their binds,
+    // which may use a call's output through outputVariable() (the last call's value). The last call's outputs
+    // are read back into params() as execProc() does, and the rows of `after`'s queries (statements starting
+    // with SELECT) are returned in their order: a call and the statements that need its outputs go as one
+    // round trip.
+    QVector<ResultSet> sendQueued(const QVector<BoundQuery>& after);
+    // The T-SQL variable that holds an output or in/out parameter's value in a batch of sendQueued().
+    QString outputVariable(const QString& param) const;
     void clearQueued() { m_queued.clear(); } // what an earlier, failed walk left kept
 
 private:
+    QVector<ResultSet> send(const QVector<BoundQuery>* after);
     QVector<Param> converted();
     ResultSet call(bool wantRows);
     QString m_procedure;

@@ -173,9 +173,11 @@ TDM::TDM(QObject* parent)
     VelmData = new Connection(QStringLiteral("VelmData"), this);
 
     General = query(QStringLiteral("General"));
-    Cari = query(QStringLiteral("Cari"), QStringLiteral("Select * from CARI where KOD=:CODE"));
-    UserLogin = query(QStringLiteral("UserLogin"),
-                      QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
+    Cari = query(QStringLiteral("Cari"),
+                 QStringLiteral("SELECT ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5 FROM CARI WHERE KOD=:CODE"));
+    UserLogin = query(
+        QStringLiteral("UserLogin"),
+        QStringLiteral("SELECT TOP 1 ID,ADISOYADI,PASSWORD FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
     // The password window posts the user row's new password back by its key.
     UserLogin->setUpdateTable(QStringLiteral("KRV_B2BUSERS"), QStringLiteral("ID"));
 

@@ -91,6 +91,13 @@ public:
             results << query(s.sql, s.binds);
         return results;
     }
+    // A batch of statements sent as one request (procedure calls, queries and updates that hand values on
+    // through T-SQL variables): the rows of every statement that returns rows, in their order. The first error
+    // is thrown. An engine that cannot run such a batch refuses it.
+    virtual QVector<ResultSet> batch(const QString& /*sql*/, const QVector<QVariant>& /*binds*/)
+    {
+        throw DatabaseError(QStringLiteral("Bu veritabanı bağlantısı toplu istek çalıştıramıyor."));
+    }
     // Calls a stored procedure; output values are written back into `params`.
     virtual ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) = 0;
     virtual void beginTransaction() = 0;

@@ -6,6 +6,8 @@
 #include "erp/TsqlAdapter.h"
 
 #include <QHash>
+
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -28,6 +30,45 @@ QVector<Param> positional(const erp::ExecStatement& call, const QVector<QVariant
         params << p;
     }
     return params;
+}
+
+// A statement of a batch with its "?" bound in order and its variables turned into bound values, as SQLite
+// takes it. Quoted texts, bracketed names and comments stay as they are.
+QString boundStatement(const QString& sql, const std::function<QVariant()>& next,
+                       const QHash<QString, QVariant>& variables, QVector<QVariant>& binds)
+{
+    QString out;
+    out.reserve(sql.size());
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? sql.size() : end;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'?') {
+            binds << next();
+            out += c;
+        } else if (c == u'@' && i + 1 < sql.size() && word(sql[i + 1]) && (i == 0 || sql[i - 1] != u'@')) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && word(sql[end]))
+                ++end;
+            // A variable never set is NULL, as on the server.
+            binds << variables.value(sql.mid(i, end - i).toUpper());
+            out += u'?';
+            i = end - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -62,8 +103,8 @@ ResultSet EmbeddedEngine::query(const QString& sql, const QVector<QVariant>& bin
 
 int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
 {
-    if (const auto batch = erp::parseCallBatch(sql)) {
-        runBatch(*batch, binds);
+    if (const auto steps = erp::parseCallBatch(sql)) {
+        runBatch(*steps, binds);
         return -1;
     }
     fault(sql);
@@ -75,7 +116,15 @@ int EmbeddedEngine::execute(const QString& sql, const QVector<QVariant>& binds)
     return m_db.execute(erp::translateTsql(sql), binds);
 }
 
-void EmbeddedEngine::runBatch(const QVector<erp::BatchStep>& steps, const QVector<QVariant>& binds)
+QVector<ResultSet> EmbeddedEngine::batch(const QString& sql, const QVector<QVariant>& binds)
+{
+    const auto steps = erp::parseCallBatch(sql);
+    if (!steps)
+        throw DatabaseError(QStringLiteral("Toplu istek okunamadı: %1").arg(sql.left(200)));
+    return runBatch(*steps, binds);
+}
+
+QVector<ResultSet> EmbeddedEngine::runBatch(const QVector<erp::BatchStep>& steps, const QVector<QVariant>& binds)
 {
     // As the server runs it: step after step, each call checked on its own; the first failure ends the batch
     // here (the server may go on after some errors, but the client rolls back on any).
@@ -86,7 +135,19 @@ void EmbeddedEngine::runBatch(const QVector<erp::BatchStep>& steps, const QVecto
             throw DatabaseError(QStringLiteral("Parametre değeri eksik (%1. parametre)").arg(next + 1));
         return binds[next++];
     };
+    QVector<ResultSet> results;
     for (const erp::BatchStep& step : steps) {
+        if (step.plain) {
+            QVector<QVariant> values;
+            const QString text = boundStatement(step.text, bound, variables, values);
+            fault(step.text);
+            const QString sqlite = erp::translateTsql(text);
+            if (step.text.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+                results << m_db.query(sqlite, values);
+            else
+                m_db.execute(sqlite, values);
+            continue;
+        }
         if (step.procedure.isEmpty()) {
             variables.insert(step.variable, bound());
             continue;
@@ -115,6 +176,7 @@ void EmbeddedEngine::runBatch(const QVector<erp::BatchStep>& steps, const QVecto
         throw DatabaseError(QStringLiteral("Toplu çağrıya fazla parametre değeri verildi (%1, kullanılan %2).")
                                 .arg(binds.size())
                                 .arg(next));
+    return results;
 }
 
 ResultSet EmbeddedEngine::callProcedure(const QString& name, QVector<Param>& params, bool wantRows)

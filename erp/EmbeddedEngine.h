@@ -17,6 +17,7 @@ public:
     void close() override { m_open = false; }
     ResultSet query(const QString& sql, const QVector<QVariant>& binds) override;
     int execute(const QString& sql, const QVector<QVariant>& binds) override;
+    QVector<ResultSet> batch(const QString& sql, const QVector<QVariant>& binds) override;
     ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override;
     void beginTransaction() override;
     void commit() override;
@@ -31,8 +32,9 @@ public:
 private:
     // The failure a test asked for (EmbeddedFaults), if any applies to this statement.
     void fault(const QString& statement);
-    // A batch of procedure calls (erp::parseCallBatch), each call as callProcedure runs it.
-    void runBatch(const QVector<erp::BatchStep>& steps, const QVector<QVariant>& binds);
+    // A batch of procedure calls and statements (erp::parseCallBatch), each call as callProcedure runs it; the
+    // rows of its queries.
+    QVector<ResultSet> runBatch(const QVector<erp::BatchStep>& steps, const QVector<QVariant>& binds);
 
     SqliteDb m_db;
     bool m_open = true;

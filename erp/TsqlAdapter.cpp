@@ -317,6 +317,7 @@ std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql)
         QStringLiteral("^EXEC(?:UTE)?\\s+(?:\\[?dbo\\]?\\.)?\\[?(\\w+)\\]?(?:\\s+(.*))?$"), options);
     static const QRegularExpression argument(QStringLiteral("^(@\\w+)\\s*=\\s*(?:(\\?)|(@\\w+)(\\s+OUTPUT)?)$"),
                                              options);
+    static const QRegularExpression plain(QStringLiteral("^(SELECT|INSERT|UPDATE|DELETE)\\b"), options);
     QVector<BatchStep> steps;
     const QStringList statements = sql.split(u';');
     for (int i = 1; i < statements.size(); ++i) {
@@ -332,11 +333,17 @@ std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql)
             const QString list = e.captured(2).trimmed();
             if (!list.isEmpty())
                 for (const QString& a : list.split(u',')) {
+                    if (a.trimmed() == u'?') { // by position, as a single EXEC passes them
+                        step.arguments.append(BatchArgument{});
+                        continue;
+                    }
                     const QRegularExpressionMatch m = argument.match(a.trimmed());
                     if (!m.hasMatch())
                         return std::nullopt;
                     step.arguments.append({m.captured(1), m.captured(3).toUpper(), m.hasCaptured(4)});
                 }
+        } else if (plain.match(statement).hasMatch()) {
+            step.plain = true;
         } else {
             return std::nullopt;
         }

@@ -25,17 +25,20 @@ std::optional<ExecStatement> parseExec(const QString& sql);
 // A batch of procedure calls with named arguments, as the client sends several calls in one request:
 //   SET NOCOUNT ON; DECLARE @o1 int; SET @o1=?; EXEC name @A=?, @B=@o1 OUTPUT; EXEC ...
 // Each step is a variable set from the next bound value or a call; an argument is "?" (the next bound value)
-// or a declared variable, passed as a value or OUTPUT (the call writes it back).
+// or a declared variable, passed as a value or OUTPUT (the call writes it back). A SELECT, INSERT, UPDATE or
+// DELETE between them is a statement of its own: its "?" take the next bound values and its "@name" the
+// variables' values (a call's output read back, a header's id used by the next statement).
 struct BatchArgument {
-    QString parameter;
-    QString variable; // empty: the next bound value
+    QString parameter; // empty: passed by position
+    QString variable;  // empty: the next bound value
     bool output = false;
 };
 struct BatchStep {
     QString variable;  // SET: the variable
     QString procedure; // EXEC: the procedure, empty for a SET
     QVector<BatchArgument> arguments;
-    QString text; // the statement as sent
+    QString text;       // the statement as sent
+    bool plain = false; // a statement of its own (text)
 };
 // The steps, or nothing when the text is not such a batch.
 std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql);

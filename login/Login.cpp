@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/BasketStore.h"
+#include "app/TFBanner.h"
 #include "data/TDM.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/NumberFormat.h"
@@ -14,7 +15,8 @@ Check checkDealer(const QString& code, const QString& password)
         return Check::Ignored;
     DataSet* cari = DM->Cari;
     cari->close();
-    cari->setSql(QStringLiteral("Select * from CARI where KOD=:CODE"));
+    // The columns the program reads (AppState): the dealer row's others never cross the line.
+    cari->setSql(QStringLiteral("SELECT ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5 FROM CARI WHERE KOD=:CODE"));
     cari->setParam(QStringLiteral("CODE"), code);
     cari->open();
     if (cari->recordCount() == 0) {
@@ -34,7 +36,9 @@ void selectUser(const QString& machineId)
 {
     DataSet* user = DM->UserLogin;
     user->close();
-    user->setSql(QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
+    // The key the password window posts by, the user name and the password; not the staged picture.
+    user->setSql(
+        QStringLiteral("SELECT TOP 1 ID,ADISOYADI,PASSWORD FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
     user->setParam(QStringLiteral("CAR"), AppState::dealerId());
     user->setParam(QStringLiteral("P"), machineId);
 }
@@ -102,8 +106,18 @@ bool openDealerData(const QString& machineId)
     selectBanner();
     BasketStore::selectBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
     selectBalance();
-    // Each needs only the dealer: one round trip rather than four.
-    DataSet::openAll({DM->UserLogin, DM->bkontrol, DM->BasketGet, DM->CariAylik});
+    // Each needs only the dealer and this computer: one round trip rather than six. The main window's first
+    // count of new answers and the banner window's picture, both shown right after, come along.
+    DataSet* answers = DM->Oneri_Sikayet_Kontrol;
+    answers->close();
+    answers->setParam(QStringLiteral("ID"), AppState::dealerId());
+    answers->setParam(QStringLiteral("NM"), machineId);
+    QVector<DataSet*> reads{DM->UserLogin, DM->bkontrol, DM->BasketGet, DM->CariAylik, answers};
+    if (FBanner) {
+        FBanner->bannerData()->close();
+        reads << FBanner->bannerData();
+    }
+    DataSet::openAll(reads);
     if (DM->UserLogin->recordCount() == 0)
         insertUser(machineId);
     return bannerCounted();

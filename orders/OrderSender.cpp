@@ -197,20 +197,8 @@ bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, con
         const QString prefix = OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
         readAfterRecalculation(prefix);
         m_number = nextNumber(prefix, taken); // not used when it was read
-        writeHeader(amounts(*m_dm.BasketGet), deliveryMethod);
-        if (countOf(m_number) > 1)
-            throw NumberTaken();
-
-        DataSet* noteUpdate = m_dm.siparisonay;
-        noteUpdate->close();
-        // The header just written, by its id: an old order may carry the same number.
-        noteUpdate->setSql(QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=:P WHERE ID=:ID"));
-        noteUpdate->setParam(QStringLiteral("P"), QString(note).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-        noteUpdate->setParam(QStringLiteral("ID"), m_orderId);
-        noteUpdate->execSql();
-
-        writeLines();
-        BasketStore::deleteMarkedLines(m_dm);
+        writeHeader(amounts(*m_dm.BasketGet), deliveryMethod, note);
+        writeLines(); // and the basket's clean-up
         connection.commit();
     } catch (const NumberTaken&) {
         rollBack(connection);
@@ -282,7 +270,7 @@ int OrderSender::countOf(const QString& number)
     return general->field(0).asInteger();
 }
 
-void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod)
+void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod, const QString& note)
 {
     DataSet* general = &m_address; // read with the listing already
     general->first();
@@ -344,8 +332,20 @@ void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod)
     };
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         p->setParam(it.key(), it.value());
-    p->execProc();
+    p->clearQueued();
+    p->queueProc();
+    // The header, the count of its number (another machine of the dealer may have taken it meanwhile) and the
+    // note go as one request: the note is stored on the header just written, by the id the call returns into
+    // the batch's variable (an old order may carry the same number).
+    const QVector<ResultSet> rows = p->sendQueued({
+        {QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=?"), {m_number}},
+        {QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=? WHERE ID=%1")
+             .arg(p->outputVariable(QStringLiteral("@RETURNID"))),
+         {QString(note).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))}},
+    });
     m_orderId = p->param(QStringLiteral("@RETURNID")).toLongLong();
+    if (rows.first().rowCount() > 0 && rows.first().at(0, 0).toInt() > 1)
+        throw NumberTaken();
 }
 
 void OrderSender::writeLines()
@@ -432,5 +432,6 @@ void OrderSender::writeLines()
             p->setParam(it.key(), it.value());
         p->queueProc();
     }
-    p->sendQueued();
+    // The marked lines leave the basket in the last request of lines.
+    p->sendQueued({BasketStore::markedLinesDelete(m_dm)});
 }

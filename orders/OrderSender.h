@@ -73,7 +73,8 @@ private:
     QString nextNumber(const QString& prefix, const QSet<QString>& taken);
     QSet<QString> usedNumbers(const QString& prefix);
     int countOf(const QString& number);
-    void writeHeader(const Amounts& a, const QVariant& deliveryMethod);
+    // The header and the note, and the check of the number, in one request.
+    void writeHeader(const Amounts& a, const QVariant& deliveryMethod, const QString& note);
     void writeLines();
 
     TDM& m_dm;

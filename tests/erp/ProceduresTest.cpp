@@ -336,4 +336,31 @@ TEST(Procedures, ACallBatchRunsEachCallInTurnAndRefusesWhatTheServerRefuses)
         << "a value too few";
 }
 
+// A call and the statements that read what it wrote, in one request: a call by position, a query whose "?" and
+// variables are bound in their order (a "?" or "@" inside a quoted text is text), an update that uses a variable.
+TEST(Procedures, ABatchRunsStatementsAfterItsCallsAndReturnsTheirRows)
+{
+    ErpFixture erpDb;
+    Connection connection{QStringLiteral("VelmData")};
+    erpDb.open(connection);
+    erpDb.db().execute(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES "
+                                      "(201,1,1,'CPU-1'), (201,2,1,'CPU-2')"));
+    const QVariant picture = erpDb.scalar(
+        QStringLiteral("SELECT R.DATA FROM USER_PROGRAM P JOIN RESIM R ON R.ID=P.RESIMID WHERE P.RECORDID=1"));
+    ASSERT_FALSE(picture.toByteArray().isEmpty());
+
+    const QVector<ResultSet> rows = connection.engine().batch(
+        QStringLiteral("SET NOCOUNT ON;\nDECLARE @s1 int;\nSET @s1=?;\nEXEC PVN_USERPREVIEW ?, ?, ?, ?\n;\n"
+                       "UPDATE KRV_B2BUSERS SET DURUM=@s1 WHERE SIRANO=?\n;\n"
+                       "SELECT LASTIMAGE, DURUM, '@s1 ?' AS T FROM KRV_B2BUSERS WHERE CARIID=? AND SIRANO=@s1\n;\n"
+                       "SELECT COUNT(*) FROM KRV_B2BUSERS WHERE DURUM=? AND ADISOYADI LIKE 'CPU-_'\n;"),
+        {2, 201, 2, 1, QStringLiteral("a"), 1, 201, 2});
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows[0].rowCount(), 1);
+    EXPECT_EQ(rows[0].at(0, 0).toByteArray(), picture.toByteArray()) << "slot 2 holds product 1's picture";
+    EXPECT_EQ(rows[0].at(0, 1).toInt(), 1);
+    EXPECT_EQ(rows[0].at(0, 2).toString(), QStringLiteral("@s1 ?"));
+    EXPECT_EQ(rows[1].at(0, 0).toInt(), 1) << "slot 1 was set to 2, slot 2 kept 1";
+}
+
 } // namespace

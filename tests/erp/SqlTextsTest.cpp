@@ -1,5 +1,6 @@
 // Every SQL text the client sends runs unchanged on the embedded ERP and returns the columns the client
-// reads. The texts below are the ones the ERP's clients send; where this client already holds a text (the data
+// reads. The texts below are the ones the ERP's clients send (with the columns named where those fetch every
+// column and this client reads a few); where this client already holds a text (the data
 // module's datasets, the basket store's listings), the client's own text is compared with it and run.
 #include "app/BasketStore.h"
 #include "catalogue/CampaignProducts.h"
@@ -104,17 +105,17 @@ std::vector<SqlCase> cases()
     const char* const newUser = "INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (201,1,1,'CPU-1')";
     return {
         {"login: dealer",
-         QStringLiteral("Select * from CARI where KOD=:CODE"),
+         QStringLiteral("SELECT ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5 FROM CARI WHERE KOD=:CODE"),
          {{"CODE", code}},
          nullptr,
          cols("ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5").split(u','),
          1,
          dealer},
         {"login: user row",
-         QStringLiteral("SELECT TOP 1 * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"),
+         QStringLiteral("SELECT TOP 1 ID,ADISOYADI,PASSWORD FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"),
          {{"CAR", dealer}, {"P", QStringLiteral("CPU-1")}},
          newUser,
-         cols("CARIID,SIRANO,DURUM,ADISOYADI,PASSWORD,LASTIMAGE").split(u','),
+         cols("ID,ADISOYADI,PASSWORD").split(u','),
          1,
          QVariant()},
         {"login: register",
@@ -162,7 +163,13 @@ std::vector<SqlCase> cases()
          1,
          2},
         {"connection check", QStringLiteral("SELECT 1"), {}, nullptr, {}, 1, 1},
-        {"banner", QStringLiteral("SELECT * FROM PVN_BANNER"), {}, nullptr, {QStringLiteral("BANNER")}, 1, QVariant()},
+        {"banner",
+         QStringLiteral("SELECT TOP 1 BANNER FROM PVN_BANNER"),
+         {},
+         nullptr,
+         {QStringLiteral("BANNER")},
+         1,
+         QVariant()},
         {"vehicle brands",
          QStringLiteral("Select IZAH From Grup WHERE TIP=100 AND IZAH<>'' GROUP BY IZAH"),
          {},
@@ -179,7 +186,7 @@ std::vector<SqlCase> cases()
          -1,
          QVariant()},
         {"advertising pictures",
-         QStringLiteral("select * FROM REKLAM_MEDIA"),
+         QStringLiteral("SELECT ID,STOKID,PICTURE FROM REKLAM_MEDIA"),
          {},
          nullptr,
          cols("ID,STOKID,PICTURE").split(u','),
@@ -240,10 +247,10 @@ std::vector<SqlCase> cases()
          1,
          QVariant()},
         {"picture slot",
-         QStringLiteral("SELECT * FROM KRV_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN"),
+         QStringLiteral("SELECT LASTIMAGE FROM KRV_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN"),
          {{"ID", dealer}, {"SN", 1}},
          newUser,
-         cols("CARIID,SIRANO,LASTIMAGE").split(u','),
+         {QStringLiteral("LASTIMAGE")},
          1,
          QVariant()},
         {"campaign products",

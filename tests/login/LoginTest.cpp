@@ -1,5 +1,8 @@
 #include "login/Login.h"
+#include "app/AppState.h"
+#include "bench/WanEngine.h"
 #include "data/TDM.h"
+#include "erp/EmbeddedEngine.h"
 #include "login/LoginIni.h"
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
@@ -92,6 +95,27 @@ TEST_F(LoginTest, BasketBalanceAndStatusTextsAfterLogin)
     EXPECT_EQ(texts[1], QStringLiteral("MÜŞTERİ ÜNVANI : ") + QString::fromUtf8(ErpFixture::dealer(1).name));
     EXPECT_EQ(texts[2], Login::balanceText(total, turkish));
     EXPECT_TRUE(Login::bannerAvailable());
+}
+
+// The login reads only the columns it uses: the picture the product window staged in this computer's user row
+// stays on the server.
+TEST_F(LoginTest, LeavesThePictureOfTheUserRowOnTheServer)
+{
+    const QString machine = QStringLiteral("CPU-1");
+    ASSERT_EQ(Login::checkDealer(code(0), password(0)), Login::Check::Accepted);
+    Login::registerMachine(machine);
+    erp.db().execute(QStringLiteral("UPDATE KRV_B2BUSERS SET LASTIMAGE=zeroblob(1000000)"));
+    WanModel countOnly;
+    countOnly.wait = false;
+    dm.VelmData->openWith(std::make_unique<WanEngine>(EmbeddedEngine::open(erp.path()), countOnly));
+    WanEngine::traffic() = WanTraffic();
+
+    ASSERT_EQ(Login::checkDealer(code(0), password(0)), Login::Check::Accepted);
+    Login::openDealerData(machine);
+
+    EXPECT_LT(WanEngine::traffic().bytes, 100000);
+    EXPECT_EQ(AppState::machineUser(), machine);
+    EXPECT_EQ(AppState::dealerName(), QString::fromUtf8(ErpFixture::dealer(0).name));
 }
 
 TEST(LoginBalance, TextsUnderTurkishSeparators)

@@ -5,6 +5,7 @@
 #include "bench/WanEngine.h"
 #include "data/TDM.h"
 #include "erp/EmbeddedEngine.h"
+#include "erp/EmbeddedFaults.h"
 #include "orders/OrderNumber.h"
 #include "platform/Failure.h"
 #include "tests/orders/OrderFixture.h"
@@ -583,21 +584,64 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The embedded ERP, losing the connection the moment a request carries `match`: what came before it was done, the
+// open transaction goes with the session.
+class DropsAt final : public Engine
+{
+public:
+    DropsAt(std::unique_ptr<Engine> inner, QString match)
+        : m_inner(std::move(inner))
+        , m_match(std::move(match))
+    {
+    }
+    bool isOpen() const override { return m_inner->isOpen(); }
+    void close() override { m_inner->close(); }
+    ResultSet query(const QString& sql, const QVector<QVariant>& binds) override { return m_inner->query(sql, binds); }
+    int execute(const QString& sql, const QVector<QVariant>& binds) override
+    {
+        drop(sql);
+        return m_inner->execute(sql, binds);
+    }
+    QVector<ResultSet> batch(const QString& sql, const QVector<QVariant>& binds) override
+    {
+        drop(sql);
+        return m_inner->batch(sql, binds);
+    }
+    ResultSet callProcedure(const QString& name, QVector<Param>& params, bool wantRows) override
+    {
+        drop(name);
+        return m_inner->callProcedure(name, params, wantRows);
+    }
+    void beginTransaction() override { m_inner->beginTransaction(); }
+    void commit() override { m_inner->commit(); }
+    void rollback() override { m_inner->rollback(); }
+
+private:
+    void drop(const QString& sql)
+    {
+        if (sql.contains(m_match))
+            EmbeddedFaults::dropConnection();
+    }
+    std::unique_ptr<Engine> m_inner;
+    QString m_match;
+};
+
 TEST_F(OrderSenderTest, AConnectionDroppedWhileTheLinesAreWrittenLeavesNoOrder)
 {
     putLine(1, 2, 120, 1);
     putLine(3, 1, 240, 1);
     const QString before = basketSnapshot();
-    // Once the header is written its number is counted again; the connection drops there, before the note and
-    // the lines.
-    QObject guard;
-    QObject::connect(dm.General, &DataSet::opened, &guard, [this] {
-        if (!dm.SiparisMaster->param(QStringLiteral("@RETURNID")).isNull()
-            && dm.General->sql().contains(QStringLiteral("COUNT(*) FROM SIPARIS")))
-            dm.VelmData->close();
-    });
-    EXPECT_THROW(send(), DatabaseError);
-    ASSERT_FALSE(dm.VelmData->isOpen());
+    // The header and its note are written; the connection drops as the lines go.
+    const std::unique_ptr<void, void (*)(void*)> restore(this, [](void*) { EmbeddedFaults::restore(); });
+    dm.VelmData->openWith(
+        std::make_unique<DropsAt>(EmbeddedEngine::open(erp.path()), QStringLiteral("MB_SIPARIS_INSUPD_DT")));
+    try {
+        send();
+        FAIL() << "the sending went through";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.text(), EmbeddedFaults::lostConnectionText());
+    }
+    EmbeddedFaults::restore();
     EXPECT_EQ(basketSnapshot(), before);
     EXPECT_EQ(header(next).rowCount(), 0);
 }
