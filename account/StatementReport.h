@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class OverdueBuckets;
 class ReportSource;
 class Statement;
 
@@ -17,8 +18,10 @@ namespace StatementReport {
 enum class Kind { Summary, Detailed };
 enum class Output { Pdf, Excel };
 
-// The layout over the statement rows and, for the detailed report, the invoice lines of the current row.
-void build(report::Report& report, ReportSource* rows, ReportSource* lines, Kind kind);
+// The layout over the statement rows and, for the detailed report, the invoice lines of the current row. With
+// `overdue`, the summary ends with the open invoice amounts by days overdue.
+void build(report::Report& report, ReportSource* rows, ReportSource* lines, Kind kind,
+           const OverdueBuckets* overdue = nullptr);
 
 // The file name the save dialog's default extension makes of a name: one typed without extension gets it.
 QString withDefaultExtension(const QString& name, const QString& extension);

@@ -3,10 +3,12 @@
 #include "account/Statement.h"
 #include "account/StatementReport.h"
 #include "account/TFatDetay.h"
+#include "app/TB2BMain.h"
 #include "data/StoredProc.h"
 #include "grid/DataGrid.h"
 #include "platform/Clock.h"
 #include "toolkit/ErrorBox.h"
+#include "toolkit/NumberFormat.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -125,7 +127,11 @@ TExtreForm::TExtreForm(QWidget* parent)
     auto* statementLayout = new QVBoxLayout(statementGroup);
     statementLayout->setContentsMargins(1, 1, 1, 1);
     m_grid = new DataGrid;
-    statementLayout->addWidget(m_grid);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->setSpacing(2);
+    gridRow->addWidget(m_grid, 1);
+    gridRow->addWidget(buildBuckets());
+    statementLayout->addLayout(gridRow);
     optionsLayout->addWidget(statementGroup, 1);
     layout->addWidget(options, 1);
 
@@ -198,6 +204,60 @@ void TExtreForm::buildGrid()
     });
 }
 
+QWidget* TExtreForm::buildBuckets()
+{
+    auto* box = new QGroupBox(QStringLiteral("Vade Analizi"));
+    box->setObjectName(QStringLiteral("overdueGroup"));
+    box->setToolTip(QStringLiteral("Açık fatura tutarları vade tarihine göre; ödemeler en eski faturayı kapatır. "
+                                   "Bir dilime tıklayın: ekstre o dilimin faturalarını gösterir."));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
+    for (int b = 0; b < OverdueBuckets::BucketCount; ++b) {
+        auto* button = new QPushButton;
+        button->setObjectName(QStringLiteral("bucket%1").arg(b));
+        button->setCheckable(true);
+        button->setMinimumHeight(40);
+        button->setFixedWidth(140);
+        m_buckets[b] = button;
+        column->addWidget(button);
+        ErrorBox::connect(button, &QPushButton::clicked, this, [this, b] { VadeDilimiClick(b); });
+    }
+    m_overdueTotal = new QLabel;
+    m_overdueTotal->setObjectName(QStringLiteral("overdueTotal"));
+    m_overdueTotal->setWordWrap(true);
+    m_overdueTotal->setFixedWidth(140);
+    column->addWidget(m_overdueTotal);
+    column->addStretch(1);
+    showBuckets();
+    return box;
+}
+
+void TExtreForm::showBuckets()
+{
+    const OverdueBuckets& overdue = m_statement->overdue();
+    const QString pattern = QStringLiteral("#,##0.00 TL");
+    for (int b = 0; b < OverdueBuckets::BucketCount; ++b) {
+        m_buckets[b]->setText(OverdueBuckets::caption(b) + u'\n'
+                              + NumberFormat::formatFloat(pattern, overdue.amount(b)));
+        m_buckets[b]->setEnabled(m_statement->queried() && !overdue.rows(b).isEmpty());
+        m_buckets[b]->setChecked(m_statement->shownBucket() == b);
+        m_buckets[b]->setStyleSheet(b != OverdueBuckets::NotDue && overdue.amount(b) > 0
+                                        ? QStringLiteral("QPushButton { color: #c00000; }")
+                                        : QString());
+    }
+    QString total = QStringLiteral("Vadesi Geçen :\n") + NumberFormat::formatFloat(pattern, overdue.overdueTotal());
+    if (overdue.unappliedCredit() > 0)
+        total += QStringLiteral("\nFazla Ödeme :\n") + NumberFormat::formatFloat(pattern, overdue.unappliedCredit());
+    m_overdueTotal->setText(total);
+}
+
+void TExtreForm::VadeDilimiClick(int bucket)
+{
+    m_statement->showBucket(m_statement->shownBucket() == bucket ? -1 : bucket);
+    showBuckets();
+}
+
 void TExtreForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -223,6 +283,10 @@ void TExtreForm::SorgulaClick()
     m_statement->checkConnection();
     m_statement->query(m_start->date(), m_end->date(), secondLedger());
     m_grid->fitColumnsToContents();
+    showBuckets();
+    // The main window shows what is overdue in the ledger its balance is of.
+    if (B2BMain && !secondLedger())
+        B2BMain->setOverdue(m_statement->overdue().overdueTotal(), m_statement->overdue().oldestOverdueDue());
     // The grid is drawn before the invoice total is asked for.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_status->setText(Statement::invoiceTotalText(m_statement->invoiceTotal()));
