@@ -53,6 +53,17 @@ public:
 
     // Looks every line up (each code once). Returns false when the dealer cancelled; the lines are then empty.
     bool resolve(const QList<QuickOrderLine>& lines, ExportProgress& progress);
+    // Lines of an earlier order or purchase ("Tekrar Sipariş"): each names its product, which is looked up by
+    // its current code as resolve() looks codes up and kept only when the dealer's search still lists it (else
+    // the line is NotFound: the product is no longer sold). Returns false when the dealer cancelled.
+    struct Known {
+        QVariant productId;
+        QString text;
+        double quantity = 0;
+    };
+    bool resolveKnown(const QList<Known>& known, ExportProgress& progress);
+    // The dealer's quantity for a line before it is added; zero or less makes the line BadQuantity.
+    void setQuantity(int line, double quantity);
     const QList<Line>& lines() const { return m_lines; }
     // The dealer's pick for a line with several products.
     void choose(int line, int product);
