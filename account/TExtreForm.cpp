@@ -127,11 +127,8 @@ TExtreForm::TExtreForm(QWidget* parent)
     auto* statementLayout = new QVBoxLayout(statementGroup);
     statementLayout->setContentsMargins(1, 1, 1, 1);
     m_grid = new DataGrid;
-    auto* gridRow = new QHBoxLayout;
-    gridRow->setSpacing(2);
-    gridRow->addWidget(m_grid, 1);
-    gridRow->addWidget(buildBuckets());
-    statementLayout->addLayout(gridRow);
+    statementLayout->addWidget(m_grid, 1);
+    statementLayout->addWidget(buildBuckets());
     optionsLayout->addWidget(statementGroup, 1);
     layout->addWidget(options, 1);
 
@@ -206,31 +203,36 @@ void TExtreForm::buildGrid()
 
 QWidget* TExtreForm::buildBuckets()
 {
-    auto* box = new QGroupBox(QStringLiteral("Vade Analizi"));
-    box->setObjectName(QStringLiteral("overdueGroup"));
-    box->setToolTip(QStringLiteral("Açık fatura tutarları vade tarihine göre; ödemeler en eski faturayı kapatır. "
-                                   "Bir dilime tıklayın: ekstre o dilimin faturalarını gösterir."));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(4);
+    // A strip under the grid rather than a column beside it: on a 1024-pixel screen the grid has no width to
+    // give up without hiding its amounts.
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("overdueStrip"));
+    strip->setToolTip(QStringLiteral("Açık fatura tutarları vade tarihine göre; ödemeler en eski faturayı kapatır. "
+                                     "Bir dilime tıklayın: ekstre o dilimin faturalarını gösterir."));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(2, 3, 2, 3);
+    row->setSpacing(4);
+    auto* caption = new QLabel(QStringLiteral("Vade Analizi :"));
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    row->addWidget(caption);
     for (int b = 0; b < OverdueBuckets::BucketCount; ++b) {
         auto* button = new QPushButton;
         button->setObjectName(QStringLiteral("bucket%1").arg(b));
         button->setCheckable(true);
-        button->setMinimumHeight(40);
-        button->setFixedWidth(140);
+        button->setMinimumSize(100, 38);
         m_buckets[b] = button;
-        column->addWidget(button);
+        row->addWidget(button);
         ErrorBox::connect(button, &QPushButton::clicked, this, [this, b] { VadeDilimiClick(b); });
     }
     m_overdueTotal = new QLabel;
     m_overdueTotal->setObjectName(QStringLiteral("overdueTotal"));
-    m_overdueTotal->setWordWrap(true);
-    m_overdueTotal->setFixedWidth(140);
-    column->addWidget(m_overdueTotal);
-    column->addStretch(1);
+    m_overdueTotal->setFont(bold);
+    row->addWidget(m_overdueTotal);
+    row->addStretch(1);
     showBuckets();
-    return box;
+    return strip;
 }
 
 void TExtreForm::showBuckets()
@@ -246,10 +248,11 @@ void TExtreForm::showBuckets()
                                         ? QStringLiteral("QPushButton { color: #c00000; }")
                                         : QString());
     }
-    QString total = QStringLiteral("Vadesi Geçen :\n") + NumberFormat::formatFloat(pattern, overdue.overdueTotal());
-    if (overdue.unappliedCredit() > 0)
-        total += QStringLiteral("\nFazla Ödeme :\n") + NumberFormat::formatFloat(pattern, overdue.unappliedCredit());
-    m_overdueTotal->setText(total);
+    // Credit is left over only once every invoice is settled: then nothing is overdue and the advance is shown.
+    m_overdueTotal->setText(
+        overdue.unappliedCredit() > 0
+            ? QStringLiteral("Fazla Ödeme :\n") + NumberFormat::formatFloat(pattern, overdue.unappliedCredit())
+            : QStringLiteral("Vadesi Geçen :\n") + NumberFormat::formatFloat(pattern, overdue.overdueTotal()));
 }
 
 void TExtreForm::VadeDilimiClick(int bucket)

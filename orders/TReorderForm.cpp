@@ -134,10 +134,13 @@ void TReorderForm::quantityEdited(QTableWidgetItem* item)
         value = 0;
     m_order.setQuantity(item->row(), value);
     const int row = item->row();
-    QMetaObject::invokeMethod(this, [this, row] {
-        fill();
-        m_table->setCurrentCell(row, Quantity);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, row] {
+            fill();
+            m_table->setCurrentCell(row, Quantity);
+        },
+        Qt::QueuedConnection);
 }
 
 void TReorderForm::btnSepeteClick()

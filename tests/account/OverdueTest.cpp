@@ -47,7 +47,8 @@ const Case Cases[] = {
     {"no invoices", {}, {0, 0, 0, 0, 0}, "", 0},
     // 150 paid covers both.
     {"all paid",
-     {{Invoice, "2026-04-01", "2026-05-01", 100}, {Invoice, "2026-06-01", "2026-06-30", 50},
+     {{Invoice, "2026-04-01", "2026-05-01", 100},
+      {Invoice, "2026-06-01", "2026-06-30", 50},
       {Payment, "2026-06-05", "", 150}},
      {0, 0, 0, 0, 0},
      "",
@@ -55,38 +56,47 @@ const Case Cases[] = {
     // 70 + 50 paid settle A (due 9 Feb, 126 days) and 20 of E (due 1 April, 75 days, 60 left); B due 1 May
     // is 45 days over, C due 1 June 14 days, D due 15 July not yet.
     {"partial payments",
-     {{Invoice, "2026-01-10", "2026-02-09", 100}, {Payment, "2026-03-01", "", 70},
-      {Invoice, "2026-03-01", "2026-04-01", 80}, {Invoice, "2026-04-01", "2026-05-01", 200},
-      {Invoice, "2026-05-20", "2026-06-01", 300}, {Payment, "2026-06-10", "", 50},
+     {{Invoice, "2026-01-10", "2026-02-09", 100},
+      {Payment, "2026-03-01", "", 70},
+      {Invoice, "2026-03-01", "2026-04-01", 80},
+      {Invoice, "2026-04-01", "2026-05-01", 200},
+      {Invoice, "2026-05-20", "2026-06-01", 300},
+      {Payment, "2026-06-10", "", 50},
       {Invoice, "2026-06-10", "2026-07-15", 400}},
      {400, 300, 200, 60, 0},
      "2026-04-01",
      0},
     // The return of 300, made after both, settles the older X (due 1 March, 106 days) first: 200 of it left.
     {"credit note",
-     {{Invoice, "2026-02-01", "2026-03-01", 500}, {Invoice, "2026-06-01", "2026-06-10", 250},
+     {{Invoice, "2026-02-01", "2026-03-01", 500},
+      {Invoice, "2026-06-01", "2026-06-10", 250},
       {CreditNote, "2026-06-12", "", 300}},
      {0, 250, 0, 0, 200},
      "2026-03-01",
      0},
     // Without a due date an invoice is due on its date: 1 June is 14 days ago, 1 February 134, today none.
     {"invoices without a due date",
-     {{Invoice, "2026-06-01", "", 100}, {Invoice, "2026-02-01", "", 70}, {Invoice, "2026-06-14", "2026-07-14", 30},
+     {{Invoice, "2026-06-01", "", 100},
+      {Invoice, "2026-02-01", "", 70},
+      {Invoice, "2026-06-14", "2026-07-14", 30},
       {Invoice, "2026-06-15", "", 16}},
      {46, 100, 0, 0, 70},
      "2026-02-01",
      0},
     // 30 days over is the first bucket, 31 the second, 90 the fourth, 91 the last; due today is not overdue.
     {"bucket edges",
-     {{Invoice, "2026-01-01", "2026-05-16", 1}, {Invoice, "2026-01-01", "2026-05-15", 2},
-      {Invoice, "2026-01-01", "2026-03-17", 4}, {Invoice, "2026-01-01", "2026-03-16", 8},
+     {{Invoice, "2026-01-01", "2026-05-16", 1},
+      {Invoice, "2026-01-01", "2026-05-15", 2},
+      {Invoice, "2026-01-01", "2026-03-17", 4},
+      {Invoice, "2026-01-01", "2026-03-16", 8},
       {Invoice, "2026-01-01", "2026-06-15", 16}},
      {16, 1, 2, 4, 8},
      "2026-03-16",
      0},
     // 1000 paid against 300 owed: nothing open, 700 paid in advance.
     {"a payment larger than every invoice",
-     {{Invoice, "2025-12-01", "2026-01-01", 100}, {Payment, "2026-06-02", "", 1000},
+     {{Invoice, "2025-12-01", "2026-01-01", 100},
+      {Payment, "2026-06-02", "", 1000},
       {Invoice, "2026-06-01", "2026-07-01", 200}},
      {0, 0, 0, 0, 0},
      "",
@@ -184,6 +194,7 @@ TEST_F(OverdueTest, ABucketFiltersTheGridToItsInvoices)
     EXPECT_EQ(listed().size(), 7);
     EXPECT_EQ(window->bucketButton(OverdueBuckets::Days31To60)->text(),
               QStringLiteral("31-60 Gün\n") + localAmount("200,00 TL"));
+    EXPECT_EQ(window->overdueTotal()->text(), QStringLiteral("Vadesi Geçen :\n") + localAmount("560,00 TL"));
     // Settled in full: nothing to show behind the bucket.
     EXPECT_FALSE(window->bucketButton(OverdueBuckets::Over90)->isEnabled());
     QTest::mouseClick(window->bucketButton(OverdueBuckets::Days61To90), Qt::LeftButton);
@@ -230,8 +241,8 @@ TEST_F(OverdueTest, TheSummaryReportsCarryTheBuckets)
     const QString xlsx = exportTo(window->excelSummaryAction(), QStringLiteral("ozet.xlsx"));
     ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
     const QString text = pdfText(pdf);
-    for (const char* caption : {"Vade Analizi", "Vadesi Gelmemiş", "1-30 Gün", "31-60 Gün", "61-90 Gün",
-                                "90 Gün Üzeri", "Vadesi Geçen Toplam"})
+    for (const char* caption : {"Vade Analizi", "Vadesi Gelmemiş", "1-30 Gün", "31-60 Gün", "61-90 Gün", "90 Gün Üzeri",
+                                "Vadesi Geçen Toplam"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
     // The report's own Turkish figures, whatever the regional settings.
     for (const char* amount : {"400,00", "300,00", "200,00", "60,00", "560,00"})
