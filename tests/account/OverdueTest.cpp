@@ -74,6 +74,14 @@ const Case Cases[] = {
      {0, 250, 0, 0, 200},
      "2026-03-01",
      0},
+    // Oldest by due date, not by invoice date: the 100 paid settles G (due 1 March), F (due 5 June, 10 days)
+    // stays open although it was invoiced first.
+    {"the oldest due is settled first",
+     {{Invoice, "2026-01-05", "2026-06-05", 100}, {Invoice, "2026-02-01", "2026-03-01", 100},
+      {Payment, "2026-03-10", "", 100}},
+     {0, 100, 0, 0, 0},
+     "2026-06-05",
+     0},
     // Without a due date an invoice is due on its date: 1 June is 14 days ago, 1 February 134, today none.
     {"invoices without a due date",
      {{Invoice, "2026-06-01", "", 100},
@@ -93,6 +101,8 @@ const Case Cases[] = {
      {16, 1, 2, 4, 8},
      "2026-03-16",
      0},
+    // Owed but not yet due: nothing overdue, no oldest due date.
+    {"nothing due yet", {{Invoice, "2026-06-10", "2026-07-10", 100}}, {100, 0, 0, 0, 0}, "", 0},
     // 1000 paid against 300 owed: nothing open, 700 paid in advance.
     {"a payment larger than every invoice",
      {{Invoice, "2025-12-01", "2026-01-01", 100},

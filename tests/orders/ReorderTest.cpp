@@ -50,6 +50,8 @@ protected:
 
 TEST_F(ReorderTest, AWholeOrderGoesInWithTheQuantityTheDealerTyped)
 {
+    // Product 1's code is also product 5's OEM number: the line's own product is the one added.
+    erp.db().execute(QStringLiteral("UPDATE STOK SET OZELALAN1=(SELECT KOD FROM STOK WHERE ID=1) WHERE ID=5"));
     // As the order window hands it over: through the registered handler, the dialog modal.
     Reorder::setHandler(&TReorderForm::run);
     ModalStep step([](QWidget* modal) {
@@ -65,6 +67,7 @@ TEST_F(ReorderTest, AWholeOrderGoesInWithTheQuantityTheDealerTyped)
     EXPECT_TRUE(step.ran());
     EXPECT_EQ(basketQuantity(1).toDouble(), 2);
     EXPECT_EQ(basketQuantity(2).toDouble(), 1000);
+    EXPECT_FALSE(basketQuantity(5).isValid());
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Sepete eklenen: 2 satır.")});
 }
 
