@@ -77,7 +77,8 @@ const Case Cases[] = {
     // Oldest by due date, not by invoice date: the 100 paid settles G (due 1 March), F (due 5 June, 10 days)
     // stays open although it was invoiced first.
     {"the oldest due is settled first",
-     {{Invoice, "2026-01-05", "2026-06-05", 100}, {Invoice, "2026-02-01", "2026-03-01", 100},
+     {{Invoice, "2026-01-05", "2026-06-05", 100},
+      {Invoice, "2026-02-01", "2026-03-01", 100},
       {Payment, "2026-03-10", "", 100}},
      {0, 100, 0, 0, 0},
      "2026-06-05",
