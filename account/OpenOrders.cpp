@@ -83,4 +83,31 @@ bool moveToFisno(const QVariant& fisno)
     return false;
 }
 
+QList<Reorder::Line> reorderLines(const QList<int>& rows)
+{
+    QList<Reorder::Line> out;
+    DataSet* lines = DM->GetSiparisDt;
+    if (!lines->isOpen())
+        return out;
+    const int product = lines->fieldIndex(QStringLiteral("KARTID"));
+    const int name = lines->fieldIndex(QStringLiteral("STOKADI"));
+    const int quantity = lines->fieldIndex(QStringLiteral("MIKTAR"));
+    const int kind = lines->fieldIndex(QStringLiteral("KARTTIPI"));
+    QList<int> wanted = rows;
+    if (wanted.isEmpty())
+        for (int r = 0; r < lines->recordCount(); ++r)
+            wanted << r;
+    for (int r : wanted) {
+        if (r < 0 || r >= lines->recordCount())
+            continue;
+        const QVariant id = lines->value(r, product);
+        // Only stock lines ("S") name a product the basket can take.
+        const QString cardKind = kind >= 0 ? lines->value(r, kind).toString() : QString();
+        if (id.isNull() || id.toLongLong() <= 0 || (!cardKind.isEmpty() && cardKind != QStringLiteral("S")))
+            continue;
+        out << Reorder::Line{id, lines->value(r, name).toString(), lines->value(r, quantity).toDouble()};
+    }
+    return out;
+}
+
 } // namespace OpenOrders

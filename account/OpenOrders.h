@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Reorder.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,5 +26,9 @@ void open();
 QVariant currentFisno();
 // Makes the order with that `FISNO` current again; false when it is not listed.
 bool moveToFisno(const QVariant& fisno);
+
+// The lines of the current order as lines to order again: every line, or the lines of the given rows of
+// `GetSiparisDt`. Lines without a product (services) are left out.
+QList<Reorder::Line> reorderLines(const QList<int>& rows = {});
 
 } // namespace OpenOrders

@@ -4,10 +4,14 @@
 #include "data/DataSource.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
+#include "platform/Clock.h"
 #include "platform/Failure.h"
 #include "toolkit/NumberFormat.h"
 
+#include <QSet>
 #include <QThread>
+
+#include <memory>
 
 const QString Statement::CarryForward = QStringLiteral(" Nakli Yekün");
 const QString Statement::SalesInvoice = QStringLiteral("Yurt İçi Satış Faturası");
@@ -143,13 +147,37 @@ void Statement::query(const QDate& start, const QDate& end, bool secondLedger)
     const QDate opening = openingDate();
     const bool hideCarry = !opening.isValid() || start <= opening;
     m_showCarry = !hideCarry;
-    if (hideCarry)
-        EkstreTL->setFilter(
-            [](const RowRef& row) { return row.value(QStringLiteral("HAR_FIS_TIPI")).toString() != CarryForward; });
-    else
-        EkstreTL->clearFilter();
+    m_bucket = -1;
+    applyFilter();
     EkstreTL->open();
     m_queried = true;
+    // From the rows the statement shows: the carry-forward row stands for what came before the start.
+    m_overdue = OverdueBuckets::fromStatement(*EkstreTL, Clock::today());
+}
+
+void Statement::applyFilter()
+{
+    const bool hideCarry = !m_showCarry;
+    if (m_bucket < 0) {
+        if (hideCarry)
+            EkstreTL->setFilter(
+                [](const RowRef& row) { return row.value(QStringLiteral("HAR_FIS_TIPI")).toString() != CarryForward; });
+        else
+            EkstreTL->clearFilter();
+        return;
+    }
+    // The bucket's rows were worked out from the rows shown, so they pass the carry-forward filter already.
+    const QList<int>& rows = m_overdue.rows(m_bucket);
+    auto open = std::make_shared<QSet<int>>(rows.begin(), rows.end());
+    EkstreTL->setFilter([open](const RowRef& row) { return open->contains(row.row()); });
+}
+
+void Statement::showBucket(int bucket)
+{
+    if (!m_queried || bucket == m_bucket || bucket >= OverdueBuckets::BucketCount)
+        return;
+    m_bucket = bucket < 0 ? -1 : bucket;
+    applyFilter();
 }
 
 double Statement::invoiceTotal()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/OverdueBuckets.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -44,6 +46,12 @@ public:
     bool queried() const { return m_queried; }
     static QString ledger(bool secondLedger) { return secondLedger ? QStringLiteral("TL2") : QStringLiteral("TL"); }
 
+    // The open invoice amounts by days overdue, worked out from the rows of the last query as of the day it ran.
+    const OverdueBuckets& overdue() const { return m_overdue; }
+    // Shows only the rows still open in one bucket (`OverdueBuckets::Bucket`), or every row again with -1.
+    void showBucket(int bucket);
+    int shownBucket() const { return m_bucket; }
+
     // The dealer's uncancelled invoices of types 20 and 22, whatever the dates; and its status-bar text.
     double invoiceTotal();
     static QString invoiceTotalText(double total);
@@ -63,6 +71,7 @@ public:
 
 private:
     double carriedTotal() const;
+    void applyFilter();
 
     DataSet* m_firma;
     DataSet* m_total;
@@ -72,4 +81,6 @@ private:
     bool m_linked = false;
     bool m_showCarry = false;
     double m_carried = 0;
+    OverdueBuckets m_overdue;
+    int m_bucket = -1;
 };

@@ -1,6 +1,7 @@
 #include "account/StatementReport.h"
 
 #include "account/InvoiceLines.h"
+#include "account/OverdueBuckets.h"
 #include "account/Statement.h"
 #include "app/AppState.h"
 #include "data/StoredProc.h"
@@ -93,7 +94,7 @@ QString s(const char16_t* text)
 
 } // namespace
 
-void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind)
+void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind, const OverdueBuckets* overdue)
 {
     const bool detailed = kind == Kind::Detailed;
     r.pageSize = QPageSize::A4;
@@ -125,7 +126,7 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind)
     for (double x : {36.0, 60.0, 83.0, 190.0, 216.0, 237.0})
         row.add(ReportObject::vline(x, 0, 6, 0.5));
 
-    Band& summary = r.addBand(BandType::ReportSummary, 17);
+    Band& summary = r.addBand(BandType::ReportSummary, overdue ? 32 : 17);
     summary.add(ReportObject::box({}, {0, 1, 70, 14}, ScrollBarColour, FrameStyle::Dot));
     summary.add(ReportObject::text({}, {2, 5, 34, 6}, Expr::text(QStringLiteral("İşlem Sayısı :")), arial(13, true)));
     summary.add(ReportObject::text(QStringLiteral("Count"), {37, 5, 30, 6}, Expr::rowCount(), arial(13, true)));
@@ -145,6 +146,25 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind)
             ReportObject::text(s(name), {x, 8, 29, 6}, expr, arial(12, true), Qt::AlignHCenter | Qt::AlignVCenter));
         o.numberFormat = Money;
         x += 29;
+    }
+    if (overdue) {
+        // Below the totals, one column per bucket and the overdue total, the amounts as the window shows them.
+        summary.add(ReportObject::box({}, {0, 17, Width, 14}, {}, FrameStyle::Solid));
+        summary.add(ReportObject::text({}, {2, 17, 40, 14}, Expr::text(QStringLiteral("Vade Analizi :")),
+                                       arial(13, true), Qt::AlignLeft | Qt::AlignVCenter));
+        const double columnWidth = (Width - 44) / (OverdueBuckets::BucketCount + 1);
+        for (int b = 0; b <= OverdueBuckets::BucketCount; ++b) {
+            const bool total = b == OverdueBuckets::BucketCount;
+            const double left = 44 + b * columnWidth;
+            const QString caption = total ? QStringLiteral("Vadesi Geçen Toplam") : OverdueBuckets::caption(b);
+            const double amount = total ? overdue->overdueTotal() : overdue->amount(b);
+            summary.add(ReportObject::text({}, {left, 17.5, columnWidth, 6}, Expr::text(caption), arial(12, true, true),
+                                           Qt::AlignHCenter | Qt::AlignVCenter));
+            ReportObject& o = summary.add(ReportObject::text(QStringLiteral("Overdue%1").arg(b),
+                                                             {left, 24, columnWidth, 6}, Expr::constant(amount),
+                                                             arial(12, true), Qt::AlignHCenter | Qt::AlignVCenter));
+            o.numberFormat = Money;
+        }
     }
 
     if (!detailed)
@@ -213,7 +233,7 @@ void exportStatement(Statement& statement, Kind kind, Output output)
     }
     StatementRows source(statement.EkstreTL, kind == Kind::Detailed ? &lines : nullptr);
     Report r;
-    build(r, &source, &lines, kind);
+    build(r, &source, &lines, kind, &statement.overdue());
     const ExportResult result = pdf ? exportPdf(r, path) : exportXlsx(r, path);
     if (kind == Kind::Detailed)
         statement.unlinkLines();

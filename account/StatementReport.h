@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class OverdueBuckets;
 class ReportSource;
 class Statement;
 
@@ -17,8 +18,10 @@ namespace StatementReport {
 enum class Kind { Summary, Detailed };
 enum class Output { Pdf, Excel };
 
-// The layout over the statement rows and, for the detailed report, the invoice lines of the current row.
-void build(report::Report& report, ReportSource* rows, ReportSource* lines, Kind kind);
+// The layout over the statement rows and, for the detailed report, the invoice lines of the current row. With
+// `overdue`, the summary ends with the open invoice amounts by days overdue.
+void build(report::Report& report, ReportSource* rows, ReportSource* lines, Kind kind,
+           const OverdueBuckets* overdue = nullptr);
 
 // Asks for the file, writes the report of the rows the statement holds and says where it went. Refused
 // before the first query; a cancelled dialog writes nothing and says nothing.

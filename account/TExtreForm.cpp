@@ -3,10 +3,12 @@
 #include "account/Statement.h"
 #include "account/StatementReport.h"
 #include "account/TFatDetay.h"
+#include "app/TB2BMain.h"
 #include "data/StoredProc.h"
 #include "grid/DataGrid.h"
 #include "platform/Clock.h"
 #include "toolkit/ErrorBox.h"
+#include "toolkit/NumberFormat.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -126,7 +128,8 @@ TExtreForm::TExtreForm(QWidget* parent)
     auto* statementLayout = new QVBoxLayout(statementGroup);
     statementLayout->setContentsMargins(1, 1, 1, 1);
     m_grid = new DataGrid;
-    statementLayout->addWidget(m_grid);
+    statementLayout->addWidget(m_grid, 1);
+    statementLayout->addWidget(buildBuckets());
     optionsLayout->addWidget(statementGroup, 1);
     layout->addWidget(options, 1);
 
@@ -193,6 +196,66 @@ void TExtreForm::buildGrid()
     });
 }
 
+QWidget* TExtreForm::buildBuckets()
+{
+    // A strip under the grid rather than a column beside it: on a 1024-pixel screen the grid has no width to
+    // give up without hiding its amounts.
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("overdueStrip"));
+    strip->setToolTip(QStringLiteral("Açık fatura tutarları vade tarihine göre; ödemeler en eski faturayı kapatır. "
+                                     "Bir dilime tıklayın: ekstre o dilimin faturalarını gösterir."));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(2, 3, 2, 3);
+    row->setSpacing(4);
+    auto* caption = new QLabel(QStringLiteral("Vade Analizi :"));
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    row->addWidget(caption);
+    for (int b = 0; b < OverdueBuckets::BucketCount; ++b) {
+        auto* button = new QPushButton;
+        button->setObjectName(QStringLiteral("bucket%1").arg(b));
+        button->setCheckable(true);
+        button->setMinimumSize(100, 38);
+        m_buckets[b] = button;
+        row->addWidget(button);
+        ErrorBox::connect(button, &QPushButton::clicked, this, [this, b] { VadeDilimiClick(b); });
+    }
+    m_overdueTotal = new QLabel;
+    m_overdueTotal->setObjectName(QStringLiteral("overdueTotal"));
+    m_overdueTotal->setFont(bold);
+    row->addWidget(m_overdueTotal);
+    row->addStretch(1);
+    showBuckets();
+    return strip;
+}
+
+void TExtreForm::showBuckets()
+{
+    const OverdueBuckets& overdue = m_statement->overdue();
+    const QString pattern = QStringLiteral("#,##0.00 TL");
+    for (int b = 0; b < OverdueBuckets::BucketCount; ++b) {
+        m_buckets[b]->setText(OverdueBuckets::caption(b) + u'\n'
+                              + NumberFormat::formatFloat(pattern, overdue.amount(b)));
+        m_buckets[b]->setEnabled(m_statement->queried() && !overdue.rows(b).isEmpty());
+        m_buckets[b]->setChecked(m_statement->shownBucket() == b);
+        m_buckets[b]->setStyleSheet(b != OverdueBuckets::NotDue && overdue.amount(b) > 0
+                                        ? QStringLiteral("QPushButton { color: #c00000; }")
+                                        : QString());
+    }
+    // Credit is left over only once every invoice is settled: then nothing is overdue and the advance is shown.
+    m_overdueTotal->setText(
+        overdue.unappliedCredit() > 0
+            ? QStringLiteral("Fazla Ödeme :\n") + NumberFormat::formatFloat(pattern, overdue.unappliedCredit())
+            : QStringLiteral("Vadesi Geçen :\n") + NumberFormat::formatFloat(pattern, overdue.overdueTotal()));
+}
+
+void TExtreForm::VadeDilimiClick(int bucket)
+{
+    m_statement->showBucket(m_statement->shownBucket() == bucket ? -1 : bucket);
+    showBuckets();
+}
+
 void TExtreForm::FormShow()
 {
     const QDate opening = m_statement->openingDate();
@@ -210,6 +273,10 @@ void TExtreForm::SorgulaClick()
     m_statement->checkConnection();
     m_statement->query(m_start->date(), m_end->date(), secondLedger());
     m_grid->fitColumnsToContents();
+    showBuckets();
+    // The main window shows what is overdue in the ledger its balance is of.
+    if (B2BMain && !secondLedger())
+        B2BMain->setOverdue(m_statement->overdue().overdueTotal(), m_statement->overdue().oldestOverdueDue());
     // The grid is drawn before the invoice total is asked for.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_status->setText(Statement::invoiceTotalText(m_statement->invoiceTotal()));

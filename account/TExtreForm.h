@@ -31,6 +31,8 @@ public:
     void PdfDetaysizClick();
     void ExcelDetayliClick();
     void ExcelDetaysizClick();
+    // A click on an overdue bucket: the grid shows only that bucket's open rows; a second click shows all.
+    void VadeDilimiClick(int bucket);
 
     Statement* statement() const { return m_statement; }
     DataGrid* grid() const { return m_grid; }
@@ -46,6 +48,8 @@ public:
     QLabel* ledgerMarker() const { return m_marker; }
     QLabel* statusText() const { return m_status; }
     bool secondLedger() const;
+    QPushButton* bucketButton(int bucket) const { return m_buckets[bucket]; }
+    QLabel* overdueTotal() const { return m_overdueTotal; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +57,8 @@ protected:
 
 private:
     void buildGrid();
+    QWidget* buildBuckets();
+    void showBuckets();
 
     Statement* m_statement;
     DataGrid* m_grid = nullptr;
@@ -68,4 +74,6 @@ private:
     QLabel* m_marker = nullptr;
     QLabel* m_status = nullptr;
     QStatusBar* m_statusBar = nullptr;
+    QPushButton* m_buckets[5] = {};
+    QLabel* m_overdueTotal = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "account/OrderNote.h"
 #include "account/OrderReport.h"
 #include "account/TOrderDetailForm.h"
+#include "app/Reorder.h"
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
 #include "toolkit/ErrorBox.h"
@@ -11,11 +12,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TMyOrdersForm* MyOrdersForm = nullptr;
 
@@ -105,7 +108,10 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent)
     m_excel->setObjectName(QStringLiteral("excelButton"));
     m_print = new QPushButton(QStringLiteral("Yazdır"));
     m_print->setObjectName(QStringLiteral("printButton"));
-    for (QPushButton* b : {m_preview, m_pdf, m_excel, m_print}) {
+    m_reorder = new QPushButton(QStringLiteral("Tekrar Sipariş"));
+    m_reorder->setObjectName(QStringLiteral("reorderButton"));
+    m_reorder->setToolTip(QStringLiteral("Seçili siparişin bütün satırlarını sepete ekler"));
+    for (QPushButton* b : {m_preview, m_pdf, m_excel, m_print, m_reorder}) {
         b->setMinimumSize(130, 32);
         buttons->addWidget(b);
     }
@@ -125,6 +131,7 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent)
     ErrorBox::connect(m_pdf, &QPushButton::clicked, this, &TMyOrdersForm::PdfAktarClick);
     ErrorBox::connect(m_excel, &QPushButton::clicked, this, &TMyOrdersForm::ExcelAktarClick);
     ErrorBox::connect(m_print, &QPushButton::clicked, this, &TMyOrdersForm::YazdirClick);
+    ErrorBox::connect(m_reorder, &QPushButton::clicked, this, &TMyOrdersForm::TekrarSiparisClick);
 }
 
 void TMyOrdersForm::buildGrid()
@@ -138,6 +145,8 @@ void TMyOrdersForm::buildGrid()
     m_noteAction = m_lineMenu->addAction(QStringLiteral("Açıklama-Not Ekleyin"));
     m_lines->setContextMenu(m_lineMenu);
     ErrorBox::connect(m_noteAction, &QAction::triggered, this, &TMyOrdersForm::AciklamaNotEkleClick);
+    m_lineReorder = m_lineMenu->addAction(QStringLiteral("Tekrar Sipariş"));
+    ErrorBox::connect(m_lineReorder, &QAction::triggered, this, &TMyOrdersForm::SatirTekrarSiparisClick);
 }
 
 void TMyOrdersForm::FormShow()
@@ -163,6 +172,31 @@ void TMyOrdersForm::ExcelAktarClick()
 void TMyOrdersForm::YazdirClick()
 {
     OrderReport::print(this);
+}
+
+void TMyOrdersForm::TekrarSiparisClick()
+{
+    if (OpenOrders::currentFisno().isNull())
+        return;
+    OrderNote::ensureLinesOpen();
+    Reorder::run(OpenOrders::reorderLines());
+}
+
+void TMyOrdersForm::SatirTekrarSiparisClick()
+{
+    OrderNote::ensureLinesOpen();
+    // The lines the dealer marked in the line grid; the focused one when none is.
+    QList<int> rows;
+    if (QItemSelectionModel* selection = m_lines->view()->selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            rows << m_lines->dataRowAt(index.row());
+    rows.removeAll(-1);
+    if (rows.isEmpty() && m_lines->currentDataRow() >= 0)
+        rows << m_lines->currentDataRow();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    Reorder::run(OpenOrders::reorderLines(rows));
 }
 
 void TMyOrdersForm::AciklamaNotEkleClick()

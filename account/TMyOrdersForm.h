@@ -24,12 +24,16 @@ public:
     void PdfAktarClick();
     void ExcelAktarClick();
     void YazdirClick();
-    void AciklamaNotEkleClick(); // the line menu's "Açıklama-Not Ekleyin"
+    void AciklamaNotEkleClick();    // the line menu's "Açıklama-Not Ekleyin"
+    void TekrarSiparisClick();      // "Tekrar Sipariş": every line of the current order
+    void SatirTekrarSiparisClick(); // the line menu's "Tekrar Sipariş": the marked lines (or the current one)
 
     DataGrid* grid() const { return m_grid; }
     DataGrid* lineGrid() const { return m_lines; }
     QMenu* lineMenu() const { return m_lineMenu; }
     QAction* noteAction() const { return m_noteAction; }
+    QAction* lineReorderAction() const { return m_lineReorder; }
+    QPushButton* reorderButton() const { return m_reorder; }
     QPushButton* previewButton() const { return m_preview; }
     QPushButton* pdfButton() const { return m_pdf; }
     QPushButton* excelButton() const { return m_excel; }
@@ -42,6 +46,8 @@ private:
     DataGrid* m_lines = nullptr;
     QMenu* m_lineMenu = nullptr;
     QAction* m_noteAction = nullptr;
+    QAction* m_lineReorder = nullptr;
+    QPushButton* m_reorder = nullptr;
     QPushButton* m_preview = nullptr;
     QPushButton* m_pdf = nullptr;
     QPushButton* m_excel = nullptr;

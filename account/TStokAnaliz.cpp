@@ -1,6 +1,7 @@
 #include "account/TStokAnaliz.h"
 
 #include "account/PurchaseHistory.h"
+#include "app/Reorder.h"
 #include "app/WindowRegistry.h"
 #include "data/DataSet.h"
 #include "data/TDM.h"
@@ -124,12 +125,18 @@ TStokAnaliz::TStokAnaliz(QWidget* parent)
     m_note->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(TahomaBold));
     m_note->setWordWrap(true);
     bottom->addWidget(m_note, 1);
+    m_reorder = new QPushButton(QStringLiteral("Tekrar Sipariş"));
+    m_reorder->setObjectName(QStringLiteral("reorderButton"));
+    m_reorder->setToolTip(QStringLiteral("Seçili satırdaki ürünü aynı miktarla sepete ekler"));
+    m_reorder->setMinimumSize(110, 30);
+    bottom->addWidget(m_reorder);
     m_close = new QPushButton(QStringLiteral("Kapat"));
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setMinimumSize(90, 30);
     bottom->addWidget(m_close);
     layout->addLayout(bottom);
     ErrorBox::connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    ErrorBox::connect(m_reorder, &QPushButton::clicked, this, &TStokAnaliz::TekrarSiparisClick);
 }
 
 void TStokAnaliz::open(const QString& tag)
@@ -181,4 +188,17 @@ void TStokAnaliz::FormShow()
             m_productId = row->fieldByName(QString::fromUtf16(caller->idField)).value();
     PurchaseHistory::open(m_productId);
     m_group->setTitle(PurchaseHistory::productName());
+}
+
+void TStokAnaliz::TekrarSiparisClick()
+{
+    const int row = m_grid->currentDataRow();
+    if (m_productId.isNull() || row < 0)
+        return;
+    DataSet* history = DM->StokAnaliz;
+    const QString text = history->value(row, history->fieldIndex(QStringLiteral("KOD"))).toString()
+                         + QStringLiteral(" - ")
+                         + history->value(row, history->fieldIndex(QStringLiteral("ADI"))).toString();
+    Reorder::run({Reorder::Line{m_productId, text,
+                                history->value(row, history->fieldIndex(QStringLiteral("MIKTAR"))).toDouble()}});
 }

@@ -29,12 +29,14 @@ public:
     QString sourceTag() const;
 
     void FormShow() override;
+    void TekrarSiparisClick(); // "Tekrar Sipariş": the current history line's product and quantity
 
     QVariant productId() const { return m_productId; }
     DataGrid* grid() const { return m_grid; }
     QGroupBox* group() const { return m_group; }
     QLabel* note() const { return m_note; }
     QPushButton* closeButton() const { return m_close; }
+    QPushButton* reorderButton() const { return m_reorder; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,4 +50,5 @@ private:
     DataGrid* m_grid = nullptr;
     QLabel* m_note = nullptr;
     QPushButton* m_close = nullptr;
+    QPushButton* m_reorder = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "toolkit/ErrorBox.h"
 #include "toolkit/GridTexts.h"
 #include "toolkit/Marquee.h"
+#include "toolkit/NumberFormat.h"
 #include "toolkit/Skins.h"
 
 #include <QBuffer>
@@ -184,9 +185,15 @@ void TB2BMain::buildLayout()
             m_status[i]->setFixedWidth(widths[i]);
         else
             m_status[i]->setMinimumWidth(widths[i]);
-        // The balance panel is the last one: it takes the rest of the bar, as a status bar's last panel does.
-        statusBar()->addWidget(m_status[i], i == 2 ? 1 : 0);
+        statusBar()->addWidget(m_status[i]);
     }
+    // The overdue amount follows the balance and takes the rest of the bar, as a status bar's last panel does;
+    // the balance panel is as wide as its text (setStatusTexts).
+    m_overdue = new QLabel(this);
+    m_overdue->setObjectName(QStringLiteral("OverduePanel"));
+    m_overdue->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    statusBar()->addWidget(m_overdue, 1);
+    m_overdue->hide();
     statusBar()->setSizeGripEnabled(false);
 
     // Ctrl+F11 reaches the window whichever embedded control has the focus.
@@ -316,6 +323,21 @@ void TB2BMain::setStatusTexts(const QString& code, const QString& title, const Q
     m_status[0]->setText(code);
     m_status[1]->setText(title);
     m_status[2]->setText(balance);
+    m_status[2]->setMinimumWidth(std::max(50, m_status[2]->fontMetrics().horizontalAdvance(balance) + 12));
+}
+
+void TB2BMain::setOverdue(double total, const QDate& oldestDue)
+{
+    if (total < 0.005) {
+        m_overdue->hide();
+        m_overdue->clear();
+        m_overdue->setToolTip(QString());
+        return;
+    }
+    m_overdue->setText(QStringLiteral("Vadesi Geçen : ")
+                       + NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), total));
+    m_overdue->setToolTip(QStringLiteral("En eski vade tarihi : ") + oldestDue.toString(QStringLiteral("dd.MM.yyyy")));
+    m_overdue->show();
 }
 
 QLabel* TB2BMain::statusPanel(int index) const

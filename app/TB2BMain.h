@@ -2,6 +2,7 @@
 
 #include "toolkit/GlobalWindow.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <QMap>
 #include <QPixmap>
@@ -44,6 +45,9 @@ public:
     // The three status panels: customer code, customer title, balance.
     void setStatusTexts(const QString& code, const QString& title, const QString& balance);
     QLabel* statusPanel(int index) const;
+    // The overdue amount beside the balance, in red with the oldest due date as its hint; hidden at zero.
+    void setOverdue(double total, const QDate& oldestDue);
+    QLabel* overduePanel() const { return m_overdue; }
 
     // Switches Caps Lock off again if the program switched it on at creation; every way of ending calls it.
     static void giveBackCapsLock();
@@ -96,6 +100,7 @@ private:
     QLabel* m_backdrop = nullptr;
     AdvertStrip* m_strip = nullptr;
     QLabel* m_status[3] = {};
+    QLabel* m_overdue = nullptr;
     QString m_skin;
     int m_answersSeen = 0;
 

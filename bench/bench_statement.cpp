@@ -1,6 +1,7 @@
-// The account statement of a dealer with 20,000 movements, 2,000 of them invoices of five lines (a demo
-// database with those movements added, generated once into the temporary folder). Budgets: "Sorgula" to a
-// painted grid within 1 s; the detailed statement (every invoice's lines) to PDF within 5 s; PVN_EKSTRE
+// The account statement of a dealer with 20,000 movements, 2,000 of them invoices of five lines due 30 days
+// after their date (a demo database with those movements added, generated once into the temporary folder).
+// Budgets: "Sorgula" to a painted grid within 1 s, the overdue buckets it works out included (also measured
+// alone, as a share of "Sorgula"); the detailed statement (every invoice's lines) to PDF within 5 s; PVN_EKSTRE
 // within 5 times the processor time of a bare sqlite3_step scan of the dealer's movements, both measured
 // here side by side.
 
@@ -9,6 +10,7 @@
 #include "bench/SilentProgress.h"
 #include "erp/EmbeddedEngine.h"
 
+#include "account/OverdueBuckets.h"
 #include "account/Statement.h"
 #include "account/StatementReport.h"
 #include "account/TExtreForm.h"
@@ -59,9 +61,10 @@ void generate(const QString& path)
     // the two years of history; one in twenty of a kind, branch or ledger the statement leaves out.
     db.execute(QStringLiteral(
                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?)"
-                   " INSERT INTO CARI_HAREKET (CARIID, TARIH, ISLEMTIPI, OWN_BOLUMID, FISTIPI, OWNERID, EVRAKNO, IZAH,"
-                   " TUTAR, DOVIZKODU, SUBEID)"
+                   " INSERT INTO CARI_HAREKET (CARIID, TARIH, VADETARIHI, ISLEMTIPI, OWN_BOLUMID, FISTIPI, OWNERID,"
+                   " EVRAKNO, IZAH, TUTAR, DOVIZKODU, SUBEID)"
                    " SELECT ?, date('2025-01-01', '+' || (x * 530 / ?) || ' days') || ' 00:00:00',"
+                   " CASE WHEN x % ? = 0 THEN date('2025-01-31', '+' || (x * 530 / ?) || ' days') || ' 00:00:00' END,"
                    " CASE WHEN x % ? = 0 THEN 0 ELSE x % 2 END,"
                    " CASE WHEN x % ? = 0 THEN 12700 WHEN x % 2 = 0 THEN 13130 ELSE 13100 END,"
                    " CASE WHEN x % ? = 0 THEN 20 WHEN x % 2 = 0 THEN 11 WHEN x % 20 = 19 THEN 10 ELSE 11 END,"
@@ -69,7 +72,8 @@ void generate(const QString& path)
                    " 'E-' || x, 'Hareket açıklaması ' || x, 100 + x % 997,"
                    " CASE WHEN x % 40 = 17 THEN 'TL2' ELSE 'TL' END, CASE WHEN x % 40 = 37 THEN 4 ELSE 1 + x % 3 END"
                    " FROM n"),
-               {kMovements, dealer().id, kMovements, kInvoiceEvery, kInvoiceEvery, kInvoiceEvery, kInvoiceEvery});
+               {kMovements, dealer().id, kMovements, kInvoiceEvery, kMovements, kInvoiceEvery, kInvoiceEvery,
+                kInvoiceEvery, kInvoiceEvery});
     db.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?)"
                               " INSERT INTO STK_FIS_HAR (BOLUMID, FISTIPI, FATFISID, CARIID, KARTID, MIKTAR, MIKTAR1,"
                               " FIYAT, TUTAR, KDVTUTARI, ISKONTOTUTARI, SATIRTOPLAM)"
@@ -98,6 +102,20 @@ void BM_SorgulaToPaintedGrid(benchmark::State& state)
         rows = g_form->grid()->rowCount();
     }
     state.counters["rows"] = rows;
+}
+
+// The overdue buckets of the listed rows, as "Sorgula" works them out after the statement is read.
+void BM_OverdueBuckets(benchmark::State& state)
+{
+    query();
+    const DataSet& rows = *g_form->statement()->EkstreTL;
+    double overdue = 0;
+    for (auto _ : state) {
+        const OverdueBuckets buckets = OverdueBuckets::fromStatement(rows, QDate(2026, 6, 15));
+        overdue = buckets.overdueTotal();
+        benchmark::DoNotOptimize(overdue);
+    }
+    state.counters["rows"] = rows.recordCount();
 }
 
 // The detailed statement of every listed row, invoice lines included, written as PDF.
@@ -188,6 +206,7 @@ public:
 } // namespace
 
 BENCHMARK(BM_SorgulaToPaintedGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverdueBuckets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailedStatementToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PvnEkstre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMovementScan)->Unit(benchmark::kMillisecond);
@@ -203,8 +222,8 @@ int main(int argc, char** argv)
     SilentProgress progress;
     ExportProgress::setCurrent(&progress);
 
-    g_path =
-        qEnvironmentVariable("B2B_BENCH_STATEMENT_DB", QDir::temp().filePath(QStringLiteral("b2b_bench_statement.db")));
+    g_path = qEnvironmentVariable("B2B_BENCH_STATEMENT_DB",
+                                  QDir::temp().filePath(QStringLiteral("b2b_bench_statement_due.db")));
     g_pdf = QDir::temp().filePath(QStringLiteral("b2b_bench_statement.pdf"));
     if (!QFileInfo::exists(g_path)) {
         std::fprintf(stderr, "generating %d movements into %s ...\n", kMovements, qPrintable(g_path));
@@ -227,7 +246,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     benchmark::Initialize(&argc, argv);
-    BudgetReporter reporter({}, {{"BM_SorgulaToPaintedGrid", 1000}, {"BM_DetailedStatementToPdf", 5000}},
+    BudgetReporter reporter({{"BM_OverdueBuckets", "BM_SorgulaToPaintedGrid"}},
+                            {{"BM_SorgulaToPaintedGrid", 1000}, {"BM_DetailedStatementToPdf", 5000}},
                             {{"BM_PvnEkstre", "BM_BareMovementScan"}}); // processor time, goal 5
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

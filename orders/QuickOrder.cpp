@@ -6,6 +6,7 @@
 #include "data/TDM.h"
 #include "report/ExportProgress.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/NumberFormat.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -284,6 +285,64 @@ double QuickOrder::netTotal() const
         if (l.addable())
             total += l.product()->netPrice.toDouble() * l.quantity();
     return total;
+}
+
+bool QuickOrder::resolveKnown(const QList<Known>& known, ExportProgress& progress)
+{
+    // The products' codes as they are now: the search is asked by code, as for a list the dealer pastes.
+    QStringList ids;
+    for (const Known& k : known)
+        if (!k.productId.isNull())
+            ids << QString::number(k.productId.toLongLong());
+    QHash<qint64, QString> codes;
+    if (!ids.isEmpty()) {
+        DataSet read(QStringLiteral("QuickOrderCodes"), DM->VelmData);
+        read.setSql(QStringLiteral("SELECT ID, KOD FROM STOK WHERE ID IN (%1)").arg(ids.join(u',')));
+        read.open();
+        for (read.first(); !read.eof(); read.next())
+            codes.insert(read.fieldByName(QStringLiteral("ID")).value().toLongLong(),
+                         read.fieldByName(QStringLiteral("KOD")).asString());
+    }
+    QList<QuickOrderLine> input;
+    input.reserve(known.size());
+    for (const Known& k : known) {
+        QuickOrderLine line;
+        line.text = k.text;
+        line.code = k.productId.isNull() ? QString() : codes.value(k.productId.toLongLong());
+        line.quantity = k.quantity;
+        line.quantityValid = k.quantity > 0;
+        line.quantityText = NumberFormat::shortest(k.quantity);
+        input << line;
+    }
+    if (!resolve(input, progress))
+        return false;
+    // The line's own product only: its code may also be another product's OEM or second code.
+    for (int i = 0; i < m_lines.size(); ++i) {
+        Line& line = m_lines[i];
+        const qint64 wanted = known[i].productId.isNull() ? -1 : known[i].productId.toLongLong();
+        QList<Product> own;
+        for (const Product& p : line.products)
+            if (p.source.productId.toLongLong() == wanted)
+                own << p;
+        line.products = own;
+        line.chosen = own.isEmpty() ? -1 : 0;
+        updateStatus(line);
+    }
+    markDuplicates();
+    return true;
+}
+
+void QuickOrder::setQuantity(int line, double quantity)
+{
+    if (line < 0 || line >= m_lines.size())
+        return;
+    Line& l = m_lines[line];
+    l.edited = false;
+    l.input.quantity = quantity;
+    l.input.quantityValid = quantity > 0;
+    l.input.quantityText = NumberFormat::shortest(quantity);
+    updateStatus(l);
+    markDuplicates();
 }
 
 void QuickOrder::choose(int line, int product)

@@ -71,6 +71,17 @@ public:
     bool resolve(const QList<QuickOrderLine>& lines, ExportProgress& progress);
     // With the list's header, which goes out again with the lines not added.
     bool resolve(const QuickOrderList::List& list, ExportProgress& progress);
+    // Lines of an earlier order or purchase ("Tekrar Sipariş"): each names its product, which is looked up by
+    // its current code as resolve() looks codes up and kept only when the dealer's search still lists it (else
+    // the line is NotFound: the product is no longer sold). Returns false when the dealer cancelled.
+    struct Known {
+        QVariant productId;
+        QString text;
+        double quantity = 0;
+    };
+    bool resolveKnown(const QList<Known>& known, ExportProgress& progress);
+    // The dealer's quantity for a line of an earlier order; zero or less makes the line BadQuantity.
+    void setQuantity(int line, double quantity);
     const QList<Line>& lines() const { return m_lines; }
     // The dealer's pick for a line with several products.
     void choose(int line, int product);

@@ -312,6 +312,7 @@ QVariant Paginator::evaluate(Compiled& c, const ReportObject& o, ReportSource* s
         break;
     }
     case Expr::Kind::RowCount: value = qlonglong(m_masterCount); break;
+    case Expr::Kind::Number: value = o.expr.number; break;
     }
     *text = display(o, value);
     return value;

@@ -25,8 +25,9 @@ enum class FrameStyle { None, Solid, Dash, Dot };
 //  - Fields: the sum of factor × field over the band's row ("HAR_TUTAR + HAR_KDV_TUTARI").
 //  - Sums: the sum of factor × field over every master row printed (totals of the summary band).
 //  - RowCount: the number of master rows printed.
+//  - Number: a number worked out before the report runs (a workbook gets it as a number, not as text).
 struct Expr {
-    enum class Kind { Template, Fields, Sums, RowCount };
+    enum class Kind { Template, Fields, Sums, RowCount, Number };
     struct Term {
         QString field;
         double factor = 1;
@@ -34,6 +35,7 @@ struct Expr {
     Kind kind = Kind::Template;
     QString pattern;
     QVector<Term> terms;
+    double number = 0;
 
     static Expr text(const QString& pattern) { return {Kind::Template, pattern, {}}; }
     static Expr field(const QString& name) { return {Kind::Template, u'[' + name + u']', {}}; }
@@ -41,6 +43,7 @@ struct Expr {
     static Expr sum(const QString& name) { return {Kind::Sums, {}, {{name, 1}}}; }
     static Expr sums(const QVector<Term>& terms) { return {Kind::Sums, {}, terms}; }
     static Expr rowCount() { return {Kind::RowCount, {}, {}}; }
+    static Expr constant(double value) { return {Kind::Number, {}, {}, value}; }
 };
 
 // Font of a text object; the height is in pixels at 96 dpi (12 pixels are 9 points).

@@ -3,6 +3,7 @@
 #include "account/TExtreForm.h"
 #include "account/TMyOrdersForm.h"
 #include "account/TStokAnaliz.h"
+#include "app/Reorder.h"
 #include "app/TB2BMain.h"
 #include "app/TThemeForm.h"
 #include "app/WindowRegistry.h"
@@ -13,6 +14,7 @@
 #include "data/TDM.h"
 #include "messages/TOneriSikayet.h"
 #include "orders/TBasketForm.h"
+#include "orders/TReorderForm.h"
 #include "toolkit/ErrorBox.h"
 
 namespace Startup {
@@ -37,6 +39,8 @@ void wireMainWindow()
                               [](const WindowRegistry::Opening& opening) { TStokIncele::open(opening); });
     WindowRegistry::setOpener(Window::Picture, &TGorsel::open);
     WindowRegistry::setOpener(Window::History, &TStokAnaliz::open);
+    // "Tekrar Sipariş" in the order and history windows goes through the quick order's adding path.
+    Reorder::setHandler(&TReorderForm::run);
     WindowRegistry::setSourceRow(QStringLiteral("SEARCH"),
                                  []() -> DataSet* { return SearchForm ? SearchForm->shownDataSet() : nullptr; });
     WindowRegistry::setSourceRow(QStringLiteral("FIRSAT"),

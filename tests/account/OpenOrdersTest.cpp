@@ -2,6 +2,7 @@
 #include "account/OrderReport.h"
 #include "account/TMyOrdersForm.h"
 #include "account/TOrderDetailForm.h"
+#include "app/Reorder.h"
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
 #include "platform/Clock.h"
@@ -148,8 +149,42 @@ TEST_F(OpenOrdersTest, ListsOnlyTheDealersOpenSalesOrdersWithTheirTotalsAndLines
     EXPECT_EQ(lines->cellText(1, 2), localAmount("115,50 TL"));
     EXPECT_EQ(lines->footerText(4), localAmount("1.346,50 TL")); // 1000 + 346.5
     EXPECT_EQ(lines->column(5).caption, QStringLiteral("Notlar (Ekleyebilirsiniz) :"));
-    EXPECT_EQ(window->lineMenu()->actions().size(), 1);
+    ASSERT_EQ(window->lineMenu()->actions().size(), 2);
     EXPECT_EQ(window->noteAction()->text(), QStringLiteral("Açıklama-Not Ekleyin"));
+    EXPECT_EQ(window->lineReorderAction()->text(), QStringLiteral("Tekrar Sipariş"));
+}
+
+TEST_F(OpenOrdersTest, ReorderHandsOverTheWholeOrderOrTheMarkedLines)
+{
+    QList<QList<Reorder::Line>> handed;
+    Reorder::setHandler([&handed](const QList<Reorder::Line>& lines) { handed << lines; });
+    const auto summary = [](const QList<Reorder::Line>& lines) {
+        QStringList out;
+        for (const Reorder::Line& l : lines)
+            out << QStringLiteral("%1 %2 %3").arg(l.productId.toString(), l.text).arg(l.quantity);
+        return out;
+    };
+    showWindow();
+    window->grid()->setCurrentDataRow(1); // order 6
+    window->grid()->followDataSet();
+    QTest::mouseClick(window->reorderButton(), Qt::LeftButton);
+    window->grid()->setExpanded(1, true);
+    DataGrid* lines = window->lineGrid();
+    ASSERT_EQ(lines->rowCount(), 2);
+    // The second line marked: only it; nothing marked: the focused line.
+    lines->view()->selectRow(1);
+    window->lineReorderAction()->trigger();
+    lines->view()->clearSelection();
+    lines->setCurrentDataRow(0);
+    window->lineReorderAction()->trigger();
+    Reorder::setHandler({});
+
+    ASSERT_EQ(handed.size(), 3);
+    EXPECT_EQ(summary(handed[0]),
+              (QStringList{QStringLiteral("1 ÖN FREN BALATASI 2"), QStringLiteral("2 YAĞ FİLTRESİ 3")}));
+    EXPECT_EQ(summary(handed[1]), QStringList{QStringLiteral("2 YAĞ FİLTRESİ 3")});
+    EXPECT_EQ(summary(handed[2]), QStringList{QStringLiteral("1 ÖN FREN BALATASI 2")});
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
 }
 
 TEST_F(OpenOrdersTest, ADealerWithoutOpenOrdersGetsAnEmptyGridAndAReportWithoutRows)

@@ -1,4 +1,5 @@
 #include "account/TStokAnaliz.h"
+#include "app/Reorder.h"
 #include "app/WindowRegistry.h"
 #include "data/TDM.h"
 #include "grid/DataGrid.h"
@@ -178,6 +179,26 @@ TEST_F(PurchaseHistoryTest, EachShowingFollowsItsCallersProductAndAnUnknownTagKe
     search.close();
     EXPECT_FALSE(show(QStringLiteral("SEARCH")).shown);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(PurchaseHistoryTest, ReorderHandsOverTheFocusedLinesProductAndQuantity)
+{
+    QList<Reorder::Line> handed;
+    Reorder::setHandler([&handed](const QList<Reorder::Line>& lines) { handed = lines; });
+    pick(search, Bought);
+    const QString code = erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=?"), {Bought}).toString();
+    const Showing s = show(QStringLiteral("SEARCH"), [&] {
+        const int without = rowOf(QString()); // the line of 1.5
+        ASSERT_GE(without, 0);
+        window->grid()->setCurrentDataRow(window->grid()->dataRowAt(without));
+        window->reorderButton()->click();
+    });
+    Reorder::setHandler({});
+    ASSERT_TRUE(s.shown);
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].productId.toInt(), Bought);
+    EXPECT_EQ(handed[0].quantity, 1.5);
+    EXPECT_EQ(handed[0].text, code + QStringLiteral(" - ") + name(Bought));
 }
 
 } // namespace
