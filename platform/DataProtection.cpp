@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -38,15 +39,37 @@ QByteArray readKey(bool create)
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), KeySize) != 1)
         throw std::runtime_error("Rastgele anahtar üretilemedi.");
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(path).toStdString());
+    const auto failed = [&path] {
+        return std::runtime_error(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(path).toStdString());
+    };
+    // The key is written whole beside its place and then linked there, which fails when another instance of
+    // the program put its key there first: both then use that one, and nothing either sealed is lost.
+    QTemporaryFile out(path + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        throw failed();
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(key);
-    if (!out.commit())
-        throw std::runtime_error(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(path).toStdString());
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return key;
+    if (out.write(key) != KeySize || !out.flush())
+        throw failed();
+    out.close();
+    std::error_code linked;
+    std::filesystem::create_hard_link(out.fileName().toStdString(), path.toStdString(), linked);
+    if (!linked)
+        return key;
+    if (file.isOpen() || !QFileInfo::exists(path)) {
+        // A key of the wrong size (or a file system without links): replaced as a whole.
+        QFile::remove(path);
+        if (!out.rename(path))
+            throw failed();
+        out.setAutoRemove(false);
+        return key;
+    }
+    QFile theirs(path);
+    if (theirs.open(QIODevice::ReadOnly)) {
+        const QByteArray existing = theirs.readAll();
+        if (existing.size() == KeySize)
+            return existing;
+    }
+    throw failed();
 }
 
 } // namespace

@@ -1,7 +1,13 @@
 #include "platform/DataProtection.h"
 
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,29 @@ TEST_F(DataProtectionTest, GivesBackWhatItProtected)
         }
         EXPECT_EQ(DataProtection::unprotect(sealed), plain) << plain.toHex().constData();
     }
+}
+
+// Two instances of the program starting together (or two protections at once) find no key and both make one:
+// whatever each protects must still be readable by both afterwards.
+TEST_F(DataProtectionTest, InstancesMakingTheKeyAtOnceShareOne)
+{
+    if (DataProtection::keyFile().isEmpty())
+        GTEST_SKIP() << "the system keeps the key";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    ASSERT_TRUE(DataProtection::keyFile().startsWith(home.path())) << "the key file follows HOME";
+    constexpr int Instances = 8;
+    std::vector<QByteArray> sealed(Instances);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Instances; ++i)
+        threads.emplace_back([&sealed, i] { sealed[i] = DataProtection::protect(QByteArray::number(i)); });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < Instances; ++i)
+        EXPECT_EQ(DataProtection::unprotect(sealed[i]), QByteArray::number(i)) << "instance " << i;
+    qputenv("HOME", oldHome);
 }
 
 TEST_F(DataProtectionTest, AnyChangedOrMissingByteIsRefused)
