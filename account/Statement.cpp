@@ -121,6 +121,15 @@ void Statement::checkConnection()
     }
 }
 
+std::pair<double, QDate> Statement::overdueToday()
+{
+    Statement statement;
+    const QDate today = Clock::today();
+    const QDate opening = statement.openingDate();
+    statement.query(opening.isValid() ? opening : today, today, false);
+    return {statement.overdue().overdueTotal(), statement.overdue().oldestOverdueDue()};
+}
+
 void Statement::query(const QDate& start, const QDate& end, bool secondLedger)
 {
     unlinkLines();

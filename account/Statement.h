@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <utility>
 
 class DataSet;
 class DataSource;
@@ -48,6 +49,9 @@ public:
 
     // The open invoice amounts by days overdue, worked out from the rows of the last query as of the day it ran.
     const OverdueBuckets& overdue() const { return m_overdue; }
+    // The overdue total and its oldest due date of the statement the window shows first: the TL ledger from
+    // the company's opening date (today when there is none) to today.
+    static std::pair<double, QDate> overdueToday();
     // Shows only the rows still open in one bucket (`OverdueBuckets::Bucket`), or every row again with -1.
     void showBucket(int bucket);
     int shownBucket() const { return m_bucket; }

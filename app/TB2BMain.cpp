@@ -68,6 +68,12 @@ QString tempFolder()
 {
     return ProgramFolder::filePath(QStringLiteral("Temp"));
 }
+
+TB2BMain::OverdueReader& overdueReader()
+{
+    static TB2BMain::OverdueReader reader;
+    return reader;
+}
 } // namespace
 
 TB2BMain::TB2BMain(QWidget* parent)
@@ -97,6 +103,9 @@ TB2BMain::TB2BMain(QWidget* parent)
     ErrorBox::connect(&m_announceTimer, &QTimer::timeout, this, &TB2BMain::AnnouncementTimer);
     m_answerTimer.setInterval(AnswerAlertMs);
     ErrorBox::connect(&m_answerTimer, &QTimer::timeout, this, &TB2BMain::AnswerAlertTimer);
+    m_overdueTimer.setSingleShot(true);
+    m_overdueTimer.setInterval(0);
+    ErrorBox::connect(&m_overdueTimer, &QTimer::timeout, this, &TB2BMain::OverdueTimer);
 
     FormCreate();
 }
@@ -326,6 +335,24 @@ void TB2BMain::setStatusTexts(const QString& code, const QString& title, const Q
     m_status[2]->setMinimumWidth(std::max(50, m_status[2]->fontMetrics().horizontalAdvance(balance) + 12));
 }
 
+void TB2BMain::setOverdueReader(OverdueReader reader)
+{
+    overdueReader() = std::move(reader);
+}
+
+void TB2BMain::OverdueTimer()
+{
+    if (!overdueReader())
+        return;
+    // Like the answers' first count: a failure leaves the panel as it is, without a message; the statement
+    // window says what went wrong when the dealer asks for it.
+    try {
+        const auto [total, oldestDue] = overdueReader()();
+        setOverdue(total, oldestDue);
+    } catch (...) {
+    }
+}
+
 void TB2BMain::setOverdue(double total, const QDate& oldestDue)
 {
     if (total < 0.005) {
@@ -489,6 +516,8 @@ void TB2BMain::FormShow()
         m_answerTimer.stop();
     }
     m_announceTimer.start(FirstAnnouncementMs);
+    if (overdueReader())
+        m_overdueTimer.start();
     updateBackdrop();
 }
 

@@ -48,6 +48,10 @@ public:
     // The overdue amount beside the balance, in red with the oldest due date as its hint; hidden at zero.
     void setOverdue(double total, const QDate& oldestDue);
     QLabel* overduePanel() const { return m_overdue; }
+    // Reads the dealer's overdue total and its oldest due date. Start-up hands in the statement's reader (a
+    // folder this one cannot reach); without one the panel waits for the statement window's first query.
+    using OverdueReader = std::function<std::pair<double, QDate>()>;
+    static void setOverdueReader(OverdueReader reader);
 
     // Switches Caps Lock off again if the program switched it on at creation; every way of ending calls it.
     static void giveBackCapsLock();
@@ -65,6 +69,7 @@ public:
     QTimer* buildTimer() { return &m_buildTimer; }
     QTimer* announceTimer() { return &m_announceTimer; }
     QTimer* answerTimer() { return &m_answerTimer; }
+    QTimer* overdueTimer() { return &m_overdueTimer; }
 
     // Timer work (the timers' handlers).
     void BasketCounterTimer();
@@ -72,6 +77,8 @@ public:
     void AdvertScrollTimer();
     void AnnouncementTimer();
     void AnswerAlertTimer();
+    // Once, on the first idle after the show (the window is painted first): the overdue figure.
+    void OverdueTimer();
 
     // A click on an advertisement tile's picture (its name is "stok" + product id).
     void advertPictureClick(const QString& name);
@@ -109,4 +116,5 @@ private:
     QTimer m_buildTimer;
     QTimer m_announceTimer;
     QTimer m_answerTimer;
+    QTimer m_overdueTimer;
 };

@@ -56,6 +56,7 @@ public:
         return {
             {"start to login window", nullptr, [](DealerActions& d) { d.startToLoginWindow(); }},
             {"Giris to painted main window", [](DealerActions& d) { d.showLogin(); }, [](DealerActions&) { giris(); }},
+            {"overdue figure after login", nullptr, [](DealerActions&) { B2BMain->OverdueTimer(); }},
             {"code search", nullptr, [](DealerActions& d) { d.search(d.m_code); }},
             {"two-word search", nullptr, [](DealerActions&) { search(QStringLiteral("FREN BALATA")); }},
             {"product window", [](DealerActions& d) { d.search(d.m_code); },
@@ -131,7 +132,7 @@ public:
             t->stop();
         // Its own timers are members, not children.
         for (QTimer* t : {B2BMain->basketTimer(), B2BMain->scrollTimer(), B2BMain->buildTimer(),
-                          B2BMain->announceTimer(), B2BMain->answerTimer()})
+                          B2BMain->announceTimer(), B2BMain->answerTimer(), B2BMain->overdueTimer()})
             t->stop();
     }
 
@@ -157,6 +158,8 @@ private:
     static void giris()
     {
         LoginForm->btnGirisClick();
+        // The overdue figure is read on the first idle after the painted window: an action of its own.
+        B2BMain->overdueTimer()->stop();
         QApplication::processEvents();
         B2BMain->repaint();
         stopTimers();

@@ -1,5 +1,6 @@
 #include "startup/Startup.h"
 
+#include "account/Statement.h"
 #include "account/TExtreForm.h"
 #include "account/TMyOrdersForm.h"
 #include "account/TStokAnaliz.h"
@@ -41,6 +42,8 @@ void wireMainWindow()
     WindowRegistry::setOpener(Window::History, &TStokAnaliz::open);
     // "Tekrar Sipariş" in the order and history windows goes through the quick order's adding path.
     Reorder::setHandler(&TReorderForm::run);
+    // The status bar's overdue figure comes from the statement, read once after the main window shows.
+    TB2BMain::setOverdueReader(&Statement::overdueToday);
     WindowRegistry::setSourceRow(QStringLiteral("SEARCH"),
                                  []() -> DataSet* { return SearchForm ? SearchForm->shownDataSet() : nullptr; });
     WindowRegistry::setSourceRow(QStringLiteral("FIRSAT"),

@@ -243,6 +243,28 @@ TEST_F(OverdueTest, TheMainWindowShowsTheOverdueTotalInRed)
     EXPECT_TRUE(panel->isHidden());
 }
 
+// After the login the main window reads the figure itself, from the statement the window shows first; a
+// failing read leaves the panel as it was, without a message.
+TEST_F(OverdueTest, TheMainWindowReadsTheFigureOnceShown)
+{
+    TB2BMain main;
+    B2BMain = &main;
+    insert(Cases[3].moves); // credit note: 450 overdue, the oldest due 1 March
+    TB2BMain::setOverdueReader(&Statement::overdueToday);
+    main.show();
+    EXPECT_TRUE(main.overdueTimer()->isActive());
+    main.OverdueTimer();
+    QLabel* panel = main.overduePanel();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(panel->text(), QStringLiteral("Vadesi Geçen : ") + localAmount("450,00 TL"));
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("En eski vade tarihi : 01.03.2026"));
+    TB2BMain::setOverdueReader([]() -> std::pair<double, QDate> { throw std::runtime_error("bağlantı yok"); });
+    main.OverdueTimer();
+    EXPECT_EQ(panel->text(), QStringLiteral("Vadesi Geçen : ") + localAmount("450,00 TL"));
+    TB2BMain::setOverdueReader({});
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
 TEST_F(OverdueTest, TheSummaryReportsCarryTheBuckets)
 {
     insert(Cases[2].moves); // 400 / 300 / 200 / 60 / 0, 560 overdue

@@ -14,12 +14,19 @@
 namespace {
 
 const std::map<std::string, int> RoundTrips = {
-    {"start to login window", 1}, {"Giris to painted main window", 3},
-    {"code search", 1},           {"two-word search", 1},
-    {"product window", 1},        {"add to basket", 3},
-    {"basket window", 2},         {"order of 10 lines", 9},
-    {"order of 200 lines", 10},   {"open-orders window", 2},
-    {"statement Sorgula", 3},     {"quick order of 100 lines", 15},
+    {"start to login window", 1},
+    {"Giris to painted main window", 3},
+    {"overdue figure after login", 2},
+    {"code search", 1},
+    {"two-word search", 1},
+    {"product window", 1},
+    {"add to basket", 3},
+    {"basket window", 2},
+    {"order of 10 lines", 9},
+    {"order of 200 lines", 10},
+    {"open-orders window", 2},
+    {"statement Sorgula", 3},
+    {"quick order of 100 lines", 15},
 };
 
 TEST(RoundTrips, EachDealerActionSendsNoMoreThanItsTable)
