@@ -791,19 +791,6 @@ QString digitsPattern(const QString& pattern)
     return out.contains(u'0') || out.contains(u'#') ? out : QString();
 }
 
-bool isNumberValue(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: return true;
-    default: return false;
-    }
-}
-
 // The selected cells of the visible columns, the captions first: the cells as the grid shows them, and as a
 // spreadsheet reads them pasted (numbers as the locale writes them, without the pattern's text).
 struct CopiedCells {
@@ -847,7 +834,7 @@ CopiedCells copiedCells(const GridModel& model, const QTableView& view)
             const QString text = model.displayText(row, c);
             shown << text;
             const QVariant value = model.rawValue(row, c);
-            if (!isNumberValue(value) || model.columns()[c].kind == GridColumn::Kind::CheckBox) {
+            if (!GridModel::isNumber(value) || model.columns()[c].kind == GridColumn::Kind::CheckBox) {
                 plain << text;
                 continue;
             }

@@ -39,6 +39,9 @@ public:
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;
 
+    // A value the grid treats as a number: any integer or floating type (not a bool).
+    static bool isNumber(const QVariant& v);
+
     void setSource(DataSource* source);
     DataSource* source() const { return m_source; }
     DataSet* dataSet() const;
