@@ -82,11 +82,11 @@ bool TReorderForm::load(const QList<Reorder::Line>& lines)
     for (const Reorder::Line& l : lines)
         known << QuickOrder::Known{l.productId, l.text, l.quantity};
     const bool done = m_order.resolveKnown(known, ExportProgress::current());
-    fill();
+    showLines();
     return done;
 }
 
-void TReorderForm::fill()
+void TReorderForm::showLines()
 {
     m_filling = true;
     m_table->setRowCount(int(m_order.lines().size()));
@@ -137,7 +137,7 @@ void TReorderForm::quantityEdited(QTableWidgetItem* item)
     QMetaObject::invokeMethod(
         this,
         [this, row] {
-            fill();
+            showLines();
             m_table->setCurrentCell(row, Quantity);
         },
         Qt::QueuedConnection);

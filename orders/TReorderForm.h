@@ -39,7 +39,7 @@ signals:
     void basketChanged();
 
 private:
-    void fill();
+    void showLines();
     void quantityEdited(QTableWidgetItem* item);
 
     QuickOrder m_order;
