@@ -38,6 +38,9 @@ int main(int argc, char** argv)
     Application::setApplicationName(Program::ExecutableName);
     Dialogs::setApplicationTitle(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
+    // The journey types into Qt's own file dialog; on Windows the program shows the system's, which no
+    // journey can reach from inside the process (on Linux Qt's is the one shown anyway).
+    Application::setAttribute(Qt::AA_DontUseNativeDialogs);
     Fonts::install();
 
     QCommandLineParser args;
