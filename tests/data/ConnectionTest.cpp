@@ -12,10 +12,13 @@
 
 namespace {
 
+// FreeTDS by name, as a Linux installation has it by default: the same on Windows, where the default is
+// Microsoft's driver (under Wine the host's FreeTDS is reached through odbc32).
 ConnectionSettings settings(const QString& server, const QString& password)
 {
-    return ConnectionSettings{server, QStringLiteral("TARVIK"), password, QStringLiteral("b2b"),
-                              QStringLiteral("BAYI-PC")};
+    ConnectionSettings s{server, QStringLiteral("TARVIK"), password, QStringLiteral("b2b"), QStringLiteral("BAYI-PC")};
+    s.driver = QStringLiteral("FreeTDS");
+    return s;
 }
 
 TEST(Connection, AdoFormTextIsExact)
