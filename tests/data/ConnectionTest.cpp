@@ -155,8 +155,9 @@ TEST(Connection, EachDriverGetsTheEncryptionInItsOwnKeywords)
                       .arg(QString::fromUtf8(ms18), QString::fromUtf8(rest), QString::fromUtf8(ms17))
                       .toStdString())
             << c.driver;
-        if (QString::fromUtf8(c.driver).startsWith(QStringLiteral("ODBC")))
+        if (QString::fromUtf8(c.driver).startsWith(QStringLiteral("ODBC"))) {
             EXPECT_EQ(Connection::freeTdsConfiguration(s), QString()) << c.driver;
+        }
     }
 
     ConnectionSettings unknown = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
