@@ -150,11 +150,11 @@ TEST(Connection, EachDriverGetsTheEncryptionInItsOwnKeywords)
         s.driver = QString::fromUtf8(c.driver);
         s.encryption = c.encryption;
         s.caFile = QString::fromUtf8(c.caFile);
-        EXPECT_EQ(Connection::odbcConnectionString(s).toStdString(),
-                  QString::fromUtf8(c.expected)
-                      .arg(QString::fromUtf8(ms18), QString::fromUtf8(rest), QString::fromUtf8(ms17))
-                      .toStdString())
-            << c.driver;
+        const QString expected = QString::fromUtf8(c.expected)
+                                     .replace(QStringLiteral("%1"), QString::fromUtf8(ms18))
+                                     .replace(QStringLiteral("%2"), QString::fromUtf8(rest))
+                                     .replace(QStringLiteral("%3"), QString::fromUtf8(ms17));
+        EXPECT_EQ(Connection::odbcConnectionString(s).toStdString(), expected.toStdString()) << c.driver;
         if (QString::fromUtf8(c.driver).startsWith(QStringLiteral("ODBC"))) {
             EXPECT_EQ(Connection::freeTdsConfiguration(s), QString()) << c.driver;
         }
