@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,6 +64,53 @@ bool verifiesCertificate(const ConnectionSettings& s)
     return !s.caFile.isEmpty() && s.encryption != InstallSettings::Encryption::Off;
 }
 
+const QString FreeTdsDriver = QStringLiteral("FreeTDS");
+const QString OldSqlServerDriver = QStringLiteral("SQL Server");
+
+// The families of drivers whose attributes differ, by the driver's name.
+enum class DriverKind { FreeTds, Microsoft, OldSqlServer };
+
+int microsoftDriverVersion(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^ODBC Driver (\\d+) for SQL Server$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(name.trimmed());
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+DriverKind driverKind(const QString& driver)
+{
+    const QString name = driver.trimmed();
+    // The name odbcinst.ini gives it, or the path of its library (libtdsodbc.so).
+    if (name.isEmpty() || name.contains(FreeTdsDriver, Qt::CaseInsensitive)
+        || name.contains(QStringLiteral("tdsodbc"), Qt::CaseInsensitive))
+        return DriverKind::FreeTds;
+    if (microsoftDriverVersion(name) > 0
+        || name.startsWith(QStringLiteral("SQL Server Native Client"), Qt::CaseInsensitive))
+        return DriverKind::Microsoft;
+    if (name.compare(OldSqlServerDriver, Qt::CaseInsensitive) == 0)
+        return DriverKind::OldSqlServer;
+    throw DatabaseError(QStringLiteral("Kurulum ayarındaki ODBC sürücüsü tanınmıyor: \"%1\" (setup.ini, [Database] "
+                                       "Driver). FreeTDS, \"ODBC Driver 18 for SQL Server\" gibi bir Microsoft "
+                                       "sürücüsü veya \"SQL Server\" olmalı.")
+                            .arg(name));
+}
+
+// Microsoft's drivers: "Encrypt=yes" encrypts (Encrypt=no only when the server insists), and the certificate is
+// checked against Windows' store unless TrustServerCertificate=yes takes it as it comes; they read no CA file.
+// The old "SQL Server" driver has no keyword to take an unchecked certificate.
+QString microsoftEncryption(const ConnectionSettings& s, DriverKind kind)
+{
+    using E = InstallSettings::Encryption;
+    if (s.encryption == E::Off)
+        return QStringLiteral("Encrypt=no;");
+    const QString encrypt = s.encryption == E::Require ? QStringLiteral("yes") : QStringLiteral("no");
+    if (kind == DriverKind::OldSqlServer)
+        return QStringLiteral("Encrypt=") + encrypt + QStringLiteral(";");
+    return QStringLiteral("Encrypt=") + encrypt + QStringLiteral(";TrustServerCertificate=")
+           + (s.caFile.isEmpty() ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(";");
+}
+
 // One line per value: a line break in a value would start a setting of its own.
 QString confLine(const QString& key, const QString& value)
 {
@@ -115,10 +163,20 @@ QString Connection::adoConnectionString(const ConnectionSettings& s)
 
 QString Connection::odbcConnectionString(const ConnectionSettings& s)
 {
+    const DriverKind kind = driverKind(s.driver);
+    const QString driver = s.driver.trimmed().isEmpty() ? FreeTdsDriver : s.driver.trimmed();
+    if (kind != DriverKind::FreeTds) {
+        // SQL Server's own drivers read the address as SQL Server writes it (host\instance, host,port, tcp:).
+        return odbcQuoted(QStringLiteral("DRIVER"), driver)
+               + odbcQuoted(QStringLiteral("SERVER"), s.dataSource.trimmed())
+               + odbcQuoted(QStringLiteral("DATABASE"), s.initialCatalog) + odbcQuoted(QStringLiteral("UID"), s.userId)
+               + odbcQuoted(QStringLiteral("PWD"), s.password) + odbcQuoted(QStringLiteral("WSID"), s.workstationId)
+               + QStringLiteral("APP={Tarvik Oto B2B};") + microsoftEncryption(s, kind);
+    }
     const ServerAddress address = serverAddress(s.dataSource);
     // With a CA file the server is named through the configuration file's section (its host is there): FreeTDS
     // reads a configuration file only for a server named that way, and a CA file only from one.
-    QString text = QStringLiteral("DRIVER={FreeTDS};");
+    QString text = odbcQuoted(QStringLiteral("DRIVER"), driver);
     if (verifiesCertificate(s))
         text += QStringLiteral("SERVERNAME={") + FreeTdsSection + QStringLiteral("};");
     else
@@ -136,7 +194,7 @@ QString Connection::odbcConnectionString(const ConnectionSettings& s)
 
 QString Connection::freeTdsConfiguration(const ConnectionSettings& s)
 {
-    if (!verifiesCertificate(s))
+    if (!verifiesCertificate(s) || driverKind(s.driver) != DriverKind::FreeTds)
         return QString();
     const ServerAddress address = serverAddress(s.dataSource);
     QString host = address.server;
@@ -182,17 +240,36 @@ void Connection::open()
                 "veritabanına bağlanır. Lütfen Tarvik Oto yetkilisi ile iletişime geçiniz."));
         engine = embeddedFactory()(path);
     } else {
-        const QString attributes = odbcConnectionString(m_settings);
-        if (!m_settings.caFile.isEmpty() && !QFile::exists(m_settings.caFile))
+        ConnectionSettings settings = m_settings;
+        if (settings.driver.trimmed().isEmpty())
+            settings.driver = defaultDriver();
+        const QString attributes = odbcConnectionString(settings);
+        // Only FreeTDS reads the file; Microsoft's drivers check against Windows' store.
+        if (driverKind(settings.driver) == DriverKind::FreeTds && !settings.caFile.isEmpty()
+            && !QFile::exists(settings.caFile))
             throw DatabaseError(QStringLiteral("Veritabanı sunucusunun sertifikasını doğrulayacak dosya bulunamadı: "
                                                "%1 (setup.ini, [Database] CaFile).")
-                                    .arg(QDir::toNativeSeparators(m_settings.caFile)));
-        useFreeTdsConfiguration(freeTdsConfiguration(m_settings));
+                                    .arg(QDir::toNativeSeparators(settings.caFile)));
+        useFreeTdsConfiguration(freeTdsConfiguration(settings));
         engine = std::make_unique<OdbcEngine>(attributes, ConnectionTimeoutSeconds);
     }
     openWith(std::move(engine));
     m_openFailed = false;
     m_connectionString.clear();
+}
+
+QString Connection::newestSqlServerDriver(const QStringList& installed)
+{
+    QString newest = OldSqlServerDriver;
+    int newestVersion = 0;
+    for (const QString& name : installed) {
+        const int version = microsoftDriverVersion(name);
+        if (version > newestVersion) {
+            newest = name.trimmed();
+            newestVersion = version;
+        }
+    }
+    return newest;
 }
 
 void Connection::setEmbeddedEngineFactory(EmbeddedEngineFactory factory)

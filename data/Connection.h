@@ -18,6 +18,9 @@ struct ConnectionSettings {
     // certificate must chain to (empty: the certificate is not verified).
     InstallSettings::Encryption encryption = InstallSettings::Encryption::Require;
     QString caFile = QString();
+    // The ODBC driver's name ([Database] Driver); empty: Connection::defaultDriver() when opened, FreeTDS's
+    // attributes when a text is made.
+    QString driver = QString();
 };
 
 // The single connection to the distributor's ERP database. It never opens by itself and never asks the
@@ -34,13 +37,21 @@ public:
 
     // The ADO-form connection string of the settings, exactly as the ERP's other clients send it.
     static QString adoConnectionString(const ConnectionSettings& settings);
-    // The ODBC attributes for FreeTDS, each value quoted the ODBC way. Throws DatabaseError for a value
-    // FreeTDS cannot read (one containing "}").
+    // The ODBC attributes for the settings' driver, each value quoted the ODBC way, with the encryption spelled
+    // the way that driver reads it: FreeTDS, Microsoft's "ODBC Driver N for SQL Server" (and "SQL Server Native
+    // Client"), or the old "SQL Server". Throws DatabaseError for a value the driver cannot read (one containing
+    // "}") and for a driver that is none of these.
     static QString odbcConnectionString(const ConnectionSettings& settings);
     // FreeTDS reads a CA file only from its configuration file, and reads that file only for a server named
-    // by its section: when the installation names a CA file, the text of the file the connection points FreeTDS
-    // at (FREETDSCONF), whose section holds the host, the CA file and the host-name check; empty otherwise.
+    // by its section: when the installation names a CA file for FreeTDS, the text of the file the connection
+    // points FreeTDS at (FREETDSCONF), whose section holds the host, the CA file and the host-name check; empty
+    // otherwise.
     static QString freeTdsConfiguration(const ConnectionSettings& settings);
+    // The driver used when the installation names none: the one this system's build is made for (FreeTDS on
+    // Linux; on Windows newestSqlServerDriver() of the drivers the system lists).
+    static QString defaultDriver();
+    // The newest "ODBC Driver N for SQL Server" of the installed drivers, else "SQL Server".
+    static QString newestSqlServerDriver(const QStringList& installed);
 
     void configure(const ConnectionSettings& settings);
     // The ADO-form text of the settings until the connection opens; it holds the password, so it is dropped

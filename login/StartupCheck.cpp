@@ -92,6 +92,7 @@ void StartupCheck::openConnection(const QStringList& decoded)
     const InstallSettings installation = InstallSettings::load();
     settings.encryption = installation.databaseEncryption;
     settings.caFile = installation.databaseCaFile;
+    settings.driver = installation.databaseDriver;
     m_connection.configure(settings);
     m_connection.open();
 }

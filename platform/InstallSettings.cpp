@@ -64,6 +64,7 @@ InstallSettings InstallSettings::load()
                                    "\"%3\"; require, request veya off olmalı.")
                         .arg(QDir::toNativeSeparators(path), DatabaseSection, encryption));
     settings.databaseCaFile = programFile(ini.value(DatabaseSection, QStringLiteral("CaFile")));
+    settings.databaseDriver = ini.value(DatabaseSection, QStringLiteral("Driver")).trimmed();
     settings.embeddedDemo = isOn(ini.value(DatabaseSection, QStringLiteral("EmbeddedDemo")));
     return settings;
 }

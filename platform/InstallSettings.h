@@ -21,6 +21,11 @@
 //                     when the server offers it (an old server); off: never encrypted
 //   CaFile=           PEM file of the authorities the database server's certificate must chain to; named, the
 //                     certificate and its host name are verified. Relative to the program's folder.
+//   Driver=           the ODBC driver's name as the system lists it. Empty: the one this build is made for,
+//                     FreeTDS on Linux; on Windows the newest "ODBC Driver N for SQL Server" installed, else
+//                     "SQL Server" (the one every Windows has). With Microsoft's drivers the server's
+//                     certificate is checked against Windows' own store (CaFile only turns the check on), and
+//                     the old "SQL Server" driver always checks it when the link is encrypted.
 //   EmbeddedDemo=1    a demo installation: a "sqlite:" data source on the settings page opens the embedded ERP
 //                     file. Without it such a data source is refused; the program uses the distributor's
 //                     database only.
@@ -41,6 +46,7 @@ struct InstallSettings {
     bool allowPlainHttp = false;
     Encryption databaseEncryption = Encryption::Require;
     QString databaseCaFile; // absolute path; empty: the server's certificate is not verified
+    QString databaseDriver; // ODBC driver name; empty: the system's default (Connection::defaultDriver)
     bool embeddedDemo = false;
 
     static QString fileName() { return QStringLiteral("setup.ini"); }

@@ -4,6 +4,7 @@
 #include "report/ReportError.h"
 
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <filesystem>
 #include <xlsxwriter.h>
 
@@ -39,22 +40,29 @@ WorkbookFile::WorkbookFile(const QString& path)
     const QFileInfo target(path);
     if (target.isDir())
         throw ReportError(cannotWrite(path, QStringLiteral("bu bir klasör")));
-    m_temp.setFileTemplate(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                           + QStringLiteral("-XXXXXX"));
-    if (!m_temp.open())
-        throw ReportError(cannotWrite(path, FileError::reason(m_temp)));
-    m_temp.close();
+    {
+        QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                            + QStringLiteral("-XXXXXX"));
+        if (!temp.open())
+            throw ReportError(cannotWrite(path, FileError::reason(temp)));
+        temp.setAutoRemove(false);
+        m_tempPath = temp.fileName();
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    m_workbook = workbook_new_opt(QFile::encodeName(m_temp.fileName()).constData(), &options);
-    if (!m_workbook)
+    m_workbook = workbook_new_opt(QFile::encodeName(m_tempPath).constData(), &options);
+    if (!m_workbook) {
+        QFile::remove(m_tempPath);
         throw ReportError(cannotWrite(path, QStringLiteral("çalışma kitabı açılamadı")));
+    }
 }
 
 WorkbookFile::~WorkbookFile()
 {
     if (m_workbook)
         workbook_close(m_workbook);
+    if (!m_committed)
+        QFile::remove(m_tempPath);
 }
 
 void WorkbookFile::commit()
@@ -64,13 +72,13 @@ void WorkbookFile::commit()
     if (error != LXW_NO_ERROR)
         throw ReportError(cannotWrite(m_path, workbookReason(error)));
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(m_temp.fileName().toStdU16String()),
+    std::filesystem::rename(std::filesystem::path(m_tempPath.toStdU16String()),
                             std::filesystem::path(QFileInfo(m_path).absoluteFilePath().toStdU16String()), ec);
     if (ec)
         throw ReportError(cannotWrite(
             m_path,
             QStringLiteral("dosyanın yerine yazılamadı (başka bir programda açık ya da salt okunur olabilir)")));
-    m_temp.setAutoRemove(false);
+    m_committed = true;
 }
 
 } // namespace report

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryFile>
 
 struct lxw_workbook;
 
@@ -23,7 +22,10 @@ public:
 
 private:
     QString m_path;
-    QTemporaryFile m_temp;
+    // The temporary file, made and closed before the workbook writes into it: Windows renames no file a
+    // handle is still open on, and QTemporaryFile keeps its handle until it is destroyed.
+    QString m_tempPath;
+    bool m_committed = false;
     lxw_workbook* m_workbook = nullptr;
 };
 

@@ -23,8 +23,9 @@ demo_vendor_folder() {
 
 # demo_certificates DIR: the demo's own small certificate authority and the vendor server's certificate issued
 # by it for 127.0.0.1 and localhost, made once per folder with openssl: DIR/ca.pem (what the demo installation
-# trusts, its VendorCaFile), DIR/server.pem and DIR/server.key. The authority's key is deleted once the server's
-# certificate is issued, so it can vouch for nothing else; nothing goes into the system's trust store.
+# trusts, its VendorCaFile), DIR/server.pem (the server's certificate, then the authority's) and DIR/server.key.
+# The authority's key is deleted once the server's certificate is issued, so it can vouch for nothing else;
+# nothing goes into the system's trust store.
 demo_certificates() {
   local dir=$1
   if [ -s "$dir/ca.pem" ] && [ -s "$dir/server.pem" ] && [ -s "$dir/server.key" ]; then
@@ -40,7 +41,11 @@ demo_certificates() {
   openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -set_serial "0x$(openssl rand -hex 8)" \
     -days 825 -extfile "$dir/server.ext" -out "$dir/server.pem" 2>/dev/null
   rm -f "$dir/ca.key" "$dir/server.csr" "$dir/server.ext"
-  [ -s "$dir/server.pem" ]
+  [ -s "$dir/server.pem" ] || return 1
+  # The server sends its chain up to the authority: Windows' TLS builds a chain only from what the server sends
+  # and the system's stores, and then accepts a root the installation trusts (VendorCaFile); given only the
+  # server's certificate it stops at "issuer not found".
+  cat "$dir/ca.pem" >>"$dir/server.pem"
 }
 
 # demo_start_server BUILD VENDOR STATE_DIR: the vendor server over https on a free loopback port, with the

@@ -12,10 +12,13 @@
 
 namespace {
 
+// FreeTDS by name, as a Linux installation has it by default: the same on Windows, where the default is
+// Microsoft's driver (under Wine the host's FreeTDS is reached through odbc32).
 ConnectionSettings settings(const QString& server, const QString& password)
 {
-    return ConnectionSettings{server, QStringLiteral("TARVIK"), password, QStringLiteral("b2b"),
-                              QStringLiteral("BAYI-PC")};
+    ConnectionSettings s{server, QStringLiteral("TARVIK"), password, QStringLiteral("b2b"), QStringLiteral("BAYI-PC")};
+    s.driver = QStringLiteral("FreeTDS");
+    return s;
 }
 
 TEST(Connection, AdoFormTextIsExact)
@@ -100,6 +103,94 @@ TEST(Connection, TheInstallationDecidesTheLinksEncryptionAndItsCertificateCheck)
     ConnectionSettings broken = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
     broken.caFile = QStringLiteral("/opt/ca.pem\n\tcheck certificate hostname = no");
     EXPECT_THROW(Connection::freeTdsConfiguration(broken), DatabaseError);
+}
+
+// setup.ini's [Database] Driver: each driver gets the encryption in its own keywords. Microsoft's drivers take
+// the address as SQL Server writes it and check a certificate against Windows' store (no CA file of theirs),
+// so a CA file only turns the check on and no FreeTDS configuration is made for them.
+TEST(Connection, EachDriverGetsTheEncryptionInItsOwnKeywords)
+{
+    using E = InstallSettings::Encryption;
+    struct Case {
+        const char* driver;
+        const char* server;
+        E encryption;
+        const char* caFile;
+        const char* expected;
+    };
+    const char* ms18 = "DRIVER={ODBC Driver 18 for SQL Server};";
+    const char* ms17 = "DRIVER={ODBC Driver 17 for SQL Server};";
+    const char* rest = "DATABASE={TARVIK};UID={b2b};PWD={gizli};WSID={BAYI-PC};APP={Tarvik Oto B2B};";
+    const Case cases[] = {
+        {"ODBC Driver 18 for SQL Server", "sql.example,1533", E::Require, "",
+         "%1SERVER={sql.example,1533};%2Encrypt=yes;TrustServerCertificate=yes;"},
+        {"ODBC Driver 18 for SQL Server", "srv\\INST", E::Require, "/opt/ca.pem",
+         "%1SERVER={srv\\INST};%2Encrypt=yes;TrustServerCertificate=no;"},
+        {"ODBC Driver 18 for SQL Server", "sql.example", E::Request, "/opt/ca.pem",
+         "%1SERVER={sql.example};%2Encrypt=no;TrustServerCertificate=no;"},
+        {"ODBC Driver 17 for SQL Server", "tcp:sql.example,1533", E::Request, "",
+         "%3SERVER={tcp:sql.example,1533};%2Encrypt=no;TrustServerCertificate=yes;"},
+        {"ODBC Driver 17 for SQL Server", "sql.example", E::Off, "/opt/ca.pem", "%3SERVER={sql.example};%2Encrypt=no;"},
+        {"odbc driver 17 for sql server", "sql.example", E::Require, "",
+         "DRIVER={odbc driver 17 for sql server};SERVER={sql.example};%2Encrypt=yes;TrustServerCertificate=yes;"},
+        {"SQL Server Native Client 11.0", "sql.example", E::Require, "",
+         "DRIVER={SQL Server Native Client 11.0};SERVER={sql.example};%2Encrypt=yes;TrustServerCertificate=yes;"},
+        // The old driver has no keyword to take a certificate unchecked.
+        {"SQL Server", "sql.example", E::Require, "", "DRIVER={SQL Server};SERVER={sql.example};%2Encrypt=yes;"},
+        {"SQL Server", "sql.example", E::Request, "/opt/ca.pem",
+         "DRIVER={SQL Server};SERVER={sql.example};%2Encrypt=no;"},
+        {"SQL Server", "sql.example", E::Off, "", "DRIVER={SQL Server};SERVER={sql.example};%2Encrypt=no;"},
+        // FreeTDS by its library's path keeps FreeTDS's attributes.
+        {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "sql.example,1533", E::Request, "",
+         "DRIVER={/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so};SERVER={sql.example};PORT={1533};%2"
+         "ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request;"},
+    };
+    for (const Case& c : cases) {
+        ConnectionSettings s = settings(QString::fromUtf8(c.server), QStringLiteral("gizli"));
+        s.driver = QString::fromUtf8(c.driver);
+        s.encryption = c.encryption;
+        s.caFile = QString::fromUtf8(c.caFile);
+        const QString expected = QString::fromUtf8(c.expected)
+                                     .replace(QStringLiteral("%1"), QString::fromUtf8(ms18))
+                                     .replace(QStringLiteral("%2"), QString::fromUtf8(rest))
+                                     .replace(QStringLiteral("%3"), QString::fromUtf8(ms17));
+        EXPECT_EQ(Connection::odbcConnectionString(s).toStdString(), expected.toStdString()) << c.driver;
+        if (QString::fromUtf8(c.driver).startsWith(QStringLiteral("ODBC"))) {
+            EXPECT_EQ(Connection::freeTdsConfiguration(s), QString()) << c.driver;
+        }
+    }
+
+    ConnectionSettings unknown = settings(QStringLiteral("sql.example"), QStringLiteral("gizli"));
+    unknown.driver = QStringLiteral("SQLite3");
+    try {
+        Connection::odbcConnectionString(unknown);
+        ADD_FAILURE() << "a driver of no known family was taken";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("[Database] Driver"))) << e.text().toStdString();
+    }
+    ConnectionSettings braced = settings(QStringLiteral("sql.example"), QStringLiteral("a}b"));
+    braced.driver = QStringLiteral("ODBC Driver 18 for SQL Server");
+    EXPECT_THROW(Connection::odbcConnectionString(braced), DatabaseError);
+}
+
+TEST(Connection, WindowsTakesTheNewestMicrosoftDriverElseTheOldOne)
+{
+    struct Case {
+        QStringList installed;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("SQL Server"), QStringLiteral("ODBC Driver 17 for SQL Server"),
+          QStringLiteral("ODBC Driver 18 for SQL Server"), QStringLiteral("Microsoft Access Driver (*.mdb)")},
+         "ODBC Driver 18 for SQL Server"},
+        // By number, not by text: 9 is older than 17.
+        {{QStringLiteral("ODBC Driver 17 for SQL Server"), QStringLiteral("ODBC Driver 9 for SQL Server")},
+         "ODBC Driver 17 for SQL Server"},
+        {{QStringLiteral("SQL Server"), QStringLiteral("SQLite3 ODBC Driver")}, "SQL Server"},
+        {{}, "SQL Server"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Connection::newestSqlServerDriver(c.installed).toStdString(), std::string(c.chosen));
 }
 
 // Against a server's pre-login and TLS handshake on loopback: the link is encrypted without a CA file (the

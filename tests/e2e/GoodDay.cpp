@@ -35,6 +35,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -48,6 +49,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdio>
+#include <memory>
 
 using namespace JourneyKit;
 
@@ -718,5 +722,41 @@ void goodDay(Journey& j, const JourneyPlace& place)
     campaign(j, place);
     complaint(j, place);
     settings(j, place);
+    exitProgram(j);
+}
+
+void speed(Journey& j, const JourneyPlace& place)
+{
+    auto loginSeenAt = std::make_shared<qint64>(0);
+    j.step(
+        QStringLiteral("Giriş penceresi"),
+        [loginSeenAt] {
+            const bool ready = shown(LoginForm) && LoginForm->codeBox()->isEnabled() && Journey::modal() == LoginForm
+                               && !LoginForm->downloadProgress()->isVisible();
+            if (ready && *loginSeenAt == 0)
+                *loginSeenAt = QDateTime::currentMSecsSinceEpoch();
+            return ready;
+        },
+        [place, loginSeenAt] {
+            if (place.launchedMs > 0)
+                std::printf("[speed] start to the login window: %lld ms\n",
+                            static_cast<long long>(*loginSeenAt - place.launchedMs));
+            typeInto(LoginForm->codeBox(), DealerCode);
+            typeInto(LoginForm->passwordBox(), DealerPassword);
+            pressLater(LoginForm->passwordBox(), Qt::Key_Return);
+        },
+        Journey::Shot::WhenReady, 60000);
+    j.step(
+        QStringLiteral("Ana pencere"), [] { return shown(B2BMain) && shown(SearchForm) && !LoginForm->isVisible(); },
+        [] {
+            if (shown(FBanner))
+                pressLater(FBanner, Qt::Key_Escape);
+        });
+    j.step(
+        QStringLiteral("Kelimelerle arama"), [] { return !shown(FBanner) && noModal(); },
+        [] {
+            search(QStringLiteral("KANGOO FİLTRESİ"));
+            JCHECK(SearchForm->grid()->rowCount() > 0, QStringLiteral("products for two words"));
+        });
     exitProgram(j);
 }

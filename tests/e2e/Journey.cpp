@@ -121,14 +121,18 @@ void Journey::poll()
     collectTitles();
     if (current.shot == Shot::WhenReady)
         shoot(m_next, current.title);
+    // How long the step's own act took (a search, an order sent), for comparing systems (the Windows build
+    // under Wine with the Linux one); the waits between steps are the journey's, not the program's.
+    QElapsedTimer acting;
+    acting.start();
     try {
         if (current.act)
             current.act();
     } catch (const std::exception& e) {
         fail(QString::fromStdString(e.what()));
     }
-    std::printf("[%s] %02lld ok   %s\n", qPrintable(m_name), static_cast<long long>(m_next + 1),
-                qPrintable(current.title));
+    std::printf("[%s] %02lld ok   %s (%lld ms)\n", qPrintable(m_name), static_cast<long long>(m_next + 1),
+                qPrintable(current.title), static_cast<long long>(acting.elapsed()));
     std::fflush(stdout);
     if (current.shot == Shot::AfterAct) {
         m_shotDue = m_next;

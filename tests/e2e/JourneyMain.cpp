@@ -1,5 +1,5 @@
 // The journey program: the client's own start-up with a journey driving it from inside its event loop.
-//   tarvik-b2b-journey JOURNEY --program DIR --erp FILE --exports DIR --shots DIR --seen FILE
+//   tarvik-b2b-journey JOURNEY --program DIR --erp FILE --exports DIR --shots DIR --seen FILE [--launched MS]
 #include "Journey.h"
 #include "Journeys.h"
 
@@ -38,12 +38,15 @@ int main(int argc, char** argv)
     Application::setApplicationName(Program::ExecutableName);
     Dialogs::setApplicationTitle(QStringLiteral("Tarvik Oto B2B"));
     Application::setQuitOnLastWindowClosed(false);
+    // The journey types into Qt's own file dialog; on Windows the program shows the system's, which no
+    // journey can reach from inside the process (on Linux Qt's is the one shown anyway).
+    Application::setAttribute(Qt::AA_DontUseNativeDialogs);
     Fonts::install();
 
     QCommandLineParser args;
     args.addPositionalArgument(QStringLiteral("journey"),
-                               QStringLiteral("good-day, vendor-down, unsigned-updater, lost-database"));
-    for (const char* name : {"program", "erp", "exports", "shots", "seen"})
+                               QStringLiteral("good-day, vendor-down, unsigned-updater, lost-database, speed"));
+    for (const char* name : {"program", "erp", "exports", "shots", "seen", "launched"})
         args.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     args.process(app);
 
@@ -52,6 +55,7 @@ int main(int argc, char** argv)
         {QStringLiteral("vendor-down"), &vendorDown},
         {QStringLiteral("unsigned-updater"), &unsignedUpdater},
         {QStringLiteral("lost-database"), &lostDatabase},
+        {QStringLiteral("speed"), &speed},
     };
     const QString name = args.positionalArguments().value(0);
     if (!journeys.contains(name)) {
@@ -59,7 +63,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const JourneyPlace place{args.value(QStringLiteral("program")), args.value(QStringLiteral("erp")),
-                             args.value(QStringLiteral("exports"))};
+                             args.value(QStringLiteral("exports")),
+                             args.value(QStringLiteral("launched")).toLongLong()};
     ProgramFolder::setPath(place.program);
     // As the installed program does: the demo installation's own switch lets it open the demo ERP file.
     Startup::registerEmbeddedDemo();

@@ -33,6 +33,7 @@ TEST(InstallSettings, ReadsTheUpdaterSection)
     EXPECT_FALSE(s.allowPlainHttp);
     EXPECT_EQ(s.databaseEncryption, InstallSettings::Encryption::Require);
     EXPECT_EQ(s.databaseCaFile, QString());
+    EXPECT_EQ(s.databaseDriver, QString());
     EXPECT_FALSE(s.embeddedDemo);
     EXPECT_FALSE(InstallSettings::isEmbeddedDemo());
 }
@@ -44,12 +45,14 @@ TEST(InstallSettings, ReadsTheTransportAndDatabaseKeys)
     writeText(folder.file(QStringLiteral("setup.ini")),
               updater
                   + "VendorCaFile=tls/vendor-ca.pem\nAllowPlainHttp=1\n"
-                    "[Database]\nEncryption=Request\nCaFile=/etc/tarvik/sql-ca.pem\nEmbeddedDemo=evet\n");
+                    "[Database]\nEncryption=Request\nCaFile=/etc/tarvik/sql-ca.pem\nEmbeddedDemo=evet\n"
+                    "Driver= ODBC Driver 18 for SQL Server \n");
     InstallSettings s = InstallSettings::load();
     EXPECT_EQ(s.vendorCaFile, folder.file(QStringLiteral("tls/vendor-ca.pem")));
     EXPECT_TRUE(s.allowPlainHttp);
     EXPECT_EQ(s.databaseEncryption, InstallSettings::Encryption::Request);
     EXPECT_EQ(s.databaseCaFile, QStringLiteral("/etc/tarvik/sql-ca.pem"));
+    EXPECT_EQ(s.databaseDriver, QStringLiteral("ODBC Driver 18 for SQL Server"));
     EXPECT_TRUE(s.embeddedDemo);
     EXPECT_TRUE(InstallSettings::isEmbeddedDemo());
 
