@@ -188,6 +188,8 @@ void TStokAnaliz::FormShow()
             m_productId = row->fieldByName(QString::fromUtf16(caller->idField)).value();
     PurchaseHistory::open(m_productId);
     m_group->setTitle(PurchaseHistory::productName());
+    // Nothing bought: nothing to order again.
+    m_reorder->setEnabled(DM->StokAnaliz->recordCount() > 0);
 }
 
 void TStokAnaliz::TekrarSiparisClick()

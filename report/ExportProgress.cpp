@@ -11,9 +11,11 @@ class DialogProgress : public ExportProgress
 public:
     void start(const QString& label, int maximum) override
     {
-        m_dialog =
-            new QProgressDialog(label, QStringLiteral("İptal"), 0, std::max(maximum, 1), QApplication::activeWindow());
-        m_dialog->setWindowTitle(QStringLiteral("Rapor"));
+        QWidget* owner = QApplication::activeWindow();
+        m_dialog = new QProgressDialog(label, QStringLiteral("İptal"), 0, std::max(maximum, 1), owner);
+        // Named after the window whose work it shows (a quick order's look-up is no report).
+        m_dialog->setWindowTitle(owner && !owner->windowTitle().isEmpty() ? owner->windowTitle()
+                                                                          : QStringLiteral("Rapor"));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
         m_dialog->setAutoClose(false);

@@ -159,16 +159,19 @@ TEST_F(PurchaseHistoryTest, ListsTheDealersProductLinesWithInvoiceDiscountsAndNe
 TEST_F(PurchaseHistoryTest, EachShowingFollowsItsCallersProductAndAnUnknownTagKeepsThePrevious)
 {
     pick(basket, Never);
-    Showing s = show(QStringLiteral("SEPET"));
+    bool canReorder = true;
+    Showing s = show(QStringLiteral("SEPET"), [&] { canReorder = window->reorderButton()->isEnabled(); });
     ASSERT_TRUE(s.shown);
+    EXPECT_FALSE(canReorder) << "nothing bought, nothing to order again";
     EXPECT_EQ(window->productId().toInt(), Never) << "the basket's STOKID, not its line id";
     EXPECT_EQ(s.rows, 0);
     EXPECT_EQ(s.caption, QString());
     EXPECT_EQ(s.footer, QString());
 
     pick(search, Bought);
-    s = show(QStringLiteral("SEARCH"));
+    s = show(QStringLiteral("SEARCH"), [&] { canReorder = window->reorderButton()->isEnabled(); });
     EXPECT_EQ(s.rows, 2);
+    EXPECT_TRUE(canReorder);
     EXPECT_EQ(s.caption, name(Bought));
 
     s = show(QStringLiteral("BASKA"));
