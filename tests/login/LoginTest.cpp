@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Radix64.h"
 #include "tests/support/ErpFixture.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -201,7 +202,11 @@ TEST_F(LoginIniTest, DamagedValuesFallBackQuietly)
 
 TEST_F(LoginIniTest, AnotherUsersKeyCannotRecoverThePassword)
 {
+    // The key is removed in a home of this test's own: the same program under the other locale may be using
+    // the shared one right now.
+    PrivateHome home;
     const QString stored = LoginIni::protectPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(DataProtection::keyFile().startsWith(home.path()));
     ASSERT_TRUE(QFile::remove(DataProtection::keyFile()));
     EXPECT_TRUE(LoginIni::recoverPassword(stored).isEmpty());
 }

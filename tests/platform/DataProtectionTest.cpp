@@ -1,11 +1,9 @@
 #include "platform/DataProtection.h"
+#include "tests/support/PrivateHome.h"
 
-#include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -39,10 +37,8 @@ TEST_F(DataProtectionTest, InstancesMakingTheKeyAtOnceShareOne)
 {
     if (DataProtection::keyFile().isEmpty())
         GTEST_SKIP() << "the system keeps the key";
-    QTemporaryDir home;
+    PrivateHome home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
     ASSERT_TRUE(DataProtection::keyFile().startsWith(home.path())) << "the key file follows HOME";
     constexpr int Instances = 8;
     std::vector<QByteArray> sealed(Instances);
@@ -53,7 +49,6 @@ TEST_F(DataProtectionTest, InstancesMakingTheKeyAtOnceShareOne)
         t.join();
     for (int i = 0; i < Instances; ++i)
         EXPECT_EQ(DataProtection::unprotect(sealed[i]), QByteArray::number(i)) << "instance " << i;
-    qputenv("HOME", oldHome);
 }
 
 TEST_F(DataProtectionTest, AnyChangedOrMissingByteIsRefused)
