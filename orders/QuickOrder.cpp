@@ -213,8 +213,10 @@ double QuickOrder::Line::quantity() const
 
 bool QuickOrder::Line::quantityValid() const
 {
+    if (edited)
+        return editedQuantity > 0;
     const Product* p = product();
-    return edited || (p && p->wholeLine) || input.quantityValid;
+    return (p && p->wholeLine) || input.quantityValid;
 }
 
 bool QuickOrder::Line::unusualQuantity() const
@@ -261,12 +263,7 @@ bool QuickOrder::setQuantity(int line, const QString& text)
     const std::optional<double> q = QuickOrderList::quantityOf(text);
     if (!q)
         return false;
-    Line& l = m_lines[line];
-    l.edited = true;
-    l.editedQuantity = *q;
-    m_quantities.insert(l.input.text, *q);
-    updateStatus(l);
-    markDuplicates();
+    setQuantity(line, *q);
     return true;
 }
 
@@ -337,10 +334,9 @@ void QuickOrder::setQuantity(int line, double quantity)
     if (line < 0 || line >= m_lines.size())
         return;
     Line& l = m_lines[line];
-    l.edited = false;
-    l.input.quantity = quantity;
-    l.input.quantityValid = quantity > 0;
-    l.input.quantityText = NumberFormat::shortest(quantity);
+    l.edited = true;
+    l.editedQuantity = quantity;
+    m_quantities.insert(l.input.text, quantity);
     updateStatus(l);
     markDuplicates();
 }

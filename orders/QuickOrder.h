@@ -80,11 +80,12 @@ public:
         double quantity = 0;
     };
     bool resolveKnown(const QList<Known>& known, ExportProgress& progress);
-    // The dealer's quantity for a line of an earlier order; zero or less makes the line BadQuantity.
-    void setQuantity(int line, double quantity);
     const QList<Line>& lines() const { return m_lines; }
     // The dealer's pick for a line with several products.
     void choose(int line, int product);
+    // The dealer's quantity for a line, kept for the same line when the list is checked again; zero or less
+    // makes the line BadQuantity.
+    void setQuantity(int line, double quantity);
     // A quantity typed in the preview, read as a pasted one. False (and nothing changed) when it is none.
     bool setQuantity(int line, const QString& text);
     int count(Status status) const;

@@ -107,7 +107,7 @@ void TReorderForm::showLines()
                 ? NumberFormat::formatFloat(QStringLiteral("#,##0.00 TL"), product->netPrice.toDouble())
                 : QString(),
             false, Qt::AlignRight);
-        set(Quantity, NumberFormat::shortest(line.input.quantity), product != nullptr, Qt::AlignRight);
+        set(Quantity, NumberFormat::shortest(line.quantity()), product != nullptr, Qt::AlignRight);
         const QString why = reason(line);
         set(Status, why.isEmpty() ? QStringLiteral("Eklenecek") : why, false, Qt::AlignLeft);
         m_table->item(r, Status)->setBackground(why.isEmpty() ? QColor(0xe6, 0xf4, 0xe6) : QColor(0xfb, 0xe3, 0xe3));

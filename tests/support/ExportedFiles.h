@@ -24,6 +24,23 @@ inline QString runTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A Python reader script run on `path` with Debian's interpreter (the reader is its package).
+struct ReaderRun {
+    bool ran = false;
+    QByteArray output;
+    QString error;
+};
+inline ReaderRun runReader(const char* script, const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    ReaderRun run;
+    run.ran = p.waitForFinished(60000) && p.exitCode() == 0;
+    run.output = p.readAllStandardOutput();
+    run.error = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
 inline QString pdfText(const QString& path)
 {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
@@ -95,15 +112,13 @@ except Exception as e:
     problems.append('openpyxl: %s: %s' % (type(e).__name__, e))
 print(json.dumps({'problems': problems, 'numbers': numbers}))
 )PY";
-    QProcess p;
-    // Debian's interpreter: the reader is its package.
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    const ReaderRun run = runReader(script, path);
     WorkbookReadBack out;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        out.problems << QStringLiteral("the reader did not run: ") + QString::fromUtf8(p.readAllStandardError());
+    if (!run.ran) {
+        out.problems << QStringLiteral("the reader did not run: ") + run.error;
         return out;
     }
-    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonObject o = QJsonDocument::fromJson(run.output).object();
     for (const QJsonValue& v : o.value(QStringLiteral("problems")).toArray())
         out.problems << v.toString();
     const QJsonObject numbers = o.value(QStringLiteral("numbers")).toObject();
@@ -169,9 +184,8 @@ with zipfile.ZipFile(path) as z:
                 out.append("%s!%s: '%s' needs %d characters, the column has %.1f" % (s.get('name'), ref, shown, len(shown), width))
 print('\n'.join(out))
 )PY";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {QStringLiteral("reader: ") + QString::fromUtf8(p.readAllStandardError())};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const ReaderRun run = runReader(script, path);
+    if (!run.ran)
+        return {QStringLiteral("reader: ") + run.error};
+    return QString::fromUtf8(run.output).split(u'\n', Qt::SkipEmptyParts);
 }
