@@ -143,6 +143,7 @@ void build(Report& r, ReportSource* master, ReportSource* detail)
     for (const Column& c : OrderColumns) {
         const QString field = QString::fromUtf16(c.field);
         ReportObject& o = order.add(ReportObject::text(field, {x, 0, c.width, 5}, Expr::field(field), arial(13, true)));
+        o.shrinkToFit = true;
         if (c.money)
             o.numberFormat = money;
         else if (field == u"FISTAR")
@@ -161,8 +162,10 @@ void build(Report& r, ReportSource* master, ReportSource* detail)
         const QString field = QString::fromUtf16(c.field);
         ReportObject& o =
             line.add(ReportObject::text(field, {c.x, 0, c.width, 6}, Expr::field(field), arial(11, true)));
-        if (field != u"STOKADI")
+        if (field != u"STOKADI") {
             o.numberFormat = money; // the quantity too, as the ERP's own order report prints it
+            o.shrinkToFit = true;
+        }
     }
 
     Band& footer = r.addBand(BandType::PageFooter, 7);

@@ -120,6 +120,8 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind, const 
         const QString field = s(c.field);
         ReportObject& o = row.add(ReportObject::text(field, {c.x0, 0, c.x1 - c.x0, 6}, Expr::field(field),
                                                      arial(12, false), c.align | Qt::AlignVCenter));
+        // The description is cut like the names elsewhere; numbers, dates and kinds shrink to show whole.
+        o.shrinkToFit = field != u"HAR_IZAH";
         if (c.money)
             o.numberFormat = Money;
     }
@@ -145,6 +147,7 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind, const 
         ReportObject& o = summary.add(
             ReportObject::text(s(name), {x, 8, 29, 6}, expr, arial(12, true), Qt::AlignHCenter | Qt::AlignVCenter));
         o.numberFormat = Money;
+        o.shrinkToFit = true;
         x += 29;
     }
     if (overdue) {
@@ -164,6 +167,7 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind, const 
                                                              {left, 24, columnWidth, 6}, Expr::constant(amount),
                                                              arial(12, true), Qt::AlignHCenter | Qt::AlignVCenter));
             o.numberFormat = Money;
+            o.shrinkToFit = true;
         }
     }
 
@@ -182,6 +186,7 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind, const 
         const QString field = s(c.field);
         ReportObject& o = line.add(ReportObject::text(field, {c.x, 0, c.width, 6}, Expr::field(field), arial(12, true),
                                                       c.align | Qt::AlignVCenter));
+        o.shrinkToFit = field != u"URUNADI";
         if (c.money)
             o.numberFormat = Money;
     }
@@ -190,6 +195,7 @@ void build(Report& r, ReportSource* rows, ReportSource* lines, Kind kind, const 
                            Expr::fields({{QStringLiteral("HAR_TUTAR"), 1}, {QStringLiteral("HAR_KDV_TUTARI"), 1}}),
                            arial(13, true), Qt::AlignRight | Qt::AlignVCenter));
     gross.numberFormat = Money;
+    gross.shrinkToFit = true;
 
     // An invoice row ("Fatura" in its kind) is salmon with a dashed frame under the line header; any other
     // row takes the caption colour with a solid frame and no header. Lines print whenever the row has some.

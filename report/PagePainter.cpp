@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace report {
@@ -47,6 +48,11 @@ QFont fontOf(const TextStyle& style)
     font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+double naturalWidth(const QPainter& painter, const QString& text)
+{
+    return QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text);
 }
 
 } // namespace
@@ -98,6 +104,18 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm, const std:
                 // A little inner space, as cells have, keeps text off the frames.
                 const QRectF inner = r.adjusted(0.5 * Unit, 0, -0.5 * Unit, 0);
                 const int flags = int(o.alignment) | Qt::TextSingleLine | (o.clip ? 0 : Qt::TextDontClip);
+                if (o.shrinkToFit
+                    && !(runs ? runs->fits(painter, s, item.text, inner.width())
+                              : naturalWidth(painter, item.text) <= inner.width())) {
+                    QFont smaller = painter.font();
+                    const double scale =
+                        std::max(ReportObject::MinShrink, inner.width() / naturalWidth(painter, item.text));
+                    smaller.setPixelSize(std::max(1, int(smaller.pixelSize() * scale)));
+                    painter.setFont(smaller);
+                    current = nullptr;
+                    painter.drawText(inner, flags, item.text);
+                    break;
+                }
                 if (runs)
                     runs->draw(painter, s, inner, flags, item.text);
                 else

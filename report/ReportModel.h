@@ -68,6 +68,10 @@ struct ReportObject {
     TextStyle style;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool clip = true;
+    // A value wider than its box is drawn in a smaller size (down to `MinShrink` of the style's) before it
+    // is cut: a document number or an amount cut at the box edge reads as another one.
+    bool shrinkToFit = false;
+    static constexpr double MinShrink = 0.6;
     QString numberFormat; // display pattern of numbers ("#,##0.00"); empty: the field's default text
     QString dateFormat;   // empty: the date, with the time when it is not midnight
 

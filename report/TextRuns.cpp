@@ -1,5 +1,7 @@
 #include "report/TextRuns.h"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -51,6 +53,31 @@ TextRuns::Layout TextRuns::layOut(const QFont& font, const QRectF& box, int flag
     out.clip = !(flags & Qt::TextDontClip) && !box.contains(bounds);
     out.runs = line.glyphRuns();
     return out;
+}
+
+bool TextRuns::fits(const QPainter& painter, const TextStyle& style, const QString& text, double width)
+{
+    static const QString Numeral = QStringLiteral("0123456789.,-+/: ");
+    auto widest = m_widestNumeral.constFind(&style);
+    if (widest == m_widestNumeral.cend()) {
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        double most = 0;
+        for (QChar c : Numeral)
+            most = std::max(most, metrics.horizontalAdvance(c));
+        widest = m_widestNumeral.insert(&style, most);
+    }
+    if (text.size() * *widest <= width
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return Numeral.contains(c); }))
+        return true;
+
+    const auto key = std::make_pair(&style, text);
+    auto found = m_advances.constFind(key);
+    if (found == m_advances.cend()) {
+        if (m_advances.size() >= Limit)
+            m_advances.clear();
+        found = m_advances.insert(key, QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text));
+    }
+    return *found <= width;
 }
 
 void TextRuns::draw(QPainter& painter, const TextStyle& style, const QRectF& box, int flags, const QString& text)

@@ -27,6 +27,11 @@ public:
     // Draws `text` in `box` with the painter's font, which `style` stands for: the same style, the same font.
     void draw(QPainter& painter, const TextStyle& style, const QRectF& box, int flags, const QString& text);
 
+    // Whether `text` fits in `width` in the painter's font, which `style` stands for. Numbers and dates are
+    // judged by their length times the widest of their characters where that is enough; other texts are
+    // measured once and kept.
+    bool fits(const QPainter& painter, const TextStyle& style, const QString& text, double width);
+
     // Layouts kept; a text is laid out for keeping the second time it is drawn, as most texts of a report
     // are drawn once. The cache starts again once it holds `Limit` of them.
     qsizetype size() const { return m_layouts.size(); }
@@ -56,6 +61,8 @@ private:
 
     QHash<Key, Layout> m_layouts;
     QSet<size_t> m_seen; // hashes of the keys drawn once
+    QHash<std::pair<const TextStyle*, QString>, double> m_advances;
+    QHash<const TextStyle*, double> m_widestNumeral; // of the characters numbers and dates are written with
 };
 
 } // namespace report

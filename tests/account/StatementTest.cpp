@@ -490,6 +490,34 @@ TEST_F(StatementTest, SummaryPdfPrintsTheListedRowsAndTheirTotals)
     EXPECT_EQ(dialogs.messages().size(), shown);
 }
 
+// A document number or an amount wider than its column is printed smaller, whole inside the column, instead of
+// being cut at the column's edge (which reads as another number; a cut amount runs into its neighbour's text). Columns
+// from the page's left edge: the 10 mm margin, then "Evrak No" 36–60 mm and "Alacak" 216–236 mm.
+TEST_F(StatementTest, LongDocumentNumbersAndAmountsPrintWholeInTheirColumns)
+{
+    erp.db().execute(QStringLiteral("UPDATE CARI_HAREKET SET EVRAKNO='FTR2025-0000009002' WHERE ID=9002"));
+    erp.db().execute(QStringLiteral("UPDATE CARI_HAREKET SET TUTAR=98765432.1 WHERE ID=9003"));
+    showWindow();
+    query({2025, 1, 1}, {2025, 3, 31});
+    const QString path = exportTo(window->pdfSummaryAction(), QStringLiteral("uzun.pdf"));
+    ASSERT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+
+    struct Expected {
+        QString word;
+        double left, right;
+    };
+    const Expected cases[] = {{QStringLiteral("FTR2025-0000009002"), 46, 70},
+                              {QStringLiteral("98.765.432,10"), 226, 246}};
+    const QList<PdfWord> words = pdfWords(path);
+    for (const Expected& c : cases) {
+        const auto found =
+            std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text.contains(c.word); });
+        ASSERT_NE(found, words.end()) << c.word.toStdString();
+        EXPECT_GE(found->left, c.left) << found->text.toStdString();
+        EXPECT_LE(found->right, c.right) << found->text.toStdString();
+    }
+}
+
 // "ekstre" typed where "ekstre.pdf" exists: the dialog asked about "ekstre" only, so the program asks before
 // replacing; No keeps the old file and writes nothing, Yes replaces it.
 TEST_F(StatementTest, ExportAsksBeforeReplacingTheFileItsExtensionNames)

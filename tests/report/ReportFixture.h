@@ -135,6 +135,7 @@ inline void buildStatement(report::Report& r, ReportSource* master, ReportSource
                             {"KUMULATIF", 256, 277, Qt::AlignRight}}) {
         ReportObject& o = row.add(ReportObject::text(QString::fromLatin1(c.field), {c.x0, 0, c.x1 - c.x0, 6},
                                                      Expr::field(QString::fromLatin1(c.field)), plain12, c.align));
+        o.shrinkToFit = c.x0 != 83; // all but the description, as the statement
         if (c.align == Qt::AlignRight)
             o.numberFormat = money;
     }

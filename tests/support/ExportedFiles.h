@@ -5,8 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,27 @@ inline ReaderRun runReader(const char* script, const QString& path)
 inline QString pdfText(const QString& path)
 {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+// Where pdftotext finds each word of a PDF, in millimetres from the page's top-left corner. The glyphs' places
+// are reported whether a clip hides them or not, so a word cut at its box edge still reaches past it.
+struct PdfWord {
+    QString text;
+    double left, top, right, bottom;
+};
+inline QList<PdfWord> pdfWords(const QString& path)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    constexpr double MmPerPoint = 25.4 / 72.0;
+    QList<PdfWord> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(5), m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint,
+                    m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint});
+    }
+    return out;
 }
 
 inline QByteArray zipEntry(const QString& path, const char* name)
