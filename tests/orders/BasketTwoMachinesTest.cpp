@@ -136,56 +136,86 @@ using Machine = BasketTwoMachinesTest;
 using Store = BasketStore;
 
 const Rule Rules[] = {
-    {"AddNewLine", [](Machine&, Store& s) { return QVariant(s.AddToBasket(row(5, 100.0), Store::Source::Search, 2)); },
-     true, {Base1, Base2, QStringLiteral("5 2 100 200 1")}, 'A', {}},
+    {"AddNewLine",
+     [](Machine&, Store& s) { return QVariant(s.AddToBasket(row(5, 100.0), Store::Source::Search, 2)); },
+     true,
+     {Base1, Base2, QStringLiteral("5 2 100 200 1")},
+     'A',
+     {}},
     {"RaiseAfterYes",
      [](Machine& m, Store& s) {
          m.dialogs.questionAnswers = {true};
          return QVariant(s.AddToBasket(row(1, 12.0), Store::Source::Search, 3));
      },
-     true, {QStringLiteral("1 5 12 60 1"), Base2}, 'A', {Raise}},
-    {"KeepAfterNo", [](Machine&, Store& s) { return QVariant(s.AddToBasket(row(1, 12.0), Store::Source::Search, 3)); },
-     false, {Base1, Base2}, 0, {Raise}},
+     true,
+     {QStringLiteral("1 5 12 60 1"), Base2},
+     'A',
+     {Raise}},
+    {"KeepAfterNo",
+     [](Machine&, Store& s) { return QVariant(s.AddToBasket(row(1, 12.0), Store::Source::Search, 3)); },
+     false,
+     {Base1, Base2},
+     0,
+     {Raise}},
     {"NoLiraPrice",
-     [](Machine&, Store& s) { return QVariant(s.AddToBasket(row(5, QVariant()), Store::Source::Search, 1)); }, false,
-     {Base1, Base2}, 0, {NoRate}},
+     [](Machine&, Store& s) { return QVariant(s.AddToBasket(row(5, QVariant()), Store::Source::Search, 1)); },
+     false,
+     {Base1, Base2},
+     0,
+     {NoRate}},
     {"QueuedAddRaisesWithoutAsking",
      [](Machine&, Store& s) {
          Store::BasketQuantities known = s.basketQuantities();
          s.dropAdds();
-         const Store::AddOutcome a = s.addProduct(row(2, 5.5), Store::Source::Search, 1, Store::InBasket::Raise, &known);
-         const Store::AddOutcome b = s.addProduct(row(1, 10.0), Store::Source::Search, 1, Store::InBasket::Keep, &known);
+         const Store::AddOutcome a =
+             s.addProduct(row(2, 5.5), Store::Source::Search, 1, Store::InBasket::Raise, &known);
+         const Store::AddOutcome b =
+             s.addProduct(row(1, 10.0), Store::Source::Search, 1, Store::InBasket::Keep, &known);
          s.sendAdds();
          return QVariant(int(a) * 10 + int(b));
      },
-     int(Store::AddOutcome::Raised) * 10 + int(Store::AddOutcome::Kept), {Base1, QStringLiteral("2 4 5.5 22 1")}, 0,
+     int(Store::AddOutcome::Raised) * 10 + int(Store::AddOutcome::Kept),
+     {Base1, QStringLiteral("2 4 5.5 22 1")},
+     0,
      {}},
     {"ChangeQuantityUnmarks",
      [](Machine&, Store& s) {
          s.changeQuantity(1, 10, QStringLiteral("4"));
          return QVariant();
      },
-     {}, {QStringLiteral("1 4 10 40 0"), Base2}, 0, {}},
+     {},
+     {QStringLiteral("1 4 10 40 0"), Base2},
+     0,
+     {}},
     {"RewriteLine",
      [](Machine&, Store& s) {
          s.rewriteLine(2, 6, 5.5, 1);
          return QVariant();
      },
-     {}, {Base1, QStringLiteral("2 6 5.5 33 1")}, 0, {}},
+     {},
+     {Base1, QStringLiteral("2 6 5.5 33 1")},
+     0,
+     {}},
     {"RecalculateKeepsMarks",
      [](Machine&, Store& s) {
          s.reloadBasketWindow();
          s.recalculate();
          return QVariant();
      },
-     {}, {Base1, QStringLiteral("2 3 5.5 16.5 0")}, 'B', {}},
+     {},
+     {Base1, QStringLiteral("2 3 5.5 16.5 0")},
+     'B',
+     {}},
     {"MarkAll",
      [](Machine&, Store& s) {
          s.reloadBasketWindow();
          s.markAll();
          return QVariant();
      },
-     {}, {Base1, QStringLiteral("2 3 5.5 16.5 1")}, 'B', {}},
+     {},
+     {Base1, QStringLiteral("2 3 5.5 16.5 1")},
+     'B',
+     {}},
     {"RewriteLinesLeavesTheListingToTheCaller",
      [](Machine&, Store& s) {
          s.reloadBasketWindow();
@@ -194,7 +224,10 @@ const Rule Rules[] = {
          s.dataModule().BasketGet->open();
          return QVariant();
      },
-     {}, {Base1, QStringLiteral("2 3 5.5 16.5 0")}, 'A', {}},
+     {},
+     {Base1, QStringLiteral("2 3 5.5 16.5 0")},
+     'A',
+     {}},
     {"SetMark",
      [](Machine& m, Store& s) {
          s.ReloadBasket(Store::Listing::Search);
@@ -202,27 +235,43 @@ const Rule Rules[] = {
          s.setMark(true);
          return QVariant();
      },
-     {}, {Base1, QStringLiteral("2 3 5.5 16.5 1")}, 'B', {}},
+     {},
+     {Base1, QStringLiteral("2 3 5.5 16.5 1")},
+     'B',
+     {}},
     {"DeleteLine",
      [](Machine& m, Store& s) {
          s.deleteLine(m.lineId(2));
          return QVariant();
      },
-     {}, {Base1}, 0, {}},
+     {},
+     {Base1},
+     0,
+     {}},
     {"DeleteMarkedLines",
      [](Machine&, Store& s) {
          s.deleteMarkedLines();
          return QVariant();
      },
-     {}, {Base2}, 0, {}},
+     {},
+     {Base2},
+     0,
+     {}},
     {"MarkedLinesDeleteSentWithOtherStatements",
      [](Machine&, Store& s) {
          s.dataModule().VelmData->engine().queryAll({s.markedLinesDelete()});
          return QVariant();
      },
-     {}, {Base2}, 0, {}},
-    {"Count", [](Machine&, Store& s) { return QVariant(s.UpdateBasketCount()); }, QStringLiteral("Sepetim(2)"),
-     {Base1, Base2}, 0, {}},
+     {},
+     {Base2},
+     0,
+     {}},
+    {"Count",
+     [](Machine&, Store& s) { return QVariant(s.UpdateBasketCount()); },
+     QStringLiteral("Sepetim(2)"),
+     {Base1, Base2},
+     0,
+     {}},
     {"QuickOrderRunOfAdds",
      [](Machine& m, Store& s) {
          m.dialogs.questionAnswers = {true};
@@ -233,8 +282,11 @@ const Rule Rules[] = {
          const QuickOrder::Outcome outcome = order.addToBasket(progress);
          return QVariant(outcome.added * 10 + outcome.raised);
      },
-     11, {QStringLiteral("1 5 1"), QStringLiteral("2 3 0"), QStringLiteral("5 2 1")}, 'B',
-     {QStringLiteral("Listedeki 1 ürün sepetinizde zaten var. Miktarları arttırılsın mı?")}, false},
+     11,
+     {QStringLiteral("1 5 1"), QStringLiteral("2 3 0"), QStringLiteral("5 2 1")},
+     'B',
+     {QStringLiteral("Listedeki 1 ürün sepetinizde zaten var. Miktarları arttırılsın mı?")},
+     false},
 };
 
 TEST_P(BasketTwoMachinesTest, RuleRunsOnItsOwnMachineForItsOwnDealer)
