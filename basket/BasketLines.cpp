@@ -1,6 +1,5 @@
 #include "basket/BasketLines.h"
 
-#include "app/AppState.h"
 #include "app/BasketStore.h"
 #include "app/TB2BMain.h"
 #include "app/WindowRegistry.h"
