@@ -1,6 +1,5 @@
 #include "app/BasketStore.h"
 
-#include "app/AppState.h"
 #include "data/SqlText.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"
@@ -11,8 +10,6 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-
-namespace BasketStore {
 
 namespace {
 
@@ -48,80 +45,40 @@ const QString CommonTail =
 
 const QString MarkedLinesDelete = QStringLiteral("DELETE FROM KRV_BASKET WHERE CARIID=:CARIID AND ONAY=1");
 
+} // namespace
+
 // The moment of a call: today's date and the current time. A recalculation writes every line with the one
 // moment it started at (a local time costs the C library a look at the time-zone file each time it is made).
-struct Moment {
+struct BasketStore::Moment {
     QDateTime now = Clock::now();
     QDateTime today = QDateTime(now.date(), QTime(0, 0));
 };
 
-// The values of one call of the basket procedure by parameter name; the others go as NULL.
-using ProcValues = QList<std::pair<QString, QVariant>>;
-
-enum class Send { Now, Queued };
-
-// `Queued` keeps the call for the procedure's sendQueued().
-void callInsert(const ProcValues& values, TDM& dm = *DM, const Moment& moment = Moment(), Send send = Send::Now)
+BasketStore::Dealer BasketStore::Dealer::of(const TDM& dm)
 {
-    StoredProc* p = dm.BasketInsert;
-    p->clearParams();
-    p->setParam(QStringLiteral("@tarih"), moment.today);
-    p->setParam(QStringLiteral("@saat"), moment.now);
-    for (const auto& [name, value] : values)
-        p->setParam(name, value);
-    if (send == Send::Queued)
-        p->queueProc();
-    else
-        p->execProc();
+    DataSet& cari = *dm.Cari;
+    return {cari.fieldByName(QStringLiteral("ID")).asInteger(),
+            cari.fieldByName(QStringLiteral("OZELGRUP1")).asInteger(),
+            cari.fieldByName(QStringLiteral("OZELGRUP5")).asInteger()};
 }
 
-QVariant dealerIdOf(TDM& dm)
+BasketStore::BasketStore(TDM& dm, const Dealer& dealer)
+    : m_dm(&dm)
+    , m_dealer(dealer)
 {
-    return dm.Cari->fieldByName(QStringLiteral("ID")).value();
 }
 
-// One line written again with its own quantity, price and mark.
-void rewrite(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay, TDM& dm,
-             const Moment& moment, Send send = Send::Now)
+BasketStore::BasketStore(TDM& dm)
+    : BasketStore(dm, Dealer::of(dm))
 {
-    callInsert({{QStringLiteral("@INSUPD"), 0},
-                {QStringLiteral("@cariid"), dealerIdOf(dm)},
-                {QStringLiteral("@stokid"), stokId},
-                {QStringLiteral("@miktar"), miktar},
-                {QStringLiteral("@fiyat"), fiyat},
-                {QStringLiteral("@tutar"), fiyat.toDouble() * miktar.toDouble()},
-                {QStringLiteral("@onay"), onay}},
-               dm, moment, send);
 }
 
-// The recalculation's walk; `mark` overrides each line's own mark when set.
-void writeAll(TDM& dm, const QVariant& mark)
+BasketStore BasketStore::session()
 {
-    DataSet* basket = dm.BasketGet;
-    if (basket->isOpen()) {
-        // Every line's call in batches, a round trip per batch rather than per line; the lines do not depend
-        // on one another.
-        const Moment moment;
-        dm.BasketInsert->clearQueued();
-        for (basket->first(); !basket->eof(); basket->next())
-            rewrite(basket->fieldByName(QStringLiteral("STOKID")).value(),
-                    basket->fieldByName(QStringLiteral("MIKTAR")).value(),
-                    basket->fieldByName(QStringLiteral("FIYAT")).value(),
-                    mark.isValid() ? mark : basket->fieldByName(QStringLiteral("ONAY")).value(), dm, moment,
-                    Send::Queued);
-        dm.BasketInsert->sendQueued();
-    }
+    return BasketStore(*DM);
 }
 
-void rewriteAll(TDM& dm, const QVariant& mark)
-{
-    writeAll(dm, mark);
-    reloadBasketWindow(dm);
-}
-
-} // namespace
-
-QString listingTextA()
+QString BasketStore::listingTextA()
 {
     return CommonHead
            + QStringLiteral(
@@ -129,7 +86,7 @@ QString listingTextA()
            + CommonTail;
 }
 
-QString listingTextB()
+QString BasketStore::listingTextB()
 {
     return CommonHead
            + QStringLiteral(
@@ -138,7 +95,7 @@ QString listingTextB()
            + CommonTail;
 }
 
-SourceRow SourceRow::fromDataSet(DataSet& row, const QString& idField)
+BasketStore::SourceRow BasketStore::SourceRow::fromDataSet(DataSet& row, const QString& idField)
 {
     // The campaign list has no discount columns; they read as NULL there.
     const auto value = [&row](const QString& name) {
@@ -154,7 +111,7 @@ SourceRow SourceRow::fromDataSet(DataSet& row, const QString& idField)
     return r;
 }
 
-double quantityValue(const QVariant& quantity)
+double BasketStore::quantityValue(const QVariant& quantity)
 {
     bool ok = false;
     double v = 0;
@@ -171,34 +128,77 @@ double quantityValue(const QVariant& quantity)
     return v;
 }
 
-void selectBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
+void BasketStore::callInsert(const ProcValues& values, const Moment& moment, Send send)
 {
-    DataSet* basket = dm.BasketGet;
+    StoredProc* p = m_dm->BasketInsert;
+    p->clearParams();
+    p->setParam(QStringLiteral("@tarih"), moment.today);
+    p->setParam(QStringLiteral("@saat"), moment.now);
+    for (const auto& [name, value] : values)
+        p->setParam(name, value);
+    if (send == Send::Queued)
+        p->queueProc();
+    else
+        p->execProc();
+}
+
+// One line written again with its own quantity, price and mark.
+void BasketStore::rewrite(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay,
+                          const Moment& moment, Send send)
+{
+    callInsert({{QStringLiteral("@INSUPD"), 0},
+                {QStringLiteral("@cariid"), m_dealer.id},
+                {QStringLiteral("@stokid"), stokId},
+                {QStringLiteral("@miktar"), miktar},
+                {QStringLiteral("@fiyat"), fiyat},
+                {QStringLiteral("@tutar"), fiyat.toDouble() * miktar.toDouble()},
+                {QStringLiteral("@onay"), onay}},
+               moment, send);
+}
+
+// The recalculation's walk; `mark` overrides each line's own mark when set.
+void BasketStore::writeAll(const QVariant& mark)
+{
+    DataSet* basket = m_dm->BasketGet;
+    if (basket->isOpen()) {
+        // Every line's call in batches, a round trip per batch rather than per line; the lines do not depend
+        // on one another.
+        const Moment moment;
+        m_dm->BasketInsert->clearQueued();
+        for (basket->first(); !basket->eof(); basket->next())
+            rewrite(basket->fieldByName(QStringLiteral("STOKID")).value(),
+                    basket->fieldByName(QStringLiteral("MIKTAR")).value(),
+                    basket->fieldByName(QStringLiteral("FIYAT")).value(),
+                    mark.isValid() ? mark : basket->fieldByName(QStringLiteral("ONAY")).value(), moment, Send::Queued);
+        m_dm->BasketInsert->sendQueued();
+    }
+}
+
+void BasketStore::selectBasket(Listing listing)
+{
+    const bool search = listing == Listing::Search;
+    DataSet* basket = m_dm->BasketGet;
     basket->close();
-    basket->setCommandText(listingText);
-    basket->setParam(QStringLiteral("CID"), dealerIdOf(dm));
-    basket->setParam(QStringLiteral("CGI"), dm.Cari->fieldByName(groupColumn).asInteger());
+    basket->setCommandText(search ? listingTextA() : listingTextB());
+    basket->setParam(QStringLiteral("CID"), m_dealer.id);
+    basket->setParam(QStringLiteral("CGI"), search ? m_dealer.group1 : m_dealer.group5);
 }
 
-void ReloadBasket(const QString& listingText, const QString& groupColumn, TDM& dm)
+void BasketStore::ReloadBasket(Listing listing)
 {
-    selectBasket(listingText, groupColumn, dm);
-    dm.BasketGet->open();
+    selectBasket(listing);
+    m_dm->BasketGet->open();
 }
 
-void reloadBasketWindow(TDM& dm)
+void BasketStore::reloadBasketWindow()
 {
-    ReloadBasket(listingTextB(), QStringLiteral("OZELGRUP5"), dm);
+    ReloadBasket(Listing::BasketWindow);
 }
 
-namespace {
-AddOutcome addOne(const SourceRow& row, Source source, double q, InBasket inBasket, BasketQuantities* known, Send send);
-}
-
-bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
+bool BasketStore::AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
 {
     const double q = quantityValue(quantity);
-    DM->BasketInsert->clearQueued();
+    m_dm->BasketInsert->clearQueued();
     switch (addOne(row, source, q, InBasket::Ask, nullptr, Send::Queued)) {
     case AddOutcome::NoPrice:
         Dialogs::message(
@@ -210,34 +210,32 @@ bool AddToBasket(const SourceRow& row, Source source, const QVariant& quantity)
     case AddOutcome::Raised: break;
     }
     // The write and the listing that shows it go as one request.
-    selectBasket(listingTextA(), QStringLiteral("OZELGRUP1"));
-    QVector<ResultSet> rows = DM->BasketInsert->sendQueued({DM->BasketGet->boundStatement()});
-    DM->BasketGet->openWith(std::move(rows.first()));
+    selectBasket(Listing::Search);
+    QVector<ResultSet> rows = m_dm->BasketInsert->sendQueued({m_dm->BasketGet->boundStatement()});
+    m_dm->BasketGet->openWith(std::move(rows.first()));
     return true;
 }
 
-BasketQuantities basketQuantities()
+BasketStore::BasketQuantities BasketStore::basketQuantities()
 {
-    DataSet* general = DM->General;
-    general->close();
-    general->setSql(QStringLiteral("SELECT STOKID, MIKTAR FROM KRV_BASKET WHERE CARIID=:CARIID"));
-    general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
-    general->open();
+    DataSet lines(QStringLiteral("BasketQuantities"), m_dm->VelmData);
+    lines.setSql(QStringLiteral("SELECT STOKID, MIKTAR FROM KRV_BASKET WHERE CARIID=:CARIID"));
+    lines.setParam(QStringLiteral("CARIID"), m_dealer.id);
+    lines.open();
     BasketQuantities quantities;
-    for (int r = 0; r < general->recordCount(); ++r)
-        quantities[general->value(r, 0).toLongLong()] += general->value(r, 1).toDouble();
-    general->close();
+    for (int r = 0; r < lines.recordCount(); ++r)
+        quantities[lines.value(r, 0).toLongLong()] += lines.value(r, 1).toDouble();
     return quantities;
 }
 
-AddOutcome addProduct(const SourceRow& row, Source source, double q, InBasket inBasket, BasketQuantities* known)
+BasketStore::AddOutcome BasketStore::addProduct(const SourceRow& row, Source source, double q, InBasket inBasket,
+                                                BasketQuantities* known)
 {
     return addOne(row, source, q, inBasket, known, known ? Send::Queued : Send::Now);
 }
 
-namespace {
-
-AddOutcome addOne(const SourceRow& row, Source source, double q, InBasket inBasket, BasketQuantities* known, Send send)
+BasketStore::AddOutcome BasketStore::addOne(const SourceRow& row, Source source, double q, InBasket inBasket,
+                                            BasketQuantities* known, Send send)
 {
     // The search gives no lira price for a product whose currency has no rate: written anyway, the line would
     // carry 0 TL and be ordered so.
@@ -249,23 +247,20 @@ AddOutcome addOne(const SourceRow& row, Source source, double q, InBasket inBask
         if (it != known->constEnd())
             present = *it;
     } else {
-        DataSet* general = DM->General;
-        general->close();
-        general->setSql(QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"));
-        general->setParam(QStringLiteral("STOKID"), row.productId);
-        general->setParam(QStringLiteral("CARIID"), AppState::dealerId());
-        general->open();
-        if (general->recordCount() > 0)
-            present = general->fieldByName(QStringLiteral("MIKTAR")).asFloat();
+        DataSet line(QStringLiteral("BasketLineOfProduct"), m_dm->VelmData);
+        line.setSql(QStringLiteral("SELECT * FROM KRV_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"));
+        line.setParam(QStringLiteral("STOKID"), row.productId);
+        line.setParam(QStringLiteral("CARIID"), m_dealer.id);
+        line.open();
+        if (line.recordCount() > 0)
+            present = line.fieldByName(QStringLiteral("MIKTAR")).asFloat();
     }
 
     const double price = row.DOVIZLITL.toDouble();
     const double rounded = NumberFormat::round2(price);
     ProcValues values{
-        {QStringLiteral("@cariid"), AppState::dealerId()},
-        {QStringLiteral("@stokid"), row.productId},
-        {QStringLiteral("@fiyat"), price},
-        {QStringLiteral("@onay"), 1},
+        {QStringLiteral("@cariid"), m_dealer.id}, {QStringLiteral("@stokid"), row.productId},
+        {QStringLiteral("@fiyat"), price},        {QStringLiteral("@onay"), 1},
         {QStringLiteral("@beklet"), 0},
     };
     double total = q;
@@ -295,60 +290,62 @@ AddOutcome addOne(const SourceRow& row, Source source, double q, InBasket inBask
         values.append({QStringLiteral("@miktar"), total});
         values.append({QStringLiteral("@tutar"), total * rounded});
     }
-    callInsert(values, *DM, Moment(), send);
+    callInsert(values, Moment(), send);
     if (known)
         known->insert(row.productId.toLongLong(), total);
     return present ? AddOutcome::Raised : AddOutcome::Added;
 }
 
-} // namespace
-
-void sendAdds()
+void BasketStore::sendAdds()
 {
-    DM->BasketInsert->sendQueued();
+    m_dm->BasketInsert->sendQueued();
 }
 
-void dropAdds()
+void BasketStore::dropAdds()
 {
-    DM->BasketInsert->clearQueued();
+    m_dm->BasketInsert->clearQueued();
 }
 
-void changeQuantity(const QVariant& cariId, const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity)
+void BasketStore::changeQuantity(const QVariant& stokId, const QVariant& fiyat, const QVariant& quantity)
 {
     const double x = quantityValue(quantity);
     callInsert({{QStringLiteral("@INSUPD"), 0},
-                {QStringLiteral("@cariid"), cariId},
+                {QStringLiteral("@cariid"), m_dealer.id},
                 {QStringLiteral("@stokid"), stokId},
                 {QStringLiteral("@miktar"), x},
                 {QStringLiteral("@fiyat"), fiyat},
                 {QStringLiteral("@tutar"), x * fiyat.toDouble()},
                 {QStringLiteral("@onay"), 0},
-                {QStringLiteral("@beklet"), 0}});
+                {QStringLiteral("@beklet"), 0}},
+               Moment(), Send::Now);
 }
 
-void rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat, const QVariant& onay, TDM& dm)
+void BasketStore::rewriteLine(const QVariant& stokId, const QVariant& miktar, const QVariant& fiyat,
+                              const QVariant& onay)
 {
-    rewrite(stokId, miktar, fiyat, onay, dm, Moment());
+    rewrite(stokId, miktar, fiyat, onay, Moment(), Send::Now);
 }
 
-void recalculate(TDM& dm)
+void BasketStore::recalculate()
 {
-    rewriteAll(dm, QVariant());
+    writeAll(QVariant());
+    reloadBasketWindow();
 }
 
-void rewriteLines(TDM& dm)
+void BasketStore::rewriteLines()
 {
-    writeAll(dm, QVariant());
+    writeAll(QVariant());
 }
 
-void markAll(TDM& dm)
+void BasketStore::markAll()
 {
-    rewriteAll(dm, 1);
+    writeAll(1);
+    reloadBasketWindow();
 }
 
-void setMark(bool marked)
+void BasketStore::setMark(bool marked)
 {
-    DataSet* basket = DM->BasketGet;
+    DataSet* basket = m_dm->BasketGet;
     if (!basket->isOpen() || basket->recNo() < 0)
         return;
     basket->edit();
@@ -363,45 +360,41 @@ void setMark(bool marked)
     reloadBasketWindow();
 }
 
-QVariant currentProductId()
+QVariant BasketStore::currentProductId() const
 {
-    DataSet* basket = DM ? DM->BasketGet : nullptr;
-    if (!basket || !basket->isOpen() || basket->recNo() < 0)
+    DataSet* basket = m_dm->BasketGet;
+    if (!basket->isOpen() || basket->recNo() < 0)
         return QVariant();
     return basket->fieldByName(QStringLiteral("STOKID")).value();
 }
 
-QString UpdateBasketCount()
+QString BasketStore::UpdateBasketCount()
 {
-    DataSet* count = DM->BasketCount;
+    DataSet* count = m_dm->BasketCount;
     count->close();
-    count->setParam(QStringLiteral("PAR"), AppState::dealerId());
+    count->setParam(QStringLiteral("PAR"), m_dealer.id);
     count->open();
     const qint64 n = count->recordCount() > 0 ? count->field(0).asLargeInt() : 0;
     return QStringLiteral("Sepetim(%1)").arg(n);
 }
 
-void deleteLine(const QVariant& lineId)
+void BasketStore::deleteLine(const QVariant& lineId)
 {
-    DataSet* general = DM->General;
-    general->close();
-    general->setSql(QStringLiteral("DELETE FROM KRV_BASKET WHERE ID=:ID"));
-    general->setParam(QStringLiteral("ID"), lineId);
-    general->execSql();
+    DataSet del(QStringLiteral("BasketLineDelete"), m_dm->VelmData);
+    del.setSql(QStringLiteral("DELETE FROM KRV_BASKET WHERE ID=:ID"));
+    del.setParam(QStringLiteral("ID"), lineId);
+    del.execSql();
 }
 
-void deleteMarkedLines(TDM& dm)
+void BasketStore::deleteMarkedLines()
 {
-    DataSet* general = dm.General;
-    general->close();
-    general->setSql(MarkedLinesDelete);
-    general->setParam(QStringLiteral("CARIID"), dealerIdOf(dm));
-    general->execSql();
+    DataSet del(QStringLiteral("BasketMarkedDelete"), m_dm->VelmData);
+    del.setSql(MarkedLinesDelete);
+    del.setParam(QStringLiteral("CARIID"), m_dealer.id);
+    del.execSql();
 }
 
-BoundQuery markedLinesDelete(TDM& dm)
+BoundQuery BasketStore::markedLinesDelete() const
 {
-    return {parseSqlParameters(MarkedLinesDelete).positional, {dealerIdOf(dm)}};
+    return {parseSqlParameters(MarkedLinesDelete).positional, {m_dealer.id}};
 }
-
-} // namespace BasketStore

@@ -396,7 +396,7 @@ void TB2BMain::BasketCounterTimer()
     if (!databaseReachable())
         return;
     m_basketTimer.stop();
-    ErrorBox::guarded([this] { setBasketCaption(BasketStore::UpdateBasketCount()); });
+    ErrorBox::guarded([this] { setBasketCaption(BasketStore::session().UpdateBasketCount()); });
 }
 
 void TB2BMain::AdvertBuildTimer()

@@ -1,6 +1,5 @@
 #include "basket/BasketLines.h"
 
-#include "app/AppState.h"
 #include "app/BasketStore.h"
 #include "app/TB2BMain.h"
 #include "app/WindowRegistry.h"
@@ -128,9 +127,9 @@ void BasketLines::lineButtonClicked(int column)
 void BasketLines::reload()
 {
     if (m_host == Host::Search)
-        BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+        BasketStore::session().ReloadBasket(BasketStore::Listing::Search);
     else
-        BasketStore::reloadBasketWindow();
+        BasketStore::session().reloadBasketWindow();
 }
 
 bool BasketLines::hasLine() const
@@ -159,8 +158,8 @@ void BasketLines::changeQuantity()
             Dialogs::message(QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız"));
         }
     }
-    BasketStore::changeQuantity(AppState::dealerId(), basket->fieldByName(QStringLiteral("STOKID")).value(),
-                                basket->fieldByName(QStringLiteral("FIYAT")).value(), quantity);
+    BasketStore::session().changeQuantity(basket->fieldByName(QStringLiteral("STOKID")).value(),
+                                          basket->fieldByName(QStringLiteral("FIYAT")).value(), quantity);
     Dialogs::message(QStringLiteral("Sepet Güncellendi."));
     reload();
 }
@@ -175,7 +174,7 @@ void BasketLines::deleteLine()
                            basketWindow ? QStringLiteral("Kullanıcı Onayı") : QStringLiteral("Onay"),
                            basketWindow ? Dialogs::Icon::Question : Dialogs::Icon::Warning))
         return;
-    BasketStore::deleteLine(DM->BasketGet->fieldByName(QStringLiteral("ID")).value());
+    BasketStore::session().deleteLine(DM->BasketGet->fieldByName(QStringLiteral("ID")).value());
     reload();
     if (B2BMain)
         B2BMain->startBasketCounter();
@@ -188,8 +187,9 @@ void BasketLines::removeLine()
     if (!Dialogs::question(QStringLiteral("Seçilen ürün sepetten çıkarılacaktır. Onaylıyor musunuz?"),
                            QStringLiteral("Onay"), Dialogs::Icon::Warning))
         return;
-    BasketStore::deleteLine(DM->BasketGet->fieldByName(QStringLiteral("ID")).value());
-    const QString caption = BasketStore::UpdateBasketCount();
+    BasketStore basketStore = BasketStore::session();
+    basketStore.deleteLine(DM->BasketGet->fieldByName(QStringLiteral("ID")).value());
+    const QString caption = basketStore.UpdateBasketCount();
     if (B2BMain)
         B2BMain->setBasketCaption(caption);
     reload();
@@ -197,12 +197,12 @@ void BasketLines::removeLine()
 
 void BasketLines::mark()
 {
-    BasketStore::setMark(true);
+    BasketStore::session().setMark(true);
 }
 
 void BasketLines::unmark()
 {
-    BasketStore::setMark(false);
+    BasketStore::session().setMark(false);
 }
 
 void BasketLines::showHistory()
@@ -213,10 +213,10 @@ void BasketLines::showHistory()
 
 void BasketLines::recalculate()
 {
-    BasketStore::recalculate();
+    BasketStore::session().recalculate();
 }
 
 void BasketLines::markAll()
 {
-    BasketStore::markAll();
+    BasketStore::session().markAll();
 }

@@ -99,7 +99,7 @@ void BM_DealerRow(benchmark::State& state)
 void BM_BasketListing(benchmark::State& state)
 {
     for (auto _ : state)
-        BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+        BasketStore::session().ReloadBasket(BasketStore::Listing::Search);
 }
 
 void BM_MainWindowPaint(benchmark::State& state)

@@ -265,7 +265,7 @@ void TStokIncele::SepeteEkleClick()
                                        : SourceTag == Advert ? BasketStore::Source::Advertisement
                                                              : BasketStore::Source::Search;
     // Written: the basket listing is reloaded (text A, OZELGRUP1) by the store; declined: the window stays.
-    if (BasketStore::AddToBasket(BasketStore::SourceRow::fromDataSet(*row), source, quantity))
+    if (BasketStore::session().AddToBasket(BasketStore::SourceRow::fromDataSet(*row), source, quantity))
         accept();
 }
 
@@ -289,7 +289,7 @@ void TStokIncele::FormClose()
 void TStokIncele::Timer1Timer()
 {
     m_countTimer.stop();
-    const QString caption = BasketStore::UpdateBasketCount();
+    const QString caption = BasketStore::session().UpdateBasketCount();
     if (B2BMain)
         B2BMain->setBasketCaption(caption);
     if (StokIncele != this)

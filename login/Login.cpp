@@ -95,7 +95,7 @@ bool bannerAvailable()
 
 void openBasketAndBalance()
 {
-    BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+    BasketStore::session().ReloadBasket(BasketStore::Listing::Search);
     selectBalance();
     DM->CariAylik->open();
 }
@@ -104,7 +104,7 @@ bool openDealerData(const QString& machineId)
 {
     selectUser(machineId);
     selectBanner();
-    BasketStore::selectBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+    BasketStore::session().selectBasket(BasketStore::Listing::Search);
     selectBalance();
     // Each needs only the dealer and this computer: one round trip rather than six. The main window's first
     // count of new answers and the banner window's picture, both shown right after, come along.

@@ -58,7 +58,7 @@ OrderSender::OrderSender(TDM& dm)
 
 void OrderSender::readAfterRecalculation(const QString& prefix)
 {
-    BasketStore::selectBasket(BasketStore::listingTextB(), QStringLiteral("OZELGRUP5"), m_dm);
+    BasketStore(m_dm).selectBasket(BasketStore::Listing::BasketWindow);
     const QVariant dealer = m_dm.Cari->fieldByName(QStringLiteral("ID")).value();
     m_latest.close();
     m_latest.setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
@@ -161,20 +161,20 @@ OrderSender::Outcome OrderSender::send(const QVariant& deliveryMethod, const QSt
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         try {
             const bool sent = write(deliveryMethod, note, taken);
-            BasketStore::reloadBasketWindow(m_dm);
+            BasketStore(m_dm).reloadBasketWindow();
             return sent ? Outcome::Sent : Outcome::NothingMarked;
         } catch (const NumberTaken&) {
             taken.insert(m_number);
         } catch (...) {
             // The basket is listed whole again whatever failed; the failure itself is what the dealer sees.
             try {
-                BasketStore::reloadBasketWindow(m_dm);
+                BasketStore(m_dm).reloadBasketWindow();
             } catch (...) {
             }
             throw;
         }
     }
-    BasketStore::reloadBasketWindow(m_dm);
+    BasketStore(m_dm).reloadBasketWindow();
     throw Failure(QStringLiteral("Sipariş numarası alınamadı: numaralar başka bir bilgisayardan gönderilen "
                                  "siparişlerce alındı. Lütfen tekrar deneyiniz."));
 }
@@ -193,7 +193,7 @@ bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, con
     connection.beginTransaction();
     try {
         // The marked lines rewritten with their own quantity, price and mark; the whole basket is listed again.
-        BasketStore::rewriteLines(m_dm);
+        BasketStore(m_dm).rewriteLines();
         const QString prefix = OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
         readAfterRecalculation(prefix);
         m_number = nextNumber(prefix, taken); // not used when it was read
@@ -433,5 +433,5 @@ void OrderSender::writeLines()
         p->queueProc();
     }
     // The marked lines leave the basket in the last request of lines.
-    p->sendQueued({BasketStore::markedLinesDelete(m_dm)});
+    p->sendQueued({BasketStore(m_dm).markedLinesDelete()});
 }

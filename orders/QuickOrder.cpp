@@ -1,6 +1,5 @@
 #include "orders/QuickOrder.h"
 
-#include "app/AppState.h"
 #include "data/Connection.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
@@ -50,15 +49,21 @@ QString QuickOrder::statusText(Status status)
     return QString();
 }
 
-QuickOrder::QuickOrder()
+QuickOrder::QuickOrder(const BasketStore& basket)
+    : m_basket(basket)
 {
     for (int i = 0; i < ProgressStep; ++i) {
-        auto* search = new DataSet(QStringLiteral("QuickOrderSearch%1").arg(i), DM->VelmData);
+        auto* search = new DataSet(QStringLiteral("QuickOrderSearch%1").arg(i), m_basket.dataModule().VelmData);
         // The procedure's parameters in its declared order (@carigrupid, @SFIELD), as the server binds them.
         search->setSql(QStringLiteral("EXEC stoksearch :CARIGRUPID, :SFIELD"));
         search->setRequiredFields(TDM::productRowFields());
         m_searches << search;
     }
+}
+
+QuickOrder::QuickOrder()
+    : QuickOrder(BasketStore::session())
+{
 }
 
 QuickOrder::~QuickOrder()
@@ -109,7 +114,7 @@ bool QuickOrder::resolve(const QList<QuickOrderLine>& input, ExportProgress& pro
                 found.insert(k, {});
     }
 
-    const QVariant dealer = AppState::dealerId();
+    const QVariant dealer = m_basket.dealer().id;
     {
         const ProgressRun run(progress, QStringLiteral("Ürün kodları aranıyor..."), int(found.size()));
         const QList<QString> codes = found.keys();
@@ -293,7 +298,7 @@ bool QuickOrder::resolveKnown(const QList<Known>& known, ExportProgress& progres
             ids << QString::number(k.productId.toLongLong());
     QHash<qint64, QString> codes;
     if (!ids.isEmpty()) {
-        DataSet read(QStringLiteral("QuickOrderCodes"), DM->VelmData);
+        DataSet read(QStringLiteral("QuickOrderCodes"), m_basket.dataModule().VelmData);
         read.setSql(QStringLiteral("SELECT ID, KOD FROM STOK WHERE ID IN (%1)").arg(ids.join(u',')));
         read.open();
         for (read.first(); !read.eof(); read.next())
@@ -415,7 +420,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
         todo = firsts;
     }
 
-    BasketStore::BasketQuantities basket = BasketStore::basketQuantities();
+    BasketStore::BasketQuantities basket = m_basket.basketQuantities();
     // The question a single add asks for a product already in the basket, asked once for all of them. A
     // product named twice in the list but not in the basket before is simply added up.
     QSet<qint64> present;
@@ -436,8 +441,8 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
         const ProgressRun run(progress, QStringLiteral("Ürünler sepete ekleniyor..."), int(todo.size()));
         // One transaction: fast on either engine, and a failure leaves the basket as it was. The writes go as
         // batches of calls at the end (a cancel sends those of the lines before it).
-        Transaction transaction(*DM->VelmData);
-        BasketStore::dropAdds();
+        Transaction transaction(*m_basket.dataModule().VelmData);
+        m_basket.dropAdds();
         for (int n = 0; n < todo.size(); ++n) {
             if (n % ProgressStep == 0 && !progress.update(n)) {
                 outcome.cancelled = true;
@@ -447,7 +452,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
             const BasketStore::SourceRow& source = line.product()->source;
             const BasketStore::InBasket rule =
                 present.contains(source.productId.toLongLong()) ? ifPresent : BasketStore::InBasket::Raise;
-            switch (BasketStore::addProduct(source, BasketStore::Source::Search, line.quantity(), rule, &basket)) {
+            switch (m_basket.addProduct(source, BasketStore::Source::Search, line.quantity(), rule, &basket)) {
             case BasketStore::AddOutcome::Added:
                 ++outcome.added;
                 added.insert(todo[n]);
@@ -466,7 +471,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
                 break;
             }
         }
-        BasketStore::sendAdds();
+        m_basket.sendAdds();
         transaction.commit();
         if (!outcome.cancelled)
             progress.update(int(todo.size()));
@@ -482,7 +487,7 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
             rest << m_lines[i];
     m_lines = rest;
     markDuplicates();
-    BasketStore::reloadBasketWindow();
+    m_basket.reloadBasketWindow();
     return outcome;
 }
 

@@ -54,6 +54,8 @@ public:
         bool unusualQuantity() const;
     };
 
+    // Looks up and adds on the data module of `basket`, for its dealer; without one, the logged-in session's.
+    explicit QuickOrder(const BasketStore& basket);
     QuickOrder();
     ~QuickOrder();
     QuickOrder(const QuickOrder&) = delete;
@@ -115,6 +117,7 @@ private:
     void updateStatus(Line& line) const;
     void markDuplicates();
 
+    BasketStore m_basket;
     QList<Line> m_lines;
     QString m_header;
     struct Pick {

@@ -179,7 +179,7 @@ void TReorderForm::run(const QList<Reorder::Line>& lines)
         return;
     ErrorBox::connect(&form, &TReorderForm::basketChanged, &form, [] {
         if (B2BMain)
-            B2BMain->setBasketCaption(BasketStore::UpdateBasketCount());
+            B2BMain->setBasketCaption(BasketStore::session().UpdateBasketCount());
     });
     form.exec();
 }

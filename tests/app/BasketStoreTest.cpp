@@ -22,6 +22,8 @@ protected:
     {
         return BasketStore::SourceRow{productId, price, 10.0, 5.0, price * 0.855, 20.0};
     }
+    // The logged-in dealer's basket on this machine's data module.
+    BasketStore store() { return BasketStore(dm); }
     ResultSet lines(int stokId = -1)
     {
         return erp.db().query(QStringLiteral("SELECT MIKTAR, FIYAT, TUTAR, ONAY, BEKLET, ISKONTO1, ISKONTO2, "
@@ -35,7 +37,7 @@ protected:
 
 TEST_F(BasketStoreTest, NewLineIsMarkedAndAddingAgainAsksBeforeRaisingTheQuantity)
 {
-    ASSERT_TRUE(BasketStore::AddToBasket(row(5, 100.0), BasketStore::Source::Search, 2));
+    ASSERT_TRUE(store().AddToBasket(row(5, 100.0), BasketStore::Source::Search, 2));
     ResultSet r = lines(5);
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 2);
@@ -49,14 +51,14 @@ TEST_F(BasketStoreTest, NewLineIsMarkedAndAddingAgainAsksBeforeRaisingTheQuantit
     EXPECT_EQ(dm.BasketGet->recordCount(), 1);
 
     dialogs.questionAnswers = {false};
-    EXPECT_FALSE(BasketStore::AddToBasket(row(5, 120.0), BasketStore::Source::Search, 3));
+    EXPECT_FALSE(store().AddToBasket(row(5, 120.0), BasketStore::Source::Search, 3));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"));
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Onay"));
     EXPECT_DOUBLE_EQ(lines(5).at(0, 0).toDouble(), 2);
 
     dialogs.questionAnswers = {true};
-    EXPECT_TRUE(BasketStore::AddToBasket(row(5, 120.0), BasketStore::Source::Search, 3));
+    EXPECT_TRUE(store().AddToBasket(row(5, 120.0), BasketStore::Source::Search, 3));
     r = lines(5);
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 5);
@@ -66,7 +68,7 @@ TEST_F(BasketStoreTest, NewLineIsMarkedAndAddingAgainAsksBeforeRaisingTheQuantit
 
 TEST_F(BasketStoreTest, AmountUsesThePriceRoundedToCentsWhileThePriceIsKept)
 {
-    BasketStore::AddToBasket(row(7, 10.126), BasketStore::Source::Search, 2);
+    store().AddToBasket(row(7, 10.126), BasketStore::Source::Search, 2);
     const ResultSet r = lines(7);
     EXPECT_DOUBLE_EQ(r.at(0, 1).toDouble(), 10.126);
     EXPECT_NEAR(r.at(0, 2).toDouble(), 20.26, 1e-9);
@@ -74,8 +76,8 @@ TEST_F(BasketStoreTest, AmountUsesThePriceRoundedToCentsWhileThePriceIsKept)
 
 TEST_F(BasketStoreTest, DiscountsTravelFromSearchRowsButNotFromCampaignRows)
 {
-    BasketStore::AddToBasket(row(3, 50.0), BasketStore::Source::Search, 1);
-    BasketStore::AddToBasket(row(4, 80.0), BasketStore::Source::Campaign, 1);
+    store().AddToBasket(row(3, 50.0), BasketStore::Source::Search, 1);
+    store().AddToBasket(row(4, 80.0), BasketStore::Source::Campaign, 1);
     ResultSet search = lines(3), campaign = lines(4);
     EXPECT_DOUBLE_EQ(search.at(0, 5).toDouble(), 10.0);
     EXPECT_DOUBLE_EQ(search.at(0, 6).toDouble(), 5.0);
@@ -89,8 +91,8 @@ TEST_F(BasketStoreTest, DiscountsTravelFromSearchRowsButNotFromCampaignRows)
 
 TEST_F(BasketStoreTest, QuantityChangeKeepsThePriceAndUnmarksTheLine)
 {
-    BasketStore::AddToBasket(row(9, 12.5), BasketStore::Source::Search, 1);
-    BasketStore::changeQuantity(dealerId(), 9, 12.5, QStringLiteral("3"));
+    store().AddToBasket(row(9, 12.5), BasketStore::Source::Search, 1);
+    store().changeQuantity(9, 12.5, QStringLiteral("3"));
     const ResultSet r = lines(9);
     EXPECT_DOUBLE_EQ(r.at(0, 0).toDouble(), 3);
     EXPECT_DOUBLE_EQ(r.at(0, 2).toDouble(), 37.5);
@@ -99,36 +101,36 @@ TEST_F(BasketStoreTest, QuantityChangeKeepsThePriceAndUnmarksTheLine)
 
 TEST_F(BasketStoreTest, AQuantityThatIsNotANumberNeverReachesTheProcedure)
 {
-    BasketStore::AddToBasket(row(9, 12.5), BasketStore::Source::Search, 1);
+    store().AddToBasket(row(9, 12.5), BasketStore::Source::Search, 1);
     for (const QVariant& bad : {QVariant(), QVariant(QStringLiteral("üç")), QVariant(QString())}) {
-        EXPECT_THROW(BasketStore::changeQuantity(dealerId(), 9, 12.5, bad), std::runtime_error);
-        EXPECT_THROW(BasketStore::AddToBasket(row(11, 1.0), BasketStore::Source::Search, bad), std::runtime_error);
+        EXPECT_THROW(store().changeQuantity(9, 12.5, bad), std::runtime_error);
+        EXPECT_THROW(store().AddToBasket(row(11, 1.0), BasketStore::Source::Search, bad), std::runtime_error);
     }
     EXPECT_DOUBLE_EQ(lines(9).at(0, 0).toDouble(), 1);
     EXPECT_EQ(lines(11).rowCount(), 0);
-    BasketStore::changeQuantity(dealerId(), 9, 12.5, QStringLiteral("2,5")); // the regional separator reads
+    store().changeQuantity(9, 12.5, QStringLiteral("2,5")); // the regional separator reads
     EXPECT_DOUBLE_EQ(lines(9).at(0, 0).toDouble(), 2.5);
 }
 
 TEST_F(BasketStoreTest, CountCaptionCountsMarkedAndUnmarkedLines)
 {
-    EXPECT_EQ(BasketStore::UpdateBasketCount(), QStringLiteral("Sepetim(0)"));
+    EXPECT_EQ(store().UpdateBasketCount(), QStringLiteral("Sepetim(0)"));
     for (int id = 1; id <= 12; ++id)
-        BasketStore::AddToBasket(row(id, 10.0), BasketStore::Source::Search, 1);
-    BasketStore::changeQuantity(dealerId(), 1, 10.0, 2); // unmarks one
-    EXPECT_EQ(BasketStore::UpdateBasketCount(), QStringLiteral("Sepetim(12)"));
+        store().AddToBasket(row(id, 10.0), BasketStore::Source::Search, 1);
+    store().changeQuantity(1, 10.0, 2); // unmarks one
+    EXPECT_EQ(store().UpdateBasketCount(), QStringLiteral("Sepetim(12)"));
 }
 
 TEST_F(BasketStoreTest, DeletingOneLineAndTheMarkedLines)
 {
     for (int id = 1; id <= 3; ++id)
-        BasketStore::AddToBasket(row(id, 10.0), BasketStore::Source::Search, 1);
-    BasketStore::changeQuantity(dealerId(), 3, 10.0, 1); // line 3 unmarked
+        store().AddToBasket(row(id, 10.0), BasketStore::Source::Search, 1);
+    store().changeQuantity(3, 10.0, 1); // line 3 unmarked
     const QVariant firstId =
         erp.scalar(QStringLiteral("SELECT ID FROM KRV_BASKET WHERE CARIID=? AND STOKID=1"), {dealerId()});
-    BasketStore::deleteLine(firstId);
+    store().deleteLine(firstId);
     EXPECT_EQ(lines().rowCount(), 2);
-    BasketStore::deleteMarkedLines();
+    store().deleteMarkedLines();
     const ResultSet left = erp.db().query(QStringLiteral("SELECT STOKID FROM KRV_BASKET WHERE CARIID=?"), {dealerId()});
     ASSERT_EQ(left.rowCount(), 1);
     EXPECT_EQ(left.at(0, 0).toInt(), 3);
@@ -141,7 +143,7 @@ TEST_F(BasketStoreTest, DeletingOneLineAndTheMarkedLines)
 TEST_F(BasketStoreTest, ListingsAAndBDifferOnlyInTheDiscountAndVatColumns)
 {
     login(1); // dealer 202: two lines, different groups in OZELGRUP1 and OZELGRUP5
-    BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+    store().ReloadBasket(BasketStore::Listing::Search);
     DataSet& basket = *dm.BasketGet;
     ASSERT_EQ(basket.recordCount(), 2);
     QList<QVariantList> a;
@@ -151,7 +153,7 @@ TEST_F(BasketStoreTest, ListingsAAndBDifferOnlyInTheDiscountAndVatColumns)
             values << basket.value(r, c);
         a << values;
     }
-    BasketStore::ReloadBasket(BasketStore::listingTextB(), QStringLiteral("OZELGRUP5"));
+    store().ReloadBasket(BasketStore::Listing::BasketWindow);
     ASSERT_EQ(basket.recordCount(), 2);
     const QStringList discountColumns{QStringLiteral("ISKONTO1"), QStringLiteral("ISKONTO2"),
                                       QStringLiteral("ISK1TOPLAM"), QStringLiteral("ISK2TOPLAM"),
@@ -171,7 +173,7 @@ TEST_F(BasketStoreTest, ListingsAAndBDifferOnlyInTheDiscountAndVatColumns)
 
 TEST_F(BasketStoreTest, PostingAListingRowRecomputesItsAmount)
 {
-    BasketStore::AddToBasket(row(6, 12.5), BasketStore::Source::Search, 1);
+    store().AddToBasket(row(6, 12.5), BasketStore::Source::Search, 1);
     DataSet& basket = *dm.BasketGet;
     basket.edit();
     basket.fieldByName(QStringLiteral("MIKTAR")).setValue(4);
@@ -229,7 +231,7 @@ TEST_F(BasketStoreTest, EveryProductListsWithTheRatesAndNetPriceTheSearchShowed)
             search.first();
             ASSERT_EQ(search.fieldByName(QStringLiteral("ID")).asInteger(), id);
             const BasketStore::SourceRow row = BasketStore::SourceRow::fromDataSet(search);
-            ASSERT_TRUE(BasketStore::AddToBasket(row, BasketStore::Source::Search, 2));
+            ASSERT_TRUE(store().AddToBasket(row, BasketStore::Source::Search, 2));
             shown.insert(id, row);
             (row.ISKONTO.toDouble() > 0 ? discounted : withoutDiscount) += 1;
         }
@@ -266,7 +268,7 @@ TEST_F(BasketStoreTest, AProductWhoseCurrencyHasNoRateIsNotAdded)
     search.setParam(QStringLiteral("@SFIELD"), erp.scalar(QStringLiteral("SELECT KOD FROM STOK WHERE ID=3")));
     search.open();
     ASSERT_EQ(search.fieldByName(QStringLiteral("ID")).asInteger(), 3);
-    EXPECT_FALSE(BasketStore::AddToBasket(BasketStore::SourceRow::fromDataSet(search), BasketStore::Source::Search, 1));
+    EXPECT_FALSE(store().AddToBasket(BasketStore::SourceRow::fromDataSet(search), BasketStore::Source::Search, 1));
     EXPECT_EQ(lines().rowCount(), 0);
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral(

@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -314,6 +315,17 @@ TEST_F(ProductWindowTest, AdvertisedProductShowsTheAdvertisementsOrTheTilesPictu
 {
     const QByteArray advert = pngOf(Qt::blue);
     erp.db().execute(QStringLiteral("INSERT INTO REKLAM_MEDIA (ID, STOKID, PICTURE) VALUES (91, 8, ?)"), {advert});
+    // 250 TL with VAT, and the dealer's group has 10 % and 5 % on the product's group: 250 × 0.90 × 0.95.
+    erp.db().execute(
+        QStringLiteral("UPDATE STK_FIYAT SET DOVIZID=1, KDVDAHIL=1, FIYAT=250 WHERE STOKID=8 AND TIP='S'"));
+    const QVariant productGroup = erp.scalar(QStringLiteral("SELECT OZELGRUP8 FROM STOK WHERE ID=8"));
+    const QVariant dealerGroup = erp.scalar(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE ID=?"), {dealerId()});
+    erp.db().execute(QStringLiteral("DELETE FROM ISKMATRIS_GRUP WHERE STOKGRUPID=? AND CARIGRUPID=?"),
+                     {productGroup, dealerGroup});
+    erp.db().execute(QStringLiteral("INSERT INTO ISKMATRIS_GRUP (STOKGRUPID, CARIGRUPID, ISKONTO1, ISKONTO2, ISKONTO3, "
+                                    "ISKONTO4, ISKONTO5) VALUES (?,?,10,5,0,0,0)"),
+                     {productGroup, dealerGroup});
+    const QString net = QStringLiteral("213") + QLocale().decimalPoint() + QStringLiteral("75");
     StoredProc* p = dm.reklamurun;
     p->close();
     p->setParam(QStringLiteral("@carigrupid"), dealerId());
@@ -325,8 +337,7 @@ TEST_F(ProductWindowTest, AdvertisedProductShowsTheAdvertisementsOrTheTilesPictu
             TStokIncele* win = product(w);
             EXPECT_EQ(win->picture()->image(), QImage::fromData(tile.isEmpty() ? advert : tile));
             EXPECT_EQ(win->valueLabel(text("İskonto Oranı :"))->text(), QString());
-            EXPECT_EQ(win->valueLabel(text("Net Fiyatı :"))->text(),
-                      NumberFormat::shortest(p->fieldByName(QStringLiteral("ISKONTOLUSU")).asFloat()));
+            EXPECT_EQ(win->valueLabel(text("Net Fiyatı :"))->text(), net);
             QTest::keyClick(win, Qt::Key_Escape);
         });
         TStokIncele::open(WindowRegistry::Opening{QStringLiteral("REKLAM"), 91, tile});

@@ -364,7 +364,7 @@ protected:
     {
         SearchFormTest::SetUp();
         login(1); // dealer 202 has two basket lines
-        BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+        BasketStore(dm).ReloadBasket(BasketStore::Listing::Search);
         ASSERT_EQ(dm.BasketGet->recordCount(), 2);
     }
     double quantity(int stokId)

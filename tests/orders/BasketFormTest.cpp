@@ -91,7 +91,7 @@ TEST_F(BasketFormTest, ShownWindowListsTheWholeBasketWithItsTotalAndPreselectsTh
     putLine(1, 2, 120, 1);
     putLine(2, 1.5, 10.5, 0);
     // Another window left its own listing in the shared dataset.
-    BasketStore::ReloadBasket(BasketStore::listingTextA(), QStringLiteral("OZELGRUP1"));
+    BasketStore(dm).ReloadBasket(BasketStore::Listing::Search);
     show();
     EXPECT_EQ(dm.BasketGet->sql(), BasketStore::listingTextB());
     EXPECT_EQ(grid()->rowCount(), 2);
@@ -368,7 +368,7 @@ TEST_F(BasketFormTest, StockAnalysisOpensTheHistoryOfTheFocusedProduct)
     focus(2);
     menuItem(QStringLiteral("Stok Analizi"))->trigger();
     EXPECT_EQ(history, QStringList{QStringLiteral("SEPET")});
-    EXPECT_EQ(BasketStore::currentProductId().toInt(), 2);
+    EXPECT_EQ(BasketStore(dm).currentProductId().toInt(), 2);
 }
 
 } // namespace
