@@ -305,7 +305,9 @@ AddOutcome addOne(const SourceRow& row, Source source, double q, InBasket inBask
 
 void sendAdds()
 {
-    DM->BasketInsert->sendQueued();
+    selectBasket(listingTextB(), QStringLiteral("OZELGRUP5"));
+    QVector<ResultSet> rows = DM->BasketInsert->sendQueuedAllOrNone({DM->BasketGet->boundStatement()});
+    DM->BasketGet->openWith(std::move(rows.first()));
 }
 
 void dropAdds()

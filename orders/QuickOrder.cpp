@@ -17,8 +17,12 @@
 
 namespace {
 
-// The lines to resolve or add between two looks at the cancel button.
+// The lines to add between two looks at the cancel button.
 constexpr int ProgressStep = 10;
+// The codes looked up in one request: each search binds two values, and a request takes at most
+// StoredProc::MaxBatchParameters (SQL Server refuses more than 2,100). The cancel button is looked at between
+// requests.
+constexpr int CodesPerRequest = StoredProc::MaxBatchParameters / 2;
 
 // Closes the progress however the work ends.
 class ProgressRun
@@ -50,16 +54,7 @@ QString QuickOrder::statusText(Status status)
     return QString();
 }
 
-QuickOrder::QuickOrder()
-{
-    for (int i = 0; i < ProgressStep; ++i) {
-        auto* search = new DataSet(QStringLiteral("QuickOrderSearch%1").arg(i), DM->VelmData);
-        // The procedure's parameters in its declared order (@carigrupid, @SFIELD), as the server binds them.
-        search->setSql(QStringLiteral("EXEC stoksearch :CARIGRUPID, :SFIELD"));
-        search->setRequiredFields(TDM::productRowFields());
-        m_searches << search;
-    }
-}
+QuickOrder::QuickOrder() = default;
 
 QuickOrder::~QuickOrder()
 {
@@ -114,11 +109,18 @@ bool QuickOrder::resolve(const QList<QuickOrderLine>& input, ExportProgress& pro
         const ProgressRun run(progress, QStringLiteral("Ürün kodları aranıyor..."), int(found.size()));
         const QList<QString> codes = found.keys();
         int done = 0;
-        for (; done < codes.size(); done += ProgressStep) {
+        for (; done < codes.size(); done += CodesPerRequest) {
             if (!progress.update(done))
                 return false;
-            // The step's codes in one request, each with the dealer's own search.
-            const int n = std::min(ProgressStep, int(codes.size()) - done);
+            // The request's codes, each with the dealer's own search.
+            const int n = std::min(CodesPerRequest, int(codes.size()) - done);
+            while (m_searches.size() < n) {
+                auto* search = new DataSet(QStringLiteral("QuickOrderSearch%1").arg(m_searches.size()), DM->VelmData);
+                // The procedure's parameters in its declared order (@carigrupid, @SFIELD), as the server binds them.
+                search->setSql(QStringLiteral("EXEC stoksearch :CARIGRUPID, :SFIELD"));
+                search->setRequiredFields(TDM::productRowFields());
+                m_searches << search;
+            }
             QVector<DataSet*> step;
             for (int i = 0; i < n; ++i) {
                 DataSet* search = m_searches[i];
@@ -434,9 +436,8 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
     QSet<int> added;
     {
         const ProgressRun run(progress, QStringLiteral("Ürünler sepete ekleniyor..."), int(todo.size()));
-        // One transaction: fast on either engine, and a failure leaves the basket as it was. The writes go as
-        // batches of calls at the end (a cancel sends those of the lines before it).
-        Transaction transaction(*DM->VelmData);
+        // The writes go at the end as one request that commits them all or none, with the basket window's
+        // listing (a cancel sends those of the lines before it): a failure leaves the basket as it was.
         BasketStore::dropAdds();
         for (int n = 0; n < todo.size(); ++n) {
             if (n % ProgressStep == 0 && !progress.update(n)) {
@@ -467,7 +468,6 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
             }
         }
         BasketStore::sendAdds();
-        transaction.commit();
         if (!outcome.cancelled)
             progress.update(int(todo.size()));
     }
@@ -482,7 +482,6 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
             rest << m_lines[i];
     m_lines = rest;
     markDuplicates();
-    BasketStore::reloadBasketWindow();
     return outcome;
 }
 
