@@ -298,7 +298,9 @@ BasketStore::AddOutcome BasketStore::addOne(const SourceRow& row, Source source,
 
 void BasketStore::sendAdds()
 {
-    m_dm->BasketInsert->sendQueued();
+    selectBasket(Listing::BasketWindow);
+    QVector<ResultSet> rows = m_dm->BasketInsert->sendQueuedAllOrNone({m_dm->BasketGet->boundStatement()});
+    m_dm->BasketGet->openWith(std::move(rows.first()));
 }
 
 void BasketStore::dropAdds()

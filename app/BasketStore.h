@@ -86,7 +86,8 @@ public:
     // goes to the server as batches of calls, in their order.
     AddOutcome addProduct(const SourceRow& row, Source source, double quantity, InBasket inBasket,
                           BasketQuantities* known = nullptr);
-    // Sends the writes addProduct() kept; run inside the transaction of the run of adds.
+    // Sends the writes addProduct() kept, all of them or none (in one request with its own transaction when they
+    // fit), and lists the basket window's listing in the same request.
     void sendAdds();
     // Forgets writes kept by a run of adds that ended before sending them.
     void dropAdds();

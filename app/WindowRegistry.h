@@ -54,7 +54,7 @@ QWidget* instance(Window window);
 struct Opening {
     QString source;         // "SEARCH", "REKLAM", ... for windows that care
     int advertId = 0;       // the advertising picture the dealer clicked (REKLAM_MEDIA.ID), for "REKLAM"
-    QByteArray tilePicture; // the picture of the advertisement tile clicked, shown instead of an advertisement
+    QByteArray tilePicture; // the advertisement's picture the caller shows (tile or search window), not read again
 };
 
 // Opens a window.

@@ -12,6 +12,7 @@
 #include "account/TMyOrdersForm.h"
 #include "app/TB2BMain.h"
 #include "app/WindowRegistry.h"
+#include "catalogue/AdvertPictures.h"
 #include "catalogue/TSearchForm.h"
 #include "catalogue/TStokIncele.h"
 #include "catalogue/UpperCaseEdit.h"
@@ -62,6 +63,8 @@ public:
             {"product window", [](DealerActions& d) { d.search(d.m_code); },
              [](DealerActions&) { productWindow(false); }},
             {"add to basket", nullptr, [](DealerActions&) { productWindow(true); }},
+            {"product window from an advertisement", [](DealerActions&) { SearchForm->adverts()->step(); },
+             [](DealerActions&) { advertProductWindow(); }},
             {"basket window", nullptr, [](DealerActions&) { toolWindow(TB2BMain::Tool::Basket); }},
             {"order of 10 lines", [](DealerActions& d) { d.fillBasket(10); }, [](DealerActions& d) { d.sendOrder(); }},
             {"order of 200 lines", [](DealerActions& d) { d.fillBasket(200); },
@@ -182,6 +185,16 @@ private:
                 StokIncele->reject();
         });
         SearchForm->openProduct();
+        QApplication::processEvents();
+    }
+    // The product window over the search window's advertisement, shown and closed.
+    static void advertProductWindow()
+    {
+        QTimer::singleShot(0, [] {
+            StokIncele->repaint();
+            StokIncele->reject();
+        });
+        SearchForm->advertClick();
         QApplication::processEvents();
     }
     static void toolWindow(TB2BMain::Tool tool)

@@ -502,7 +502,8 @@ void TSearchForm::advertClick()
     proc->open();
     if (proc->recordCount() == 0)
         return;
+    // The picture shown here goes with the opening: the product window does not read it again.
     WindowRegistry::open(
         WindowRegistry::Window::Product,
-        WindowRegistry::Opening{QStringLiteral("REKLAM"), m_adverts->currentId().toInt(), QByteArray()});
+        WindowRegistry::Opening{QStringLiteral("REKLAM"), m_adverts->currentId().toInt(), m_adverts->picture()});
 }

@@ -226,7 +226,8 @@ void TStokIncele::FormShow()
     m_unit->setText(fieldText(*row, QStringLiteral("BIRIM")));
 
     if (SourceTag == Advert) {
-        // A tile of the main window brings its own picture; the search window's advertisement is read back.
+        // The caller brings the advertisement's picture it shows (a tile of the main window, the search window's
+        // picture); it is read back only when none came.
         if (!m_tilePicture.isEmpty()) {
             m_pictureData->dataSet()->close();
             m_picture->setPictureData(m_tilePicture);

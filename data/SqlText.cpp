@@ -110,3 +110,12 @@ QString procedureCallsBatch(const QString& procedure, const QVector<Param>& para
         batch += u'\n' + call;
     return batch;
 }
+
+QString inOwnTransaction(const QString& batch)
+{
+    const QString head = QStringLiteral("SET NOCOUNT ON;");
+    const QString body = batch.startsWith(head) ? batch.mid(head.size()) : u'\n' + batch;
+    return head + QStringLiteral("\nSET XACT_ABORT ON;\nBEGIN TRY\nBEGIN TRANSACTION;") + body
+           + QStringLiteral("\nCOMMIT TRANSACTION;\nEND TRY\nBEGIN CATCH\nIF @@TRANCOUNT > 0 ROLLBACK TRANSACTION;"
+                            "\nSET XACT_ABORT OFF;\nTHROW;\nEND CATCH;\nSET XACT_ABORT OFF;");
+}

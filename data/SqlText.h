@@ -24,3 +24,9 @@ QString sqlTypeOf(const Param& p);
 // values and its other inputs, in the parameters' order. The return value and the outputs are not read back.
 QString procedureCallsBatch(const QString& procedure, const QVector<Param>& params, int calls,
                             const QVector<bool>& shared = {});
+
+// A batch of procedureCallsBatch() that commits all its statements or none, as one request: after
+// "SET NOCOUNT ON;" it opens a transaction in a TRY block, commits at the end and, in the CATCH block, rolls
+// back and throws the error again, so the client reads the database's own text. XACT_ABORT rolls back too when
+// the client gives up on the request (its time-out), where the CATCH block never runs; it is set off again after.
+QString inOwnTransaction(const QString& batch);

@@ -4,6 +4,7 @@
 #include "data/SqlText.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <cmath>
@@ -98,6 +99,11 @@ QVector<ResultSet> StoredProc::sendQueued(const QVector<BoundQuery>& after)
     return send(&after);
 }
 
+QVector<ResultSet> StoredProc::sendQueuedAllOrNone(const QVector<BoundQuery>& after)
+{
+    return send(&after, true);
+}
+
 QString StoredProc::outputVariable(const QString& param) const
 {
     // Numbered as procedureCallsBatch() declares them: the in/out and output parameters in their order.
@@ -113,7 +119,7 @@ QString StoredProc::outputVariable(const QString& param) const
     return QString();
 }
 
-QVector<ResultSet> StoredProc::send(const QVector<BoundQuery>* after)
+QVector<ResultSet> StoredProc::send(const QVector<BoundQuery>* after, bool allOrNone)
 {
     const QVector<QVector<Param>> calls = std::exchange(m_queued, {});
     QVector<ResultSet> rows;
@@ -160,6 +166,10 @@ QVector<ResultSet> StoredProc::send(const QVector<BoundQuery>* after)
             ++perCall;
     }
     const int perRequest = std::max(1, (MaxBatchParameters - sharedCount - afterBinds) / std::max(1, perCall));
+    const bool oneRequest = calls.size() <= perRequest;
+    std::optional<Transaction> transaction;
+    if (allOrNone && !oneRequest)
+        transaction.emplace(*connection());
     int start = 0;
     do {
         const int n = std::min(perRequest, int(calls.size()) - start);
@@ -179,8 +189,9 @@ QVector<ResultSet> StoredProc::send(const QVector<BoundQuery>* after)
                 if (calls[c][i].direction == ParamDirection::Input && !shared[i])
                     binds << calls[c][i].value;
         }
-        const QString text =
-            n > 0 ? procedureCallsBatch(m_procedure, first, n, shared) : QStringLiteral("SET NOCOUNT ON;");
+        QString text = n > 0 ? procedureCallsBatch(m_procedure, first, n, shared) : QStringLiteral("SET NOCOUNT ON;");
+        if (allOrNone && oneRequest && n > 0)
+            text = inOwnTransaction(text);
         if (!last || !after) {
             engine().execute(text, binds);
         } else {
@@ -210,5 +221,7 @@ QVector<ResultSet> StoredProc::send(const QVector<BoundQuery>* after)
         }
         start += n;
     } while (start < calls.size());
+    if (transaction)
+        transaction->commit();
     return rows;
 }

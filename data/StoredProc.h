@@ -37,12 +37,16 @@ public:
     // with SELECT) are returned in their order: a call and the statements that need its outputs go as one
     // round trip.
     QVector<ResultSet> sendQueued(const QVector<BoundQuery>& after);
+    // sendQueued(after) writing all the calls or none. When they go in one request, that request opens and
+    // commits its own transaction (inOwnTransaction: no BEGIN and COMMIT of their own over the network); else
+    // the requests run inside a transaction of the connection. `after` goes with the last request, after the calls.
+    QVector<ResultSet> sendQueuedAllOrNone(const QVector<BoundQuery>& after);
     // The T-SQL variable that holds an output or in/out parameter's value in a batch of sendQueued().
     QString outputVariable(const QString& param) const;
     void clearQueued() { m_queued.clear(); } // what an earlier, failed walk left kept
 
 private:
-    QVector<ResultSet> send(const QVector<BoundQuery>* after);
+    QVector<ResultSet> send(const QVector<BoundQuery>* after, bool allOrNone = false);
     QVector<Param> converted();
     ResultSet call(bool wantRows);
     QString m_procedure;

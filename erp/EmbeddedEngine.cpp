@@ -136,47 +136,78 @@ QVector<ResultSet> EmbeddedEngine::runBatch(const QVector<erp::BatchStep>& steps
         return binds[next++];
     };
     QVector<ResultSet> results;
-    for (const erp::BatchStep& step : steps) {
-        if (step.plain) {
-            QVector<QVariant> values;
-            const QString text = boundStatement(step.text, bound, variables, values);
-            fault(step.text);
-            const QString sqlite = erp::translateTsql(text);
-            if (step.text.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
-                results << m_db.query(sqlite, values);
-            else
-                m_db.execute(sqlite, values);
-            continue;
-        }
-        if (step.procedure.isEmpty()) {
-            variables.insert(step.variable, bound());
-            continue;
-        }
-        QVector<Param> params;
-        for (const erp::BatchArgument& a : step.arguments) {
-            Param p;
-            p.name = a.parameter;
-            if (a.variable.isEmpty()) {
-                p.value = bound();
-            } else {
-                // A variable never set is NULL, as on the server.
-                p.value = variables.value(a.variable);
-                if (a.output)
-                    p.direction = ParamDirection::InputOutput;
-            }
-            params << p;
-        }
-        fault(step.text);
-        erp::callProcedure(m_db, step.procedure, params);
-        for (int i = 0; i < params.size(); ++i)
-            if (step.arguments[i].output)
-                variables.insert(step.arguments[i].variable, params[i].value);
+    // Inside an all-or-nothing frame: whether it opened the transaction itself (on the server a nested BEGIN
+    // only counts, and the CATCH block's ROLLBACK takes every level back).
+    bool framed = false;
+    bool ownTransaction = false;
+    try {
+        for (const erp::BatchStep& step : steps)
+            runStep(step, bound, variables, results, framed, ownTransaction);
+    } catch (...) {
+        if (framed && sqlite3_get_autocommit(m_db.handle()) == 0)
+            m_db.script(QStringLiteral("ROLLBACK"));
+        throw;
     }
     if (next != binds.size())
         throw DatabaseError(QStringLiteral("Toplu çağrıya fazla parametre değeri verildi (%1, kullanılan %2).")
                                 .arg(binds.size())
                                 .arg(next));
     return results;
+}
+
+void EmbeddedEngine::runStep(const erp::BatchStep& step, const std::function<QVariant()>& bound,
+                             QHash<QString, QVariant>& variables, QVector<ResultSet>& results, bool& framed,
+                             bool& ownTransaction)
+{
+    if (step.frame == erp::BatchStep::Frame::Begin) {
+        fault(QStringLiteral("BEGIN TRANSACTION"));
+        ownTransaction = sqlite3_get_autocommit(m_db.handle()) != 0;
+        if (ownTransaction)
+            m_db.script(QStringLiteral("BEGIN IMMEDIATE"));
+        framed = true;
+        return;
+    }
+    if (step.frame == erp::BatchStep::Frame::Commit) {
+        fault(QStringLiteral("COMMIT"));
+        if (ownTransaction)
+            m_db.script(QStringLiteral("COMMIT"));
+        framed = false;
+        return;
+    }
+    if (step.plain) {
+        QVector<QVariant> values;
+        const QString text = boundStatement(step.text, bound, variables, values);
+        fault(step.text);
+        const QString sqlite = erp::translateTsql(text);
+        if (step.text.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+            results << m_db.query(sqlite, values);
+        else
+            m_db.execute(sqlite, values);
+        return;
+    }
+    if (step.procedure.isEmpty()) {
+        variables.insert(step.variable, bound());
+        return;
+    }
+    QVector<Param> params;
+    for (const erp::BatchArgument& a : step.arguments) {
+        Param p;
+        p.name = a.parameter;
+        if (a.variable.isEmpty()) {
+            p.value = bound();
+        } else {
+            // A variable never set is NULL, as on the server.
+            p.value = variables.value(a.variable);
+            if (a.output)
+                p.direction = ParamDirection::InputOutput;
+        }
+        params << p;
+    }
+    fault(step.text);
+    erp::callProcedure(m_db, step.procedure, params);
+    for (int i = 0; i < params.size(); ++i)
+        if (step.arguments[i].output)
+            variables.insert(step.arguments[i].variable, params[i].value);
 }
 
 ResultSet EmbeddedEngine::callProcedure(const QString& name, QVector<Param>& params, bool wantRows)

@@ -4,6 +4,9 @@
 #include "erp/SqliteDb.h"
 #include "erp/TsqlAdapter.h"
 
+#include <QHash>
+
+#include <functional>
 #include <memory>
 
 // The embedded ERP behind the connection: its SQL Server statements are adapted to SQLite and its
@@ -35,6 +38,8 @@ private:
     // A batch of procedure calls and statements (erp::parseCallBatch), each call as callProcedure runs it; the
     // rows of its queries.
     QVector<ResultSet> runBatch(const QVector<erp::BatchStep>& steps, const QVector<QVariant>& binds);
+    void runStep(const erp::BatchStep& step, const std::function<QVariant()>& bound,
+                 QHash<QString, QVariant>& variables, QVector<ResultSet>& results, bool& framed, bool& ownTransaction);
 
     SqliteDb m_db;
     bool m_open = true;

@@ -318,12 +318,53 @@ std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql)
     static const QRegularExpression argument(QStringLiteral("^(@\\w+)\\s*=\\s*(?:(\\?)|(@\\w+)(\\s+OUTPUT)?)$"),
                                              options);
     static const QRegularExpression plain(QStringLiteral("^(SELECT|INSERT|UPDATE|DELETE)\\b"), options);
+    static const QRegularExpression xactAbort(QStringLiteral("^SET\\s+XACT_ABORT\\s+(ON|OFF)$"), options);
+    static const QRegularExpression begin(QStringLiteral("^BEGIN\\s+TRY\\s+BEGIN\\s+TRAN(SACTION)?$"), options);
+    static const QRegularExpression commit(QStringLiteral("^COMMIT(\\s+TRAN(SACTION)?)?$"), options);
+    static const QRegularExpression catchStart(
+        QStringLiteral(
+            "^END\\s+TRY\\s+BEGIN\\s+CATCH\\s+IF\\s+@@TRANCOUNT\\s*>\\s*0\\s+ROLLBACK(\\s+TRAN(SACTION)?)?$"),
+        options);
+    static const QRegularExpression rethrow(QStringLiteral("^THROW$"), options);
+    static const QRegularExpression catchEnd(QStringLiteral("^END\\s+CATCH$"), options);
+    enum class Frame { Outside, Open, Committed, Catch, Thrown, Closed } frame = Frame::Outside;
     QVector<BatchStep> steps;
     const QStringList statements = sql.split(u';');
     for (int i = 1; i < statements.size(); ++i) {
         const QString statement = statements[i].trimmed();
         if (statement.isEmpty() || declare.match(statement).hasMatch())
             continue;
+        if (xactAbort.match(statement).hasMatch())
+            continue;
+        // The frame's parts in their order, once; the CATCH block holds nothing else.
+        if (frame == Frame::Catch || frame == Frame::Thrown) {
+            if (frame == Frame::Catch && rethrow.match(statement).hasMatch())
+                frame = Frame::Thrown;
+            else if (frame == Frame::Thrown && catchEnd.match(statement).hasMatch())
+                frame = Frame::Closed;
+            else
+                return std::nullopt;
+            continue;
+        }
+        if (begin.match(statement).hasMatch() || commit.match(statement).hasMatch()) {
+            const bool opening = begin.match(statement).hasMatch();
+            if (frame != (opening ? Frame::Outside : Frame::Open))
+                return std::nullopt;
+            frame = opening ? Frame::Open : Frame::Committed;
+            BatchStep step;
+            step.text = statement;
+            step.frame = opening ? BatchStep::Frame::Begin : BatchStep::Frame::Commit;
+            steps << step;
+            continue;
+        }
+        if (catchStart.match(statement).hasMatch()) {
+            if (frame != Frame::Committed)
+                return std::nullopt;
+            frame = Frame::Catch;
+            continue;
+        }
+        if (frame == Frame::Committed)
+            return std::nullopt; // a TRY block ends with its commit
         BatchStep step;
         step.text = statement;
         if (const QRegularExpressionMatch m = set.match(statement); m.hasMatch()) {
@@ -349,6 +390,8 @@ std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql)
         }
         steps << step;
     }
+    if (frame != Frame::Outside && frame != Frame::Closed)
+        return std::nullopt;
     return steps;
 }
 

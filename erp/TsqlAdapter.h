@@ -28,6 +28,11 @@ std::optional<ExecStatement> parseExec(const QString& sql);
 // or a declared variable, passed as a value or OUTPUT (the call writes it back). A SELECT, INSERT, UPDATE or
 // DELETE between them is a statement of its own: its "?" take the next bound values and its "@name" the
 // variables' values (a call's output read back, a header's id used by the next statement).
+// A batch that commits all or nothing (the data layer's inOwnTransaction) frames its steps with
+//   SET XACT_ABORT ON; BEGIN TRY BEGIN TRANSACTION; ... COMMIT TRANSACTION; END TRY BEGIN CATCH
+//   IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION; [SET XACT_ABORT OFF;] THROW; END CATCH;
+// The frame's begin and commit are steps; its CATCH block is only accepted in that form (roll back, throw again),
+// which is what the engine does on any failure between them.
 struct BatchArgument {
     QString parameter; // empty: passed by position
     QString variable;  // empty: the next bound value
@@ -39,6 +44,8 @@ struct BatchStep {
     QVector<BatchArgument> arguments;
     QString text;       // the statement as sent
     bool plain = false; // a statement of its own (text)
+    enum class Frame { None, Begin, Commit };
+    Frame frame = Frame::None; // the all-or-nothing frame's BEGIN TRANSACTION or COMMIT
 };
 // The steps, or nothing when the text is not such a batch.
 std::optional<QVector<BatchStep>> parseCallBatch(const QString& sql);

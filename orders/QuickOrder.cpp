@@ -16,8 +16,12 @@
 
 namespace {
 
-// The lines to resolve or add between two looks at the cancel button.
+// The lines to add between two looks at the cancel button.
 constexpr int ProgressStep = 10;
+// The codes looked up in one request: each search binds two values, and a request takes at most
+// StoredProc::MaxBatchParameters (SQL Server refuses more than 2,100). The cancel button is looked at between
+// requests.
+constexpr int CodesPerRequest = StoredProc::MaxBatchParameters / 2;
 
 // Closes the progress however the work ends.
 class ProgressRun
@@ -52,13 +56,6 @@ QString QuickOrder::statusText(Status status)
 QuickOrder::QuickOrder(const BasketStore& basket)
     : m_basket(basket)
 {
-    for (int i = 0; i < ProgressStep; ++i) {
-        auto* search = new DataSet(QStringLiteral("QuickOrderSearch%1").arg(i), m_basket.dataModule().VelmData);
-        // The procedure's parameters in its declared order (@carigrupid, @SFIELD), as the server binds them.
-        search->setSql(QStringLiteral("EXEC stoksearch :CARIGRUPID, :SFIELD"));
-        search->setRequiredFields(TDM::productRowFields());
-        m_searches << search;
-    }
 }
 
 QuickOrder::QuickOrder()
@@ -119,11 +116,19 @@ bool QuickOrder::resolve(const QList<QuickOrderLine>& input, ExportProgress& pro
         const ProgressRun run(progress, QStringLiteral("Ürün kodları aranıyor..."), int(found.size()));
         const QList<QString> codes = found.keys();
         int done = 0;
-        for (; done < codes.size(); done += ProgressStep) {
+        for (; done < codes.size(); done += CodesPerRequest) {
             if (!progress.update(done))
                 return false;
-            // The step's codes in one request, each with the dealer's own search.
-            const int n = std::min(ProgressStep, int(codes.size()) - done);
+            // The request's codes, each with the dealer's own search.
+            const int n = std::min(CodesPerRequest, int(codes.size()) - done);
+            while (m_searches.size() < n) {
+                auto* search = new DataSet(QStringLiteral("QuickOrderSearch%1").arg(m_searches.size()),
+                                           m_basket.dataModule().VelmData);
+                // The procedure's parameters in its declared order (@carigrupid, @SFIELD), as the server binds them.
+                search->setSql(QStringLiteral("EXEC stoksearch :CARIGRUPID, :SFIELD"));
+                search->setRequiredFields(TDM::productRowFields());
+                m_searches << search;
+            }
             QVector<DataSet*> step;
             for (int i = 0; i < n; ++i) {
                 DataSet* search = m_searches[i];
@@ -439,9 +444,8 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
     QSet<int> added;
     {
         const ProgressRun run(progress, QStringLiteral("Ürünler sepete ekleniyor..."), int(todo.size()));
-        // One transaction: fast on either engine, and a failure leaves the basket as it was. The writes go as
-        // batches of calls at the end (a cancel sends those of the lines before it).
-        Transaction transaction(*m_basket.dataModule().VelmData);
+        // The writes go at the end as one request that commits them all or none, with the basket window's
+        // listing (a cancel sends those of the lines before it): a failure leaves the basket as it was.
         m_basket.dropAdds();
         for (int n = 0; n < todo.size(); ++n) {
             if (n % ProgressStep == 0 && !progress.update(n)) {
@@ -472,7 +476,6 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
             }
         }
         m_basket.sendAdds();
-        transaction.commit();
         if (!outcome.cancelled)
             progress.update(int(todo.size()));
     }
@@ -487,7 +490,6 @@ QuickOrder::Outcome QuickOrder::addToBasket(ExportProgress& progress)
             rest << m_lines[i];
     m_lines = rest;
     markDuplicates();
-    m_basket.reloadBasketWindow();
     return outcome;
 }
 

@@ -126,6 +126,6 @@ private:
     };
     QHash<QString, Pick> m_picks;        // by the code's key: the dealer's pick among several products
     QHash<QString, double> m_quantities; // by the line as given: the quantity the dealer typed
-    // The dealer's search, one dataset per code of a progress step: a step's codes go in one request.
+    // The dealer's search, one dataset per code of a request, made as a list needs them.
     QList<DataSet*> m_searches;
 };

@@ -16,8 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -73,6 +75,7 @@ protected:
         WindowRegistry::setOpener(WindowRegistry::Window::Product, [this](const WindowRegistry::Opening& opening) {
             opened << opening.source;
             advertIds << opening.advertId;
+            pictures << opening.tilePicture;
         });
         form = std::make_unique<TSearchForm>();
         form->resize(1400, 900);
@@ -96,6 +99,7 @@ protected:
     std::unique_ptr<TSearchForm> form;
     QStringList opened;
     QList<int> advertIds;
+    QList<QByteArray> pictures;
 };
 
 TEST_F(SearchFormTest, ShownWindowListsBrandsHidesBasketAndSetsColumns)
@@ -514,8 +518,15 @@ TEST_F(SearchFormTest, FailingAdvertStepShowsTheErrorAndStopsTheSteps)
 TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
 {
     erp.db().execute(QStringLiteral("DELETE FROM REKLAM_MEDIA"));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
     erp.db().execute(QStringLiteral("INSERT INTO REKLAM_MEDIA (ID, STOKID, PICTURE) VALUES (71, 99999, NULL), "
-                                    "(72, 8, NULL)"));
+                                    "(72, 8, ?)"),
+                     {png});
     AdvertPictures* ads = form->adverts();
     ads->step();
     ASSERT_EQ(ads->currentId().toInt(), 71);
@@ -526,6 +537,7 @@ TEST_F(SearchFormTest, AdvertClickOpensTheProductOnlyWhenTheProcedureReturnsIt)
     QTest::mouseClick(form->advertPicture(), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{QStringLiteral("REKLAM")});
     EXPECT_EQ(advertIds, QList<int>{72}) << "the product window is opened with the advertisement clicked";
+    EXPECT_EQ(pictures, QList<QByteArray>{png}) << "with the picture shown, not to be read again";
     EXPECT_EQ(dm.reklamurun->fieldByName(QStringLiteral("ID")).asInteger(), 8);
     EXPECT_EQ(dm.reklamurun->param(QStringLiteral("@carigrupid")).toInt(), dealerId());
 }

@@ -61,6 +61,60 @@ TEST(TsqlAdapter, RefusesWhatItCannotRunTheSameWay)
     }
 }
 
+// The all-or-nothing frame of a batch, as the client sends it: its begin and commit are steps, its CATCH block is
+// read only as "roll back, throw again", which is what the engine does on a failure between them.
+const QString Framed = QStringLiteral("SET NOCOUNT ON;\nSET XACT_ABORT ON;\nBEGIN TRY\nBEGIN TRANSACTION;\n"
+                                      "INSERT INTO T (A) VALUES (?);\nINSERT INTO T (A) VALUES (?);\n"
+                                      "COMMIT TRANSACTION;\nEND TRY\nBEGIN CATCH\nIF @@TRANCOUNT > 0 ROLLBACK "
+                                      "TRANSACTION;\nSET XACT_ABORT OFF;\nTHROW;\nEND CATCH;\nSET XACT_ABORT OFF;\n"
+                                      "SELECT COUNT(*) FROM T;");
+
+TEST(TsqlAdapter, AnAllOrNothingFrameIsReadOnlyInTheFormItIsSent)
+{
+    const auto steps = erp::parseCallBatch(Framed);
+    ASSERT_TRUE(steps);
+    ASSERT_EQ(steps->size(), 5);
+    EXPECT_EQ((*steps)[0].frame, erp::BatchStep::Frame::Begin);
+    EXPECT_TRUE((*steps)[1].plain);
+    EXPECT_TRUE((*steps)[2].plain);
+    EXPECT_EQ((*steps)[3].frame, erp::BatchStep::Frame::Commit);
+    EXPECT_TRUE((*steps)[4].plain);
+
+    // A CATCH that swallows the error or does something else, a frame never closed or never committed, a
+    // statement after the commit inside TRY, a second frame's begin inside the first: not read.
+    const std::pair<const char*, const char*> refused[] = {
+        {"THROW;\n", ""},
+        {"THROW;", "SELECT 1;"},
+        {"END CATCH;", ""},
+        {"COMMIT TRANSACTION;\n", ""},
+        {"COMMIT TRANSACTION;\n", "COMMIT TRANSACTION;\nINSERT INTO T (A) VALUES (3);\n"},
+        {"INSERT INTO T (A) VALUES (?);\nINSERT", "BEGIN TRY\nBEGIN TRANSACTION;\nINSERT"},
+    };
+    for (const auto& [from, to] : refused) {
+        QString text = Framed;
+        text.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+        ASSERT_NE(text, Framed) << from;
+        EXPECT_FALSE(erp::parseCallBatch(text)) << text.toStdString();
+    }
+}
+
+TEST(TsqlAdapter, AFramedBatchWritesAllOrNothing)
+{
+    ErpFixture erpDb(ErpFixture::Content::Empty);
+    EmbeddedEngine engine(erpDb.path());
+    engine.db().script(QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL)"));
+    // The second statement fails: the first is taken back, and the count after the frame is never read.
+    EXPECT_THROW(engine.batch(Framed, {1, QVariant()}), DatabaseError);
+    EXPECT_EQ(engine.query(QStringLiteral("SELECT COUNT(*) FROM T"), {}).at(0, 0).toInt(), 0);
+    // Nothing is left open: a transaction of the connection still begins.
+    engine.beginTransaction();
+    engine.rollback();
+
+    const QVector<ResultSet> rows = engine.batch(Framed, {1, 2});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].at(0, 0).toInt(), 2);
+}
+
 TEST(TsqlAdapter, DiscountFunctionAppliesFiveRatesInTurn)
 {
     ErpFixture erpDb(ErpFixture::Content::Empty);

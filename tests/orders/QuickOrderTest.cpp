@@ -1,7 +1,10 @@
 // Quick order from a list: reading pasted text, CSV and XLSX files; looking every line up with the dealer's
 // code search; adding the lines found through the basket's rules, with existing lines and a cancel half-way.
 #include "orders/QuickOrder.h"
+#include "bench/WanEngine.h"
 #include "data/TDM.h"
+#include "erp/EmbeddedEngine.h"
+#include "erp/EmbeddedFaults.h"
 #include "erp/SearchKeyIndex.h"
 #include "orders/QuickOrderList.h"
 #include "platform/Failure.h"
@@ -26,10 +29,15 @@ class ScriptedProgress : public ExportProgress
 {
 public:
     void start(const QString&, int maximum) override { maxima.push_back(maximum); }
-    bool update(int value) override { return cancelAt < 0 || value < cancelAt; }
+    bool update(int value) override
+    {
+        updates.push_back(value);
+        return cancelAt < 0 || value < cancelAt;
+    }
     void finish() override { ++finishes; }
     int cancelAt = -1;
     std::vector<int> maxima;
+    std::vector<int> updates;
     int finishes = 0;
 };
 
@@ -576,6 +584,126 @@ TEST_F(QuickOrderTest, CancelledLookUpLeavesNothingListed)
     EXPECT_FALSE(order.resolve(QuickOrderList::fromText(QStringLiteral("ABC-100 1")), progress));
     EXPECT_TRUE(order.lines().isEmpty());
     EXPECT_EQ(progress.finishes, 1);
+}
+
+TEST_F(QuickOrderTest, CodesAreLookedUpInAsFewRequestsAsTheServersParameterLimitAllowsWithACancelBetweenThem)
+{
+    WanModel countOnly;
+    countOnly.wait = false;
+    dm.VelmData->openWith(std::make_unique<WanEngine>(EmbeddedEngine::open(erp.path()), countOnly));
+    // A search binds two values: 1,000 codes a request stay under the 2,000 bound values of one request.
+    struct Case {
+        int codes;
+        int requests;
+        std::vector<int> updates; // the progress before each request, then the end
+    };
+    const Case cases[] = {{100, 1, {0, 100}}, {1000, 1, {0, 1000}}, {1001, 2, {0, 1000, 1001}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codes);
+        QStringList list{QStringLiteral("ABC-100\t2")};
+        for (int i = 1; i < c.codes; ++i)
+            list << QStringLiteral("YOK-%1\t1").arg(i);
+        progress.updates.clear();
+        WanEngine::traffic() = WanTraffic();
+        QuickOrder order;
+        ASSERT_TRUE(order.resolve(QuickOrderList::fromText(list.join(u'\n')), progress));
+        EXPECT_EQ(WanEngine::traffic().roundTrips, c.requests);
+        EXPECT_LE(WanEngine::traffic().largestRequest, 2000);
+        EXPECT_EQ(progress.updates, c.updates);
+        ASSERT_EQ(order.lines().size(), c.codes);
+        EXPECT_EQ(productOf(order.lines()[0]), 1);
+        EXPECT_EQ(order.count(Status::NotFound), c.codes - 1);
+    }
+    // The dealer cancels while the first request runs: the second is not sent.
+    QStringList list;
+    for (int i = 1; i <= 1001; ++i)
+        list << QStringLiteral("YOK-%1\t1").arg(i);
+    progress.cancelAt = 1000;
+    WanEngine::traffic() = WanTraffic();
+    QuickOrder order;
+    EXPECT_FALSE(order.resolve(QuickOrderList::fromText(list.join(u'\n')), progress));
+    EXPECT_EQ(WanEngine::traffic().roundTrips, 1);
+    EXPECT_TRUE(order.lines().isEmpty());
+}
+
+// The adds go as one request with their own transaction when they fit in one, else as several requests in a
+// transaction of the connection: a failure at any line, or at the commit, leaves the basket as it was and every
+// line listed.
+TEST_F(QuickOrderTest, AFailureAtAnyAddLeavesTheBasketAsItWasAndTheListAsItWas)
+{
+    // 320 products with a price: the seeded 40 and copies of them.
+    for (int copy = 100; copy <= 700; copy += 100)
+        erp.db().script(QStringLiteral("CREATE TEMP TABLE s AS SELECT * FROM STOK WHERE ID<=40;"
+                                       "UPDATE s SET ID=ID+%1, KOD=KOD||'-%1';"
+                                       "INSERT INTO STOK SELECT * FROM s; DROP TABLE s;"
+                                       "CREATE TEMP TABLE f AS SELECT * FROM STK_FIYAT WHERE STOKID<=40;"
+                                       "UPDATE f SET ID=ID+100000*%1, STOKID=STOKID+%1;"
+                                       "INSERT INTO STK_FIYAT SELECT * FROM f; DROP TABLE f;")
+                            .arg(copy));
+    const auto product = [](int i) { return 1 + i % 40 + 100 * (i / 40); };
+    struct Case {
+        int lines;
+        QString fault; // a trigger on KRV_BASKET, or the commit
+    };
+    // 20 lines go in one request, 300 in three (about 100 calls a request).
+    const Case cases[] = {
+        {20, QStringLiteral("BEFORE INSERT ON KRV_BASKET WHEN NEW.STOKID=%1").arg(product(0))},
+        {20, QStringLiteral("BEFORE INSERT ON KRV_BASKET WHEN NEW.STOKID=%1").arg(product(19))},
+        {20, QStringLiteral("BEFORE UPDATE ON KRV_BASKET WHEN NEW.STOKID=%1").arg(product(7))},
+        {20, QStringLiteral("COMMIT")},
+        {300, QStringLiteral("BEFORE INSERT ON KRV_BASKET WHEN NEW.STOKID=%1").arg(product(1))},
+        {300, QStringLiteral("BEFORE INSERT ON KRV_BASKET WHEN NEW.STOKID=%1").arg(product(299))},
+        {300, QStringLiteral("BEFORE UPDATE ON KRV_BASKET WHEN NEW.STOKID=%1").arg(product(7))},
+        {300, QStringLiteral("COMMIT")},
+    };
+    putLine(product(7), 5, 100, 0); // raised by the list
+    const QString before = basketSnapshot();
+    WanModel countOnly;
+    countOnly.wait = false;
+    dm.VelmData->openWith(std::make_unique<WanEngine>(EmbeddedEngine::open(erp.path()), countOnly));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 lines, %2").arg(c.lines).arg(c.fault).toStdString());
+        QStringList list;
+        for (int i = 0; i < c.lines; ++i)
+            list << QStringLiteral("%1\t%2").arg(code(product(i))).arg(1 + i % 3);
+        QuickOrder order;
+        ASSERT_TRUE(order.resolve(QuickOrderList::fromText(list.join(u'\n')), progress));
+        ASSERT_EQ(order.addableCount(), c.lines);
+        const bool commit = c.fault == QStringLiteral("COMMIT");
+        if (commit)
+            EmbeddedFaults::failStatement(QStringLiteral("COMMIT"), QStringLiteral("arıza"));
+        else
+            erp.db().script(
+                QStringLiteral("CREATE TRIGGER fault %1 BEGIN SELECT RAISE(ABORT, 'arıza'); END").arg(c.fault));
+        dialogs.questionAnswers = {true}; // raise the line in the basket
+        EXPECT_THROW(order.addToBasket(progress), DatabaseError);
+        EXPECT_EQ(EmbeddedFaults::pendingFailures(), 0);
+        EmbeddedFaults::restore();
+        if (!commit)
+            erp.db().script(QStringLiteral("DROP TRIGGER fault"));
+        EXPECT_EQ(basketSnapshot(), before);
+        EXPECT_EQ(order.lines().size(), c.lines);
+        EXPECT_EQ(order.addableCount(), c.lines);
+    }
+    // Once the database takes them, every line goes in and leaves the list.
+    QStringList list;
+    for (int i = 0; i < 300; ++i)
+        list << QStringLiteral("%1\t%2").arg(code(product(i))).arg(1 + i % 3);
+    QuickOrder order;
+    ASSERT_TRUE(order.resolve(QuickOrderList::fromText(list.join(u'\n')), progress));
+    dialogs.questionAnswers = {true};
+    WanEngine::traffic() = WanTraffic();
+    const QuickOrder::Outcome outcome = order.addToBasket(progress);
+    // The basket's quantities, then BEGIN, the three requests of calls (the last with the listing) and COMMIT.
+    EXPECT_EQ(WanEngine::traffic().roundTrips, 6);
+    EXPECT_LE(WanEngine::traffic().largestRequest, 2000);
+    EXPECT_EQ(outcome.added, 299);
+    EXPECT_EQ(outcome.raised, 1);
+    EXPECT_EQ(basketLines(), 300);
+    EXPECT_EQ(basketQuantity(product(7)).toDouble(), 5 + 1 + 7 % 3);
+    EXPECT_EQ(basketQuantity(product(299)).toDouble(), 1 + 299 % 3);
+    EXPECT_TRUE(order.lines().isEmpty());
+    EXPECT_EQ(dm.BasketGet->recordCount(), 300) << "the basket window lists what was added";
 }
 
 } // namespace

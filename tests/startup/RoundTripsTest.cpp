@@ -21,12 +21,13 @@ const std::map<std::string, int> RoundTrips = {
     {"two-word search", 1},
     {"product window", 1},
     {"add to basket", 3},
+    {"product window from an advertisement", 1},
     {"basket window", 2},
     {"order of 10 lines", 9},
     {"order of 200 lines", 10},
     {"open-orders window", 2},
     {"statement Sorgula", 3},
-    {"quick order of 100 lines", 15},
+    {"quick order of 100 lines", 3},
 };
 
 TEST(RoundTrips, EachDealerActionSendsNoMoreThanItsTable)
