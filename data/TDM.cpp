@@ -173,8 +173,10 @@ TDM::TDM(QObject* parent)
     VelmData = new Connection(QStringLiteral("VelmData"), this);
 
     General = query(QStringLiteral("General"));
+    // The columns the program reads (AppState): the dealer row's others never cross the line.
     Cari = query(QStringLiteral("Cari"),
                  QStringLiteral("SELECT ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5 FROM CARI WHERE KOD=:CODE"));
+    // The key the password window posts by, the user name and the password; not the staged picture.
     UserLogin = query(
         QStringLiteral("UserLogin"),
         QStringLiteral("SELECT TOP 1 ID,ADISOYADI,PASSWORD FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
@@ -257,7 +259,6 @@ TDM::TDM(QObject* parent)
     Oneri_Sikayet_Kontrol = command(
         QStringLiteral("Oneri_Sikayet_Kontrol"),
         QStringLiteral("SELECT COUNT(ID) FROM B2B_ONERI_SIKAYET WHERE CARIID=:ID AND USERNAME=:NM AND ISNEW=1"));
-    bkontrol = query(QStringLiteral("bkontrol"), QStringLiteral("SELECT COUNT(*) FROM PVN_BANNER"));
 
     CariDs = source(QStringLiteral("CariDs"), Cari);
     TestAraDs = source(QStringLiteral("TestAraDs"), TESTARA);

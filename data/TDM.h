@@ -48,7 +48,6 @@ public:
     DataSet* Reklam;
     DataSet* ReklamQuery;
     DataSet* Oneri_Sikayet_Kontrol;
-    DataSet* bkontrol;
 
     DataSource* CariDs;
     DataSource* TestAraDs;

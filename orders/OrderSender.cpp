@@ -72,14 +72,13 @@ void OrderSender::readAfterRecalculation(const QString& prefix)
 
 QVector<OrderSender::DeliveryMethod> OrderSender::deliveryMethods(TDM& dm)
 {
-    DataSet* general = dm.General;
-    general->close();
-    general->setSql(QStringLiteral("select * from GRUP WHERE  TIP=1204"));
-    general->open();
+    DataSet groups(QStringLiteral("DeliveryMethods"), dm.VelmData);
+    groups.setSql(QStringLiteral("select * from GRUP WHERE  TIP=1204"));
+    groups.open();
     QVector<DeliveryMethod> methods;
-    for (general->first(); !general->eof(); general->next())
-        methods.append({general->fieldByName(QStringLiteral("IZAH")).asString(),
-                        general->fieldByName(QStringLiteral("ID")).asInteger()});
+    for (groups.first(); !groups.eof(); groups.next())
+        methods.append({groups.fieldByName(QStringLiteral("IZAH")).asString(),
+                        groups.fieldByName(QStringLiteral("ID")).asInteger()});
     return methods;
 }
 
@@ -248,26 +247,24 @@ QString OrderSender::nextNumber(const QString& prefix, const QSet<QString>& take
 
 QSet<QString> OrderSender::usedNumbers(const QString& prefix)
 {
-    DataSet* general = m_dm.General;
-    general->close();
-    general->setSql(QStringLiteral("SELECT FISNO FROM SIPARIS WHERE FISNO LIKE :PARAM"));
-    general->setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
-    general->open();
+    DataSet numbers(QStringLiteral("OrderNumbersUsed"), m_dm.VelmData);
+    numbers.setSql(QStringLiteral("SELECT FISNO FROM SIPARIS WHERE FISNO LIKE :PARAM"));
+    numbers.setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
+    numbers.open();
     QSet<QString> used;
-    used.reserve(general->recordCount());
-    for (general->first(); !general->eof(); general->next())
-        used.insert(general->field(0).asString().remove(u'*'));
+    used.reserve(numbers.recordCount());
+    for (numbers.first(); !numbers.eof(); numbers.next())
+        used.insert(numbers.field(0).asString().remove(u'*'));
     return used;
 }
 
 int OrderSender::countOf(const QString& number)
 {
-    DataSet* general = m_dm.General;
-    general->close();
-    general->setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=:FN"));
-    general->setParam(QStringLiteral("FN"), number);
-    general->open();
-    return general->field(0).asInteger();
+    DataSet count(QStringLiteral("OrderNumberCount"), m_dm.VelmData);
+    count.setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=:FN"));
+    count.setParam(QStringLiteral("FN"), number);
+    count.open();
+    return count.field(0).asInteger();
 }
 
 void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod, const QString& note)

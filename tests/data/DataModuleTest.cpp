@@ -19,8 +19,7 @@ TEST(DataModule, DatasetsAreThereByNameAndNothingIsOpen)
                              "categorysearch", "reklamurun",    "FirsatUrunleri",
                              "SiparisMaster",  "SiparisDetail", "siparisonay",
                              "GetSiparis",     "GetSiparisDt",  "StokAnaliz",
-                             "Reklam",         "ReklamQuery",   "Oneri_Sikayet_Kontrol",
-                             "bkontrol"}) {
+                             "Reklam",         "ReklamQuery",   "Oneri_Sikayet_Kontrol"}) {
         DataSet* ds = dm.dataSet(QString::fromLatin1(name));
         ASSERT_NE(ds, nullptr) << name;
         EXPECT_FALSE(ds->isOpen()) << name;
