@@ -73,7 +73,7 @@ struct Declared {
 };
 
 // MB_SIPARIS_INSERT_MT_B2B, in call order.
-#define B2B_ORDER_HEADER_PARAMS(X)                                                                                    \
+#define B2B_ORDER_HEADER_PARAMS(X)                                                                                     \
     X(TIP, Smallint)                                                                                                   \
     X(FISNO, Varchar<15>)                                                                                              \
     X(FISTAR, DateTime)                                                                                                \
@@ -127,7 +127,7 @@ struct Declared {
     X(RETURNID, IntOutput)
 
 // MB_SIPARIS_INSUPD_DT, in call order (after its return value).
-#define B2B_ORDER_LINE_PARAMS(X)                                                                                      \
+#define B2B_ORDER_LINE_PARAMS(X)                                                                                       \
     X(SIRANO, Smallint)                                                                                                \
     X(SIPFISTIP, Smallint)                                                                                             \
     X(SIPFISID, Int)                                                                                                   \

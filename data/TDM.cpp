@@ -110,7 +110,6 @@ TDM::TDM(QObject* parent)
     SiparisDetail = proc(QStringLiteral("SiparisDetail"), QStringLiteral("MB_SIPARIS_INSUPD_DT"));
     SiparisDetail->addParam(QStringLiteral("@RETURN_VALUE"), FieldType::Integer, ParamDirection::ReturnValue);
     OrderParams::Line::declare(*SiparisDetail);
-    siparisonay = query(QStringLiteral("siparisonay"));
     GetSiparis = command(QStringLiteral("GetSiparis"));
     GetSiparisDt = command(QStringLiteral("GetSiparisDt"),
                            QStringLiteral("select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI "

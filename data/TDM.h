@@ -41,7 +41,6 @@ public:
     DataSet* FirsatUrunleri;
     StoredProc* SiparisMaster;
     StoredProc* SiparisDetail;
-    DataSet* siparisonay;
     DataSet* GetSiparis;
     DataSet* GetSiparisDt;
     DataSet* StokAnaliz;
