@@ -49,12 +49,11 @@ void save(const QString& text)
         QString stored = text;
         stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
 
-        DataSet* general = DM->General;
-        general->close();
-        general->setSql(QStringLiteral("UPDATE SIP_HAR SET ACIKLAMA=:AC WHERE ID=:ID"));
-        general->setParam(QStringLiteral("AC"), stored);
-        general->setParam(QStringLiteral("ID"), id.toInt());
-        gone = general->execSql() == 0;
+        DataSet update(QStringLiteral("OrderNoteUpdate"), DM->VelmData);
+        update.setSql(QStringLiteral("UPDATE SIP_HAR SET ACIKLAMA=:AC WHERE ID=:ID"));
+        update.setParam(QStringLiteral("AC"), stored);
+        update.setParam(QStringLiteral("ID"), id.toInt());
+        gone = update.execSql() == 0;
 
         // The grid shows the new note: the lines are read again, on the same line.
         lines->close();

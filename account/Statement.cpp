@@ -103,11 +103,10 @@ void Statement::checkConnection()
         try {
             if (!DM->VelmData->isOpen())
                 DM->VelmData->open();
-            DataSet* check = DM->bkontrol;
-            check->close();
-            check->setSql(QStringLiteral("SELECT 1"));
+            DataSet check(QStringLiteral("ConnectionCheck"), DM->VelmData);
+            check.setSql(QStringLiteral("SELECT 1"));
             // The opening date the query compares with, if the window has not read it yet, rides along.
-            DataSet::openAll({check, m_firma});
+            DataSet::openAll({&check, m_firma});
             return;
         } catch (const Failure& e) {
             if (attempt >= m_attempts)

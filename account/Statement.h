@@ -36,9 +36,9 @@ public:
     // first call or with the first connection check.
     QDate openingDate();
 
-    // The connection check before a query: connects when needed and runs "SELECT 1" through the data
-    // module's `bkontrol` (with the opening date when it is not read yet), trying `attempts` times with `pauseMs`
-    // between tries; then gives up with a Failure saying the server cannot be reached.
+    // The connection check before a query: connects when needed and runs "SELECT 1" on a dataset of its own
+    // (with the opening date when it is not read yet), trying `attempts` times with `pauseMs` between tries;
+    // then gives up with a Failure saying the server cannot be reached.
     void checkConnection();
     void setRetry(int attempts, int pauseMs);
 

@@ -1,5 +1,7 @@
 #include "data/TDM.h"
 
+#include "data/OrderParams.h"
+
 TDM* DM = nullptr;
 
 const QStringList& TDM::productRowFields()
@@ -28,144 +30,6 @@ const QStringList& TDM::productRowFields()
     return fields;
 }
 
-namespace {
-
-// The order procedures' parameters as the ERP declares them. Type letters: s smallint, i int, d datetime,
-// n decimal(precision,scale), v varchar(size); "io" marks an input/output parameter.
-struct ParamType {
-    const char* name;
-    char type;
-    int a = 0; // varchar size, decimal precision
-    int b = 0; // decimal scale
-    bool io = false;
-};
-
-const ParamType OrderHeaderParams[] = {
-    {"@TIP", 's'},
-    {"@FISNO", 'v', 15},
-    {"@FISTAR", 'd'},
-    {"@FISSAAT", 'd'},
-    {"@KDVDAHIL", 's'},
-    {"@KDVDAHILISK", 's'},
-    {"@CARIID", 'i'},
-    {"@DOVIZUSETIP", 's'},
-    {"@VADESI", 'd'},
-    {"@OTPLANID", 'i'},
-    {"@DEPOID", 'i'},
-    {"@STOKTOPLAM", 'n', 18, 4},
-    {"@HIZMETTOPLAM", 'n', 18, 4},
-    {"@KALEMISKTOPLAM", 'n', 18, 4},
-    {"@KALEMKDVTOPLAM", 'n', 18, 4},
-    {"@ISKORAN1", 'n', 5, 2},
-    {"@ISKTUTAR1", 'n', 18, 4},
-    {"@ISKORAN2", 'n', 5, 2},
-    {"@ISKTUTAR2", 'n', 18, 4},
-    {"@ARATOPLAM", 'n', 18, 4},
-    {"@FISKDVTUTARI", 'n', 18, 4},
-    {"@GENELTOPLAM", 'n', 18, 4},
-    {"@KUR_RAPOR", 'n', 10, 6},
-    {"@GENELTOPLAM_RAPOR", 'n', 18, 4},
-    {"@CARIADI", 'v', 60},
-    {"@ADRES1", 'v', 40},
-    {"@ADRES2", 'v', 40},
-    {"@ULKE", 'v', 20},
-    {"@SEHIR", 'v', 20},
-    {"@ILCE", 'v', 20},
-    {"@POSTAKODU", 'v', 10},
-    {"@VERGINO", 'v', 20},
-    {"@VERGIDAIRESI", 'v', 20},
-    {"@BASILDI", 's'},
-    {"@DOVIZLIHARCOUNT", 's'},
-    {"@OZELGRUP1", 'i'},
-    {"@OZELGRUP2", 'i'},
-    {"@OZELALAN1", 'v', 40},
-    {"@OZELGRUP3", 'i'},
-    {"@OZELGRUP4", 'i'},
-    {"@OZELGRUP5", 'i'},
-    {"@OZELALAN2", 'v', 40},
-    {"@OZELALAN3", 'v', 40},
-    {"@OZELALAN4", 'v', 40},
-    {"@OZELALAN5", 'v', 40},
-    {"@PLASIYERID", 'i'},
-    {"@DOVIZID", 'i'},
-    {"@SUBEID", 'i'},
-    {"@YETKIKODID", 'i'},
-    {"@ODURUMU", 's'},
-    {"@RETURNID", 'i', 0, 0, true},
-};
-
-const ParamType OrderLineParams[] = {
-    {"@SIRANO", 's'},
-    {"@SIPFISTIP", 's'},
-    {"@SIPFISID", 'i'},
-    {"@FISTAR", 'd'},
-    {"@KARTTIPI", 'v', 1},
-    {"@KARTID", 'i'},
-    {"@BARKODID", 'i'},
-    {"@MIKTAR", 'n', 18, 3},
-    {"@BIRIMID", 'i'},
-    {"@BIRIM1KATSAYI", 'n', 18, 3},
-    {"@BIRIM2KATSAYI", 'n', 18, 3},
-    {"@BIRIM3KATSAYI", 'n', 18, 3},
-    {"@FIYAT", 'n', 18, 6},
-    {"@DFIYAT", 'n', 18, 6},
-    {"@DOVIZID", 'i'},
-    {"@KUR_YEREL", 'n', 10, 6},
-    {"@KUR_RAPOR", 'n', 10, 6},
-    {"@TUTAR", 'n', 18, 4},
-    {"@DTUTAR", 'n', 18, 4},
-    {"@KDVORANI", 'n', 5, 2},
-    {"@KDVMATRAHI", 'n', 18, 4},
-    {"@KDVTUTARI", 'n', 18, 4},
-    {"@ISKONTO1", 'n', 5, 2},
-    {"@ISKONTO2", 'n', 5, 2},
-    {"@ISKONTO3", 'n', 5, 2},
-    {"@ISKONTO4", 'n', 5, 2},
-    {"@ISKONTO5", 'n', 5, 2},
-    {"@ISKONTO1TUTAR", 'n', 18, 4},
-    {"@ISKONTO2TUTAR", 'n', 18, 4},
-    {"@ISKONTO3TUTAR", 'n', 18, 4},
-    {"@ISKONTO4TUTAR", 'n', 18, 4},
-    {"@ISKONTO5TUTAR", 'n', 18, 4},
-    {"@FISISK1TUTAR", 'n', 18, 4},
-    {"@FISISK2TUTAR", 'n', 18, 4},
-    {"@OTPLANID", 'i'},
-    {"@VADE_TARIHI", 'd'},
-    {"@DEPOID", 'i'},
-    {"@TESLIM_ED_MIKTAR", 'n', 18, 6},
-    {"@TESLIMEDILDI", 's'},
-    {"@PLAN_TESLIM_TAR", 'd'},
-    {"@RESERVE", 's'},
-    {"@OZELGRUP1", 'i'},
-    {"@OZELGRUP2", 'i'},
-    {"@OZELALAN1", 'v', 40},
-    {"@OZELALAN2", 'v', 40},
-    {"@ACIKLAMA", 'v', 100},
-    {"@SUBEID", 'i'},
-    {"@YETKIKODID", 'i'},
-    {"@OWNER_STOK_ID", 'i'},
-    {"@OWNER_TREE_ID", 'i'},
-    {"@RETURNID", 'i', 0, 0, true},
-};
-
-template <size_t N>
-void declareParams(StoredProc* proc, const ParamType (&params)[N])
-{
-    for (const ParamType& p : params) {
-        const QString name = QString::fromLatin1(p.name);
-        switch (p.type) {
-        case 'n': proc->addDecimalParam(name, p.a, p.b); break;
-        case 'v': proc->addParam(name, FieldType::Text, ParamDirection::Input, p.a); break;
-        case 'd': proc->addParam(name, FieldType::DateTime); break;
-        default:
-            proc->addParam(name, FieldType::Integer, p.io ? ParamDirection::InputOutput : ParamDirection::Input);
-            break;
-        }
-    }
-}
-
-} // namespace
-
 TDM::TDM(QObject* parent)
     : QObject(parent)
 {
@@ -173,8 +37,10 @@ TDM::TDM(QObject* parent)
     VelmData = new Connection(QStringLiteral("VelmData"), this);
 
     General = query(QStringLiteral("General"));
+    // The columns the program reads (AppState): the dealer row's others never cross the line.
     Cari = query(QStringLiteral("Cari"),
                  QStringLiteral("SELECT ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5 FROM CARI WHERE KOD=:CODE"));
+    // The key the password window posts by, the user name and the password; not the staged picture.
     UserLogin = query(
         QStringLiteral("UserLogin"),
         QStringLiteral("SELECT TOP 1 ID,ADISOYADI,PASSWORD FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
@@ -240,11 +106,10 @@ TDM::TDM(QObject* parent)
 
     FirsatUrunleri = command(QStringLiteral("FirsatUrunleri"));
     SiparisMaster = proc(QStringLiteral("SiparisMaster"), QStringLiteral("MB_SIPARIS_INSERT_MT_B2B"));
-    declareParams(SiparisMaster, OrderHeaderParams);
+    OrderParams::Header::declare(*SiparisMaster);
     SiparisDetail = proc(QStringLiteral("SiparisDetail"), QStringLiteral("MB_SIPARIS_INSUPD_DT"));
     SiparisDetail->addParam(QStringLiteral("@RETURN_VALUE"), FieldType::Integer, ParamDirection::ReturnValue);
-    declareParams(SiparisDetail, OrderLineParams);
-    siparisonay = query(QStringLiteral("siparisonay"));
+    OrderParams::Line::declare(*SiparisDetail);
     GetSiparis = command(QStringLiteral("GetSiparis"));
     GetSiparisDt = command(QStringLiteral("GetSiparisDt"),
                            QStringLiteral("select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI "
@@ -257,7 +122,6 @@ TDM::TDM(QObject* parent)
     Oneri_Sikayet_Kontrol = command(
         QStringLiteral("Oneri_Sikayet_Kontrol"),
         QStringLiteral("SELECT COUNT(ID) FROM B2B_ONERI_SIKAYET WHERE CARIID=:ID AND USERNAME=:NM AND ISNEW=1"));
-    bkontrol = query(QStringLiteral("bkontrol"), QStringLiteral("SELECT COUNT(*) FROM PVN_BANNER"));
 
     CariDs = source(QStringLiteral("CariDs"), Cari);
     TestAraDs = source(QStringLiteral("TestAraDs"), TESTARA);

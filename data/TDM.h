@@ -41,14 +41,12 @@ public:
     DataSet* FirsatUrunleri;
     StoredProc* SiparisMaster;
     StoredProc* SiparisDetail;
-    DataSet* siparisonay;
     DataSet* GetSiparis;
     DataSet* GetSiparisDt;
     DataSet* StokAnaliz;
     DataSet* Reklam;
     DataSet* ReklamQuery;
     DataSet* Oneri_Sikayet_Kontrol;
-    DataSet* bkontrol;
 
     DataSource* CariDs;
     DataSource* TestAraDs;

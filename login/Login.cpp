@@ -13,10 +13,9 @@ Check checkDealer(const QString& code, const QString& password)
 {
     if (code.isEmpty() && !password.isEmpty())
         return Check::Ignored;
+    // The data module's dealer row, which every window reads; its text is the data module's.
     DataSet* cari = DM->Cari;
     cari->close();
-    // The columns the program reads (AppState): the dealer row's others never cross the line.
-    cari->setSql(QStringLiteral("SELECT ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5 FROM CARI WHERE KOD=:CODE"));
     cari->setParam(QStringLiteral("CODE"), code);
     cari->open();
     if (cari->recordCount() == 0) {
@@ -32,47 +31,48 @@ Check checkDealer(const QString& code, const QString& password)
 
 namespace {
 
+// The data module's user row, which the password window and the suggestions read after the login: the login
+// sets its parameters only, so it always holds the select of the data module.
 void selectUser(const QString& machineId)
 {
     DataSet* user = DM->UserLogin;
     user->close();
-    // The key the password window posts by, the user name and the password; not the staged picture.
-    user->setSql(
-        QStringLiteral("SELECT TOP 1 ID,ADISOYADI,PASSWORD FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
     user->setParam(QStringLiteral("CAR"), AppState::dealerId());
     user->setParam(QStringLiteral("P"), machineId);
 }
 
 void insertUser(const QString& machineId)
 {
-    DataSet* user = DM->UserLogin;
-    user->close();
-    user->setSql(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (:CAR,1,1,:P)"));
-    user->setParam(QStringLiteral("CAR"), AppState::dealerId());
-    user->setParam(QStringLiteral("P"), machineId);
-    user->execSql();
+    DataSet insert(QStringLiteral("UserInsert"), DM->VelmData);
+    insert.setSql(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (:CAR,1,1,:P)"));
+    insert.setParam(QStringLiteral("CAR"), AppState::dealerId());
+    insert.setParam(QStringLiteral("P"), machineId);
+    insert.execSql();
     selectUser(machineId);
-    user->open();
+    DM->UserLogin->open();
 }
 
-void selectBanner()
+// The banner count is the login's own: no other window reads it.
+class BannerCount
 {
-    DataSet* banner = DM->bkontrol;
-    banner->close();
-    banner->setSql(QStringLiteral("SELECT COUNT(*) FROM PVN_BANNER"));
-}
+public:
+    BannerCount()
+        : m_count(QStringLiteral("BannerCount"), DM->VelmData)
+    {
+        m_count.setSql(text());
+    }
+    static QString text() { return QStringLiteral("SELECT COUNT(*) FROM PVN_BANNER"); }
+    DataSet* dataSet() { return &m_count; }
+    bool counted() { return m_count.recordCount() > 0 && m_count.field(0).asLargeInt() > 0; }
 
-bool bannerCounted()
-{
-    DataSet* banner = DM->bkontrol;
-    return banner->recordCount() > 0 && banner->field(0).asLargeInt() > 0;
-}
+private:
+    DataSet m_count;
+};
 
 void selectBalance()
 {
     DataSet* balance = DM->CariAylik;
     balance->close();
-    balance->setCommandText(QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:CARIID"));
     balance->setParam(QStringLiteral("CARIID"), AppState::dealerId());
 }
 
@@ -86,11 +86,16 @@ void registerMachine(const QString& machineId)
         insertUser(machineId);
 }
 
+QString bannerCountText()
+{
+    return BannerCount::text();
+}
+
 bool bannerAvailable()
 {
-    selectBanner();
-    DM->bkontrol->open();
-    return bannerCounted();
+    BannerCount banner;
+    banner.dataSet()->open();
+    return banner.counted();
 }
 
 void openBasketAndBalance()
@@ -103,7 +108,7 @@ void openBasketAndBalance()
 bool openDealerData(const QString& machineId)
 {
     selectUser(machineId);
-    selectBanner();
+    BannerCount banner;
     BasketStore::session().selectBasket(BasketStore::Listing::Search);
     selectBalance();
     // Each needs only the dealer and this computer: one round trip rather than six. The main window's first
@@ -112,7 +117,7 @@ bool openDealerData(const QString& machineId)
     answers->close();
     answers->setParam(QStringLiteral("ID"), AppState::dealerId());
     answers->setParam(QStringLiteral("NM"), machineId);
-    QVector<DataSet*> reads{DM->UserLogin, DM->bkontrol, DM->BasketGet, DM->CariAylik, answers};
+    QVector<DataSet*> reads{DM->UserLogin, banner.dataSet(), DM->BasketGet, DM->CariAylik, answers};
     if (FBanner) {
         FBanner->bannerData()->close();
         reads << FBanner->bannerData();
@@ -120,7 +125,7 @@ bool openDealerData(const QString& machineId)
     DataSet::openAll(reads);
     if (DM->UserLogin->recordCount() == 0)
         insertUser(machineId);
-    return bannerCounted();
+    return banner.counted();
 }
 
 QString balanceText(double total, const QLocale& locale)

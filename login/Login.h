@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The dealer's login on the data module's datasets, step by step, without the window.
+// The dealer's login, step by step, without the window. It fills the data module's dealer row (`Cari`), user
+// row (`UserLogin`), basket listing and balance, which the other windows read, setting their parameters only;
+// what it alone reads or writes (the banner count, a new user row) goes through datasets of its own.
 namespace Login {
 
 enum class Check { Ignored, UnknownCode, WrongPassword, Accepted };
@@ -18,6 +20,8 @@ void registerMachine(const QString& machineId);
 
 // Whether the distributor has a banner to show.
 bool bannerAvailable();
+// The text of that count, which only the login sends.
+QString bannerCountText();
 
 // Opens the basket listing (text A, OZELGRUP1) and the dealer's balance.
 void openBasketAndBalance();

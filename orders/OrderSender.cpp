@@ -1,6 +1,7 @@
 #include "orders/OrderSender.h"
 
 #include "app/BasketStore.h"
+#include "data/OrderParams.h"
 #include "orders/OrderNumber.h"
 #include "platform/Clock.h"
 #include "platform/Failure.h"
@@ -26,13 +27,6 @@ void rollBack(Connection& connection)
         connection.rollback();
     } catch (...) {
     }
-}
-
-void clearParams(StoredProc* p)
-{
-    for (const Param& param : p->params())
-        if (param.direction != ParamDirection::ReturnValue)
-            p->setParam(param.name, QVariant());
 }
 
 } // namespace
@@ -72,14 +66,13 @@ void OrderSender::readAfterRecalculation(const QString& prefix)
 
 QVector<OrderSender::DeliveryMethod> OrderSender::deliveryMethods(TDM& dm)
 {
-    DataSet* general = dm.General;
-    general->close();
-    general->setSql(QStringLiteral("select * from GRUP WHERE  TIP=1204"));
-    general->open();
+    DataSet groups(QStringLiteral("DeliveryMethods"), dm.VelmData);
+    groups.setSql(QStringLiteral("select * from GRUP WHERE  TIP=1204"));
+    groups.open();
     QVector<DeliveryMethod> methods;
-    for (general->first(); !general->eof(); general->next())
-        methods.append({general->fieldByName(QStringLiteral("IZAH")).asString(),
-                        general->fieldByName(QStringLiteral("ID")).asInteger()});
+    for (groups.first(); !groups.eof(); groups.next())
+        methods.append({groups.fieldByName(QStringLiteral("IZAH")).asString(),
+                        groups.fieldByName(QStringLiteral("ID")).asInteger()});
     return methods;
 }
 
@@ -248,90 +241,84 @@ QString OrderSender::nextNumber(const QString& prefix, const QSet<QString>& take
 
 QSet<QString> OrderSender::usedNumbers(const QString& prefix)
 {
-    DataSet* general = m_dm.General;
-    general->close();
-    general->setSql(QStringLiteral("SELECT FISNO FROM SIPARIS WHERE FISNO LIKE :PARAM"));
-    general->setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
-    general->open();
+    DataSet numbers(QStringLiteral("OrderNumbersUsed"), m_dm.VelmData);
+    numbers.setSql(QStringLiteral("SELECT FISNO FROM SIPARIS WHERE FISNO LIKE :PARAM"));
+    numbers.setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
+    numbers.open();
     QSet<QString> used;
-    used.reserve(general->recordCount());
-    for (general->first(); !general->eof(); general->next())
-        used.insert(general->field(0).asString().remove(u'*'));
+    used.reserve(numbers.recordCount());
+    for (numbers.first(); !numbers.eof(); numbers.next())
+        used.insert(numbers.field(0).asString().remove(u'*'));
     return used;
 }
 
 int OrderSender::countOf(const QString& number)
 {
-    DataSet* general = m_dm.General;
-    general->close();
-    general->setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=:FN"));
-    general->setParam(QStringLiteral("FN"), number);
-    general->open();
-    return general->field(0).asInteger();
+    DataSet count(QStringLiteral("OrderNumberCount"), m_dm.VelmData);
+    count.setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=:FN"));
+    count.setParam(QStringLiteral("FN"), number);
+    count.open();
+    return count.field(0).asInteger();
 }
 
 void OrderSender::writeHeader(const Amounts& a, const QVariant& deliveryMethod, const QString& note)
 {
-    DataSet* general = &m_address; // read with the listing already
-    general->first();
-    const bool hasAddress = general->recordCount() > 0;
+    m_address.first(); // read with the listing already
+    const bool hasAddress = m_address.recordCount() > 0;
     auto address = [&](const char* field) {
-        return hasAddress ? general->fieldByName(QString::fromLatin1(field)).asString() : QStringLiteral("");
+        return hasAddress ? m_address.fieldByName(QString::fromLatin1(field)).asString() : QStringLiteral("");
     };
 
     const QDateTime today(Clock::today(), QTime(0, 0));
+    OrderParams::Header h; // OZELALAN2 to OZELALAN5 go empty (NULL)
+    h.TIP = 20;
+    h.FISNO = m_number;
+    h.FISTAR = today;
+    h.FISSAAT = QDateTime(QDate(1899, 12, 30), Clock::now().time());
+    h.KDVDAHIL = 0;
+    h.KDVDAHILISK = 0;
+    h.CARIID = m_dm.Cari->fieldByName(QStringLiteral("ID")).asInteger();
+    h.DOVIZUSETIP = 0;
+    h.VADESI = today;
+    h.OTPLANID = -1;
+    h.DEPOID = 1;
+    h.STOKTOPLAM = a.stok;
+    h.HIZMETTOPLAM = 0;
+    h.KALEMISKTOPLAM = a.isk;
+    h.KALEMKDVTOPLAM = a.kdv;
+    h.ISKORAN1 = 0;
+    h.ISKTUTAR1 = 0;
+    h.ISKORAN2 = 0;
+    h.ISKTUTAR2 = 0;
+    h.ARATOPLAM = a.ara();
+    h.FISKDVTUTARI = a.kdv;
+    h.GENELTOPLAM = a.genel();
+    h.KUR_RAPOR = 1;
+    h.GENELTOPLAM_RAPOR = a.genel();
+    h.CARIADI = m_dm.Cari->fieldByName(QStringLiteral("ADI")).asString();
+    h.ADRES1 = address("ADRES1");
+    h.ADRES2 = address("ADRES2");
+    h.ULKE = address("ULKE");
+    h.SEHIR = address("SEHIR");
+    h.ILCE = address("ILCE");
+    h.POSTAKODU = address("POSTAKODU");
+    h.VERGINO = address("VERGINO");
+    h.VERGIDAIRESI = address("VERGIDAIRESI");
+    h.BASILDI = 0;
+    h.DOVIZLIHARCOUNT = 0;
+    h.OZELGRUP1 = -1;
+    h.OZELGRUP2 = -1;
+    h.OZELALAN1 = QStringLiteral("B2B");
+    h.OZELGRUP3 = -1;
+    h.OZELGRUP4 = -1;
+    h.OZELGRUP5 = deliveryMethod.toInt();
+    h.PLASIYERID = -1;
+    h.DOVIZID = 1;
+    h.SUBEID = 1;
+    h.YETKIKODID = -1;
+    h.ODURUMU = 0;
     StoredProc* p = m_dm.SiparisMaster;
-    clearParams(p);
-    const QVariantMap values{
-        {QStringLiteral("@TIP"), 20},
-        {QStringLiteral("@FISNO"), m_number},
-        {QStringLiteral("@FISTAR"), today},
-        {QStringLiteral("@FISSAAT"), QDateTime(QDate(1899, 12, 30), Clock::now().time())},
-        {QStringLiteral("@KDVDAHIL"), 0},
-        {QStringLiteral("@KDVDAHILISK"), 0},
-        {QStringLiteral("@CARIID"), m_dm.Cari->fieldByName(QStringLiteral("ID")).value()},
-        {QStringLiteral("@DOVIZUSETIP"), 0},
-        {QStringLiteral("@VADESI"), today},
-        {QStringLiteral("@OTPLANID"), -1},
-        {QStringLiteral("@DEPOID"), 1},
-        {QStringLiteral("@STOKTOPLAM"), a.stok},
-        {QStringLiteral("@HIZMETTOPLAM"), 0},
-        {QStringLiteral("@KALEMISKTOPLAM"), a.isk},
-        {QStringLiteral("@KALEMKDVTOPLAM"), a.kdv},
-        {QStringLiteral("@ISKORAN1"), 0},
-        {QStringLiteral("@ISKTUTAR1"), 0},
-        {QStringLiteral("@ISKORAN2"), 0},
-        {QStringLiteral("@ISKTUTAR2"), 0},
-        {QStringLiteral("@ARATOPLAM"), a.ara()},
-        {QStringLiteral("@FISKDVTUTARI"), a.kdv},
-        {QStringLiteral("@GENELTOPLAM"), a.genel()},
-        {QStringLiteral("@KUR_RAPOR"), 1},
-        {QStringLiteral("@GENELTOPLAM_RAPOR"), a.genel()},
-        {QStringLiteral("@CARIADI"), m_dm.Cari->fieldByName(QStringLiteral("ADI")).asString()},
-        {QStringLiteral("@ADRES1"), address("ADRES1")},
-        {QStringLiteral("@ADRES2"), address("ADRES2")},
-        {QStringLiteral("@ULKE"), address("ULKE")},
-        {QStringLiteral("@SEHIR"), address("SEHIR")},
-        {QStringLiteral("@ILCE"), address("ILCE")},
-        {QStringLiteral("@POSTAKODU"), address("POSTAKODU")},
-        {QStringLiteral("@VERGINO"), address("VERGINO")},
-        {QStringLiteral("@VERGIDAIRESI"), address("VERGIDAIRESI")},
-        {QStringLiteral("@BASILDI"), 0},
-        {QStringLiteral("@DOVIZLIHARCOUNT"), 0},
-        {QStringLiteral("@OZELGRUP1"), -1},
-        {QStringLiteral("@OZELGRUP2"), -1},
-        {QStringLiteral("@OZELALAN1"), QStringLiteral("B2B")},
-        {QStringLiteral("@OZELGRUP3"), -1},
-        {QStringLiteral("@OZELGRUP4"), -1},
-        {QStringLiteral("@OZELGRUP5"), deliveryMethod},
-        {QStringLiteral("@PLASIYERID"), -1},
-        {QStringLiteral("@DOVIZID"), 1},
-        {QStringLiteral("@SUBEID"), 1},
-        {QStringLiteral("@YETKIKODID"), -1},
-        {QStringLiteral("@ODURUMU"), 0},
-    };
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        p->setParam(it.key(), it.value());
+    h.assignTo(*p);
     p->clearQueued();
     p->queueProc();
     // The header, the count of its number (another machine of the dealer may have taken it meanwhile) and the
@@ -353,16 +340,16 @@ void OrderSender::writeLines()
     // The lines are the marked rows of the listing the recalculation just read in this transaction, the one the
     // header's totals were summed from (amounts()): not read again, so the header is the sum of exactly these.
     DataSet* basket = m_dm.BasketGet;
-    DataSet* general = &m_units; // read with the listing already; a product without a base unit sends 0s
     StoredProc* p = m_dm.SiparisDetail;
     const QDateTime today(Clock::today(), QTime(0, 0));
     const QDateTime tomorrow = today.addDays(1);
+    // The base units were read with the listing already; a product without one sends 0s.
     QHash<qint64, std::pair<int, double>> units;
-    for (general->first(); !general->eof(); general->next()) {
-        const qint64 product = general->fieldByName(QStringLiteral("STOKID")).asLargeInt();
+    for (m_units.first(); !m_units.eof(); m_units.next()) {
+        const qint64 product = m_units.fieldByName(QStringLiteral("STOKID")).asLargeInt();
         if (!units.contains(product)) // the first row, as a per-product read would take
-            units.insert(product, {general->fieldByName(QStringLiteral("BIRIMID")).asInteger(),
-                                   general->fieldByName(QStringLiteral("KATSAYI")).asFloat()});
+            units.insert(product, {m_units.fieldByName(QStringLiteral("BIRIMID")).asInteger(),
+                                   m_units.fieldByName(QStringLiteral("KATSAYI")).asFloat()});
     }
     // The lines go as batches of calls, a round trip per batch rather than per line, inside the sending's
     // transaction: a line the database refuses rolls the whole order back.
@@ -378,58 +365,55 @@ void OrderSender::writeLines()
 
         const LineValues v = lineValues(*basket);
 
-        clearParams(p);
-        const QVariantMap values{
-            {QStringLiteral("@SIRANO"), ++line},
-            {QStringLiteral("@SIPFISTIP"), 20},
-            {QStringLiteral("@SIPFISID"), m_orderId},
-            {QStringLiteral("@FISTAR"), today},
-            {QStringLiteral("@KARTTIPI"), QStringLiteral("S")},
-            {QStringLiteral("@KARTID"), stokId},
-            {QStringLiteral("@BARKODID"), -1},
-            {QStringLiteral("@MIKTAR"), v.miktar},
-            {QStringLiteral("@BIRIMID"), unit},
-            {QStringLiteral("@BIRIM1KATSAYI"), factor},
-            {QStringLiteral("@BIRIM2KATSAYI"), factor},
-            {QStringLiteral("@BIRIM3KATSAYI"), factor},
-            {QStringLiteral("@FIYAT"), v.fiyat},
-            {QStringLiteral("@DFIYAT"), v.fiyat},
-            {QStringLiteral("@DOVIZID"), 1},
-            {QStringLiteral("@KUR_YEREL"), 1},
-            {QStringLiteral("@KUR_RAPOR"), 1},
-            {QStringLiteral("@TUTAR"), v.tutar},
-            {QStringLiteral("@DTUTAR"), v.tutar},
-            {QStringLiteral("@KDVORANI"), v.oran},
-            {QStringLiteral("@KDVMATRAHI"), v.matrah},
-            {QStringLiteral("@KDVTUTARI"), v.kdv},
-            {QStringLiteral("@ISKONTO1"), v.iskonto1},
-            {QStringLiteral("@ISKONTO2"), v.iskonto2},
-            {QStringLiteral("@ISKONTO3"), 0},
-            {QStringLiteral("@ISKONTO4"), 0},
-            {QStringLiteral("@ISKONTO5"), 0},
-            {QStringLiteral("@ISKONTO1TUTAR"), v.isk1},
-            {QStringLiteral("@ISKONTO2TUTAR"), v.isk2},
-            {QStringLiteral("@ISKONTO3TUTAR"), 0},
-            {QStringLiteral("@ISKONTO4TUTAR"), 0},
-            {QStringLiteral("@ISKONTO5TUTAR"), 0},
-            {QStringLiteral("@FISISK1TUTAR"), 0},
-            {QStringLiteral("@FISISK2TUTAR"), 0},
-            {QStringLiteral("@OTPLANID"), -1},
-            {QStringLiteral("@VADE_TARIHI"), today},
-            {QStringLiteral("@DEPOID"), 1},
-            {QStringLiteral("@TESLIM_ED_MIKTAR"), 0},
-            {QStringLiteral("@TESLIMEDILDI"), 0},
-            {QStringLiteral("@PLAN_TESLIM_TAR"), tomorrow},
-            {QStringLiteral("@RESERVE"), 0},
-            {QStringLiteral("@OZELGRUP1"), -1},
-            {QStringLiteral("@OZELGRUP2"), -1},
-            {QStringLiteral("@SUBEID"), 1},
-            {QStringLiteral("@YETKIKODID"), -1},
-            {QStringLiteral("@OWNER_STOK_ID"), -1},
-            {QStringLiteral("@OWNER_TREE_ID"), -1},
-        };
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            p->setParam(it.key(), it.value());
+        OrderParams::Line l; // OZELALAN1, OZELALAN2 and ACIKLAMA go empty (NULL)
+        l.SIRANO = qint16(++line);
+        l.SIPFISTIP = 20;
+        l.SIPFISID = qint32(m_orderId);
+        l.FISTAR = today;
+        l.KARTTIPI = QStringLiteral("S");
+        l.KARTID = stokId.toInt();
+        l.BARKODID = -1;
+        l.MIKTAR = v.miktar;
+        l.BIRIMID = unit;
+        l.BIRIM1KATSAYI = factor;
+        l.BIRIM2KATSAYI = factor;
+        l.BIRIM3KATSAYI = factor;
+        l.FIYAT = v.fiyat;
+        l.DFIYAT = v.fiyat;
+        l.DOVIZID = 1;
+        l.KUR_YEREL = 1;
+        l.KUR_RAPOR = 1;
+        l.TUTAR = v.tutar;
+        l.DTUTAR = v.tutar;
+        l.KDVORANI = v.oran;
+        l.KDVMATRAHI = v.matrah;
+        l.KDVTUTARI = v.kdv;
+        l.ISKONTO1 = v.iskonto1;
+        l.ISKONTO2 = v.iskonto2;
+        l.ISKONTO3 = 0;
+        l.ISKONTO4 = 0;
+        l.ISKONTO5 = 0;
+        l.ISKONTO1TUTAR = v.isk1;
+        l.ISKONTO2TUTAR = v.isk2;
+        l.ISKONTO3TUTAR = 0;
+        l.ISKONTO4TUTAR = 0;
+        l.ISKONTO5TUTAR = 0;
+        l.FISISK1TUTAR = 0;
+        l.FISISK2TUTAR = 0;
+        l.OTPLANID = -1;
+        l.VADE_TARIHI = today;
+        l.DEPOID = 1;
+        l.TESLIM_ED_MIKTAR = 0;
+        l.TESLIMEDILDI = 0;
+        l.PLAN_TESLIM_TAR = tomorrow;
+        l.RESERVE = 0;
+        l.OZELGRUP1 = -1;
+        l.OZELGRUP2 = -1;
+        l.SUBEID = 1;
+        l.YETKIKODID = -1;
+        l.OWNER_STOK_ID = -1;
+        l.OWNER_TREE_ID = -1;
+        l.assignTo(*p);
         p->queueProc();
     }
     // The marked lines leave the basket in the last request of lines.

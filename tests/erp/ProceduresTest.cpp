@@ -2,8 +2,10 @@
 // a required one left out, fails with the server's words before anything runs; and the data module
 // declares exactly the parameters the procedures have.
 #include "erp/Procedures.h"
+#include "data/OrderParams.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
+#include "erp/SqliteDb.h"
 #include "tests/support/ErpFixture.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +363,57 @@ TEST(Procedures, ABatchRunsStatementsAfterItsCallsAndReturnsTheirRows)
     EXPECT_EQ(rows[0].at(0, 1).toInt(), 1);
     EXPECT_EQ(rows[0].at(0, 2).toString(), QStringLiteral("@s1 ?"));
     EXPECT_EQ(rows[1].at(0, 0).toInt(), 1) << "slot 1 was set to 2, slot 2 kept 1";
+}
+
+// The order's parameter records are the order procedures' declarations: the same names in the same order as
+// the embedded ERP declares them, and each parameter typed as the column it fills (the embedded schema keeps
+// decimals as REAL), so a changed declaration fails here before it fails a dealer's order.
+TEST(Procedures, TheOrderRecordsAreTheOrderProceduresDeclarations)
+{
+    struct RecordCase {
+        const char* procedure;
+        const char* table;
+        QVector<OrderParams::Declared> record;
+        QString renamed, column; // a parameter that fills a column of another name
+    };
+    const RecordCase cases[] = {
+        {"MB_SIPARIS_INSERT_MT_B2B", "SIPARIS", OrderParams::Header::declared(), {}, {}},
+        {"MB_SIPARIS_INSUPD_DT", "SIP_HAR", OrderParams::Line::declared(), QStringLiteral("@SIPFISID"),
+         QStringLiteral("FISID")},
+    };
+    ErpFixture erpDb;
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        const auto declared = erp::procedureParams(QString::fromLatin1(c.procedure));
+        ASSERT_TRUE(declared.has_value());
+        QStringList erpNames, recordNames;
+        for (const erp::ParamDecl& d : *declared)
+            erpNames << d.name;
+        for (const OrderParams::Declared& d : c.record)
+            recordNames << d.name;
+        EXPECT_EQ(recordNames.join(u' ').toStdString(), erpNames.join(u' ').toStdString());
+
+        QHash<QString, QString> columnTypes;
+        const ResultSet columns = erpDb.db().query(
+            QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(QLatin1String(c.table)));
+        for (int r = 0; r < columns.rowCount(); ++r)
+            columnTypes.insert(columns.at(r, 0).toString(), columns.at(r, 1).toString());
+        ASSERT_FALSE(columnTypes.isEmpty());
+        for (const OrderParams::Declared& d : c.record) {
+            if (d.name == QStringLiteral("@RETURNID")) { // the new row's id, written back
+                EXPECT_EQ(d.sql.toStdString(), "int output");
+                continue;
+            }
+            const QString column = d.name == c.renamed ? c.column : d.name.mid(1);
+            ASSERT_TRUE(columnTypes.contains(column)) << column.toStdString();
+            QString expected = d.sql.toUpper();
+            if (expected == QStringLiteral("INT"))
+                expected = QStringLiteral("INTEGER");
+            else if (expected.startsWith(QStringLiteral("DECIMAL(")))
+                expected = QStringLiteral("REAL");
+            EXPECT_EQ(columnTypes.value(column).toStdString(), expected.toStdString()) << d.name.toStdString();
+        }
+    }
 }
 
 } // namespace

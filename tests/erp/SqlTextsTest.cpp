@@ -8,6 +8,7 @@
 #include "data/DataSet.h"
 #include "data/StoredProc.h"
 #include "data/TDM.h"
+#include "login/Login.h"
 #include "tests/support/ErpFixture.h"
 
 #include <functional>
@@ -380,7 +381,7 @@ QString clientText(const std::string& where, TDM& dm)
     const std::map<std::string, std::function<QString()>> sources = {
         {"login: dealer", [&] { return dm.Cari->sql(); }},
         {"login: user row", [&] { return dm.UserLogin->sql(); }},
-        {"login: banner count", [&] { return dm.bkontrol->sql(); }},
+        {"login: banner count", [] { return Login::bannerCountText(); }},
         {"login: balance", [&] { return dm.CariAylik->sql(); }},
         {"basket count", [&] { return dm.BasketCount->sql(); }},
         {"advertisements", [&] { return dm.Reklam->sql(); }},

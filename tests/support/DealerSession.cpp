@@ -26,7 +26,6 @@ void DealerSession::login(int dealerIndex, const QString& machineUser)
     erp.db().execute(QStringLiteral("INSERT INTO KRV_B2BUSERS (CARIID,SIRANO,DURUM,ADISOYADI) VALUES (?,1,1,?)"),
                      {dealerId(), machineUser});
     dm.UserLogin->close();
-    dm.UserLogin->setSql(QStringLiteral("SELECT * FROM KRV_B2BUSERS WHERE CARIID=:CAR AND ADISOYADI=:P"));
     dm.UserLogin->setParam(QStringLiteral("CAR"), dealerId());
     dm.UserLogin->setParam(QStringLiteral("P"), machineUser);
     dm.UserLogin->open();
