@@ -36,7 +36,6 @@ TDM::TDM(QObject* parent)
     setObjectName(QStringLiteral("DM"));
     VelmData = new Connection(QStringLiteral("VelmData"), this);
 
-    General = query(QStringLiteral("General"));
     // The columns the program reads (AppState): the dealer row's others never cross the line.
     Cari = query(QStringLiteral("Cari"),
                  QStringLiteral("SELECT ID,KOD,ADI,OZELGRUP1,OZELGRUP5,OZELALAN5 FROM CARI WHERE KOD=:CODE"));

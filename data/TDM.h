@@ -27,7 +27,6 @@ public:
 
     Connection* VelmData;
 
-    DataSet* General;
     DataSet* Cari;
     DataSet* UserLogin;
     DataSet* CariAylik;

@@ -14,7 +14,7 @@ TEST(DataModule, DatasetsAreThereByNameAndNothingIsOpen)
     TDM dm;
     EXPECT_FALSE(dm.VelmData->isOpen());
     for (const char* name :
-         {"General",      "Cari",           "UserLogin",     "CariAylik",     "BasketGet",
+         {"Cari",           "UserLogin",     "CariAylik",     "BasketGet",
           "BasketInsert", "BasketCount",    "TESTARA",       "cumleayir",     "categorysearch",
           "reklamurun",   "FirsatUrunleri", "SiparisMaster", "SiparisDetail", "GetSiparis",
           "GetSiparisDt", "StokAnaliz",     "Reklam",        "ReklamQuery",   "Oneri_Sikayet_Kontrol"}) {

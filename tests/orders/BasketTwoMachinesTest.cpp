@@ -324,7 +324,6 @@ TEST_P(BasketTwoMachinesTest, RuleRunsOnItsOwnMachineForItsOwnDealer)
     // The first machine's basket, listing and calls are as they were.
     EXPECT_EQ(basketOf(201, true), machineOne);
     EXPECT_FALSE(dm.BasketGet->isOpen());
-    EXPECT_TRUE(dm.General->sql().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BasketTwoMachinesTest, ::testing::ValuesIn(Rules),

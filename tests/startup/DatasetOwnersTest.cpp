@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 // What the login, the statement, the line note and the order sending read and write for themselves goes
-// through datasets of their own. The data module's datasets keep the text they were given, and one that
-// another feature has open in between (the basket rules' `General`) keeps its rows and its current row.
+// through datasets of their own. The data module's datasets keep the text they were given, and a reading that
+// another feature has open on the shared connection in between (the basket rules' read of the basket) keeps its
+// rows and its current row.
 namespace {
 
 class DatasetOwnersTest : public ::testing::TestWithParam<size_t>, protected OrderFixture
@@ -97,20 +98,20 @@ TEST_P(DatasetOwnersTest, TheDataModulesDatasetsKeepTheirTextsAndAnotherFeatures
     putLine(2, 5, 60, 0);
     putLine(3, 1, 240, 0);
     const QString basketRead = QStringLiteral("SELECT STOKID, MIKTAR FROM KRV_BASKET WHERE CARIID=:CARIID ORDER BY ID");
-    DataSet* general = dm.General;
-    general->setSql(basketRead);
-    general->setParam(QStringLiteral("CARIID"), dealerId());
-    general->open();
-    general->last();
+    DataSet basket(QStringLiteral("BasketQuantities"), dm.VelmData);
+    basket.setSql(basketRead);
+    basket.setParam(QStringLiteral("CARIID"), dealerId());
+    basket.open();
+    basket.last();
     const std::string before = texts();
 
     (this->*c.act)();
 
     EXPECT_EQ(texts(), before);
-    ASSERT_TRUE(general->isOpen());
-    EXPECT_EQ(general->recordCount(), 2);
-    EXPECT_EQ(general->recNo(), 1);
-    EXPECT_EQ(general->fieldByName(QStringLiteral("STOKID")).asInteger(), 3);
+    ASSERT_TRUE(basket.isOpen());
+    EXPECT_EQ(basket.recordCount(), 2);
+    EXPECT_EQ(basket.recNo(), 1);
+    EXPECT_EQ(basket.fieldByName(QStringLiteral("STOKID")).asInteger(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, DatasetOwnersTest, ::testing::Range(size_t(0), std::size(Cases)));
