@@ -179,7 +179,9 @@ void BasketStore::selectBasket(Listing listing)
     const bool search = listing == Listing::Search;
     DataSet* basket = m_dm->BasketGet;
     basket->close();
-    basket->setCommandText(search ? listingTextA() : listingTextB());
+    basket->setCommandText(search                       ? listingTextA()
+                           : listing == Listing::Marked ? listingTextB() + QStringLiteral(" AND KRV_BASKET.ONAY=1")
+                                                        : listingTextB());
     basket->setParam(QStringLiteral("CID"), m_dealer.id);
     basket->setParam(QStringLiteral("CGI"), search ? m_dealer.group1 : m_dealer.group5);
 }

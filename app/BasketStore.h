@@ -41,8 +41,8 @@ public:
     static QString listingTextA();
     static QString listingTextB();
     // Who lists the basket: the search window's panel, the login and the product window list text A with the
-    // dealer's group 1; the basket window and the order text B with group 5.
-    enum class Listing { Search, BasketWindow };
+    // dealer's group 1; the basket window text B with group 5; the order the marked lines of that.
+    enum class Listing { Search, BasketWindow, Marked };
 
     // Where a product is added from: search and advertisement rows carry the dealer's discounts, campaign rows
     // not.

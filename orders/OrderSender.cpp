@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString Marked = QStringLiteral(" AND KRV_BASKET.ONAY=1");
-
 // A number another machine of the same dealer took between our reading and our writing.
 struct NumberTaken {
 };
@@ -136,12 +134,7 @@ OrderSender::Amounts OrderSender::amounts(DataSet& listing)
 
 void OrderSender::openMarked()
 {
-    DataSet* basket = m_dm.BasketGet;
-    basket->close();
-    basket->setCommandText(BasketStore::listingTextB() + Marked);
-    basket->setParam(QStringLiteral("CID"), m_dm.Cari->fieldByName(QStringLiteral("ID")).value());
-    basket->setParam(QStringLiteral("CGI"), m_dm.Cari->fieldByName(QStringLiteral("OZELGRUP5")).asInteger());
-    basket->open();
+    BasketStore(m_dm).ReloadBasket(BasketStore::Listing::Marked);
 }
 
 OrderSender::Outcome OrderSender::send(const QVariant& deliveryMethod, const QString& note)

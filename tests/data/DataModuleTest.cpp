@@ -14,10 +14,9 @@ TEST(DataModule, DatasetsAreThereByNameAndNothingIsOpen)
     TDM dm;
     EXPECT_FALSE(dm.VelmData->isOpen());
     for (const char* name :
-         {"Cari",           "UserLogin",     "CariAylik",     "BasketGet",
-          "BasketInsert", "BasketCount",    "TESTARA",       "cumleayir",     "categorysearch",
-          "reklamurun",   "FirsatUrunleri", "SiparisMaster", "SiparisDetail", "GetSiparis",
-          "GetSiparisDt", "StokAnaliz",     "Reklam",        "ReklamQuery",   "Oneri_Sikayet_Kontrol"}) {
+         {"Cari", "UserLogin", "CariAylik", "BasketGet", "BasketInsert", "BasketCount", "TESTARA", "cumleayir",
+          "categorysearch", "reklamurun", "FirsatUrunleri", "SiparisMaster", "SiparisDetail", "GetSiparis",
+          "GetSiparisDt", "StokAnaliz", "Reklam", "ReklamQuery", "Oneri_Sikayet_Kontrol"}) {
         DataSet* ds = dm.dataSet(QString::fromLatin1(name));
         ASSERT_NE(ds, nullptr) << name;
         EXPECT_FALSE(ds->isOpen()) << name;
