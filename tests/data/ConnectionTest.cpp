@@ -3,9 +3,9 @@
 #include "data/SqlText.h"
 #include "tests/data/DataFixture.h"
 #include "tests/data/TdsTlsResponder.h"
+#include "tests/platform/SelfSignedCertificate.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -199,15 +199,8 @@ TEST(Connection, WithACaFileOnlyACertificateOfThatAuthorityIsTaken)
 {
     QTemporaryDir dir;
     auto makeCertificate = [&](const QString& name) {
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), dir.filePath(name + QStringLiteral(".key")),
-                       QStringLiteral("-out"), dir.filePath(name + QStringLiteral(".pem")), QStringLiteral("-days"),
-                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-        return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+        return makeSelfSignedCertificate(dir.filePath(name + QStringLiteral(".pem")),
+                                         dir.filePath(name + QStringLiteral(".key")));
     };
     ASSERT_TRUE(makeCertificate(QStringLiteral("server")));
     ASSERT_TRUE(makeCertificate(QStringLiteral("stranger")));
