@@ -5,6 +5,7 @@
 #include "tests/data/TdsTlsResponder.h"
 #include "tests/platform/SelfSignedCertificate.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -247,7 +248,8 @@ TEST(Connection, AMissingCaFileIsNamedBeforeTheServerIsAsked)
         c.open();
         FAIL() << "opened without the CA file";
     } catch (const DatabaseError& e) {
-        EXPECT_NE(e.text().indexOf(QStringLiteral("/nonexistent/sql-ca.pem")), -1) << e.text().toStdString();
+        EXPECT_NE(e.text().indexOf(QDir::toNativeSeparators(QStringLiteral("/nonexistent/sql-ca.pem"))), -1)
+            << e.text().toStdString();
         EXPECT_NE(e.text().indexOf(QStringLiteral("CaFile")), -1) << e.text().toStdString();
     }
 }
