@@ -370,7 +370,8 @@ TEST(OdbcEngine, AnErrorAmongTheRowsIsRaisedNotAShorterResult)
     DataFixture fx(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY);"
                                   "WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 50)"
                                   " INSERT INTO T SELECT X FROM N;"));
-    OdbcEngine engine(QStringLiteral("Driver={%1};Database=%2;StepAPI=1;").arg(SqliteOdbcDriver, fx.path()), 5);
+    OdbcEngine engine(QStringLiteral("DRIVER={%1};DATABASE=%2;StepAPI=1;").arg(SqliteOdbcDriver, hostPath(fx.path())),
+                      5);
     EXPECT_EQ(engine.query(QStringLiteral("select ID from T order by ID"), {}).rowCount(), 50);
     try {
         const ResultSet rs = engine.query(
