@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <future>
 
 namespace {
 
@@ -230,7 +230,7 @@ TEST(LoginWindowStartup, KeysTypedDuringTheCheckStartNoLogin)
             bool enabledDuringCheck = true;
             QLineEdit* password = form.passwordBox();
             // The keys reach the window from its own thread while the download waits for them.
-            std::promise<void> typed;
+            std::atomic<bool> typed{false};
             env.duringRuntimeDownload = [&] {
                 QMetaObject::invokeMethod(
                     qApp,
@@ -240,10 +240,14 @@ TEST(LoginWindowStartup, KeysTypedDuringTheCheckStartNoLogin)
                         QCoreApplication::sendEvent(password, &enter);
                         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                         QCoreApplication::sendEvent(&form, &escape);
-                        typed.set_value();
+                        typed = true;
                     },
                     Qt::QueuedConnection);
-                typed.get_future().wait_for(std::chrono::seconds(30));
+                // A flag rather than a promise: under Wine the server thread that had waited on a future hung in
+                // its exit, and the server's shutdown with it.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!typed && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
             };
             form.FormActivate();
             QCoreApplication::processEvents();
