@@ -19,3 +19,7 @@ HostRun runHostTool(const QString& program, const QStringList& arguments, int ti
 
 // The name under which the host's tools see a file of the test (under Wine, its Unix path).
 QString hostPath(const QString& path);
+
+// True when the test program is a Windows program running under Wine, for the few checks of a system service
+// that Wine does not provide as Windows does (each skip says which).
+bool underWine();

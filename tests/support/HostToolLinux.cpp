@@ -20,3 +20,8 @@ QString hostPath(const QString& path)
 {
     return path;
 }
+
+bool underWine()
+{
+    return false;
+}

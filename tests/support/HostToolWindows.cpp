@@ -34,6 +34,11 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
+bool underWine()
+{
+    return unixFileName() != nullptr;
+}
+
 QString hostPath(const QString& path)
 {
     const UnixFileName function = unixFileName();
