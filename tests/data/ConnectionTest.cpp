@@ -220,7 +220,12 @@ TEST(Connection, WithACaFileOnlyACertificateOfThatAuthorityIsTaken)
         {E::Request, "stranger.pem", 0, 0},
         {E::Off, "", 2, -1}, // what a client does when a server insists regardless is the driver's affair
     };
+    bool skippedCaFiles = false;
     for (const Case& c : cases) {
+        if (*c.caFile && underWine()) {
+            skippedCaFiles = true;
+            continue;
+        }
         TdsTlsResponder server(dir.filePath(QStringLiteral("server.pem")), dir.filePath(QStringLiteral("server.key")));
         ConnectionSettings s = settings(QStringLiteral("127.0.0.1,%1").arg(server.port()), QStringLiteral("gizli"));
         s.encryption = c.encryption;
@@ -235,6 +240,9 @@ TEST(Connection, WithACaFileOnlyACertificateOfThatAuthorityIsTaken)
         }
         EXPECT_EQ(server.clientEncryption(), c.asked) << int(c.encryption) << " " << c.caFile;
     }
+    if (skippedCaFiles)
+        GTEST_SKIP() << "the cases with a CA file: under Wine the driver is the host's FreeTDS, which reads the Unix "
+                        "environment, so the configuration file the connection names (FREETDSCONF) never reaches it";
 }
 
 // A named CA file that is not there stops the open before the driver is asked, with a message naming the key.
