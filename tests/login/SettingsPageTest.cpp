@@ -9,7 +9,6 @@
 #include "tests/login/StartupFixture.h"
 #include "tests/platform/SelfSignedCertificate.h"
 #include "tests/support/ErpFixture.h"
-#include "tests/support/HostTool.h"
 #include "toolkit/Dialogs.h"
 
 #include <QApplication>
@@ -210,10 +209,6 @@ TEST(LoginWindowStartup, FetchesAtCreationAndChecksOnceAtFirstActivation)
 // the current version (the controls come back afterwards) or a newer one (the program ends: they stay off).
 TEST(LoginWindowStartup, KeysTypedDuringTheCheckStartNoLogin)
 {
-    if (underWine())
-        GTEST_SKIP() << "under Wine the loopback server's shutdown hangs two runs in three: a worker thread that "
-                        "served the download waits for ever for winpthreads' own lock as it ends "
-                        "(pthread_mutex_lock_intern from pthread_create_wrapper) while the pool joins it";
     for (const bool newer : {false, true}) {
         SCOPED_TRACE(newer ? "newer version" : "current version");
         StartupFixture env;
