@@ -78,17 +78,30 @@ public:
             return !none && !v.isNull() && v.toString() == wanted;
         });
     }
+    // Brings the full list back; a failure (reopening the lines reads the database) reaches the caller.
+    void restore()
+    {
+        m_restored = true;
+        DM->GetSiparis->clearFilter();
+        OpenOrders::moveToFisno(m_fisno);
+    }
     ~CurrentOrderScope()
     {
-        DataSet* orders = DM->GetSiparis;
-        orders->clearFilter();
-        OpenOrders::moveToFisno(m_fisno);
+        // Still filtered only when the report's action failed: that failure is the one the dealer is shown, and
+        // a second one here must not end the program, as an exception leaving a destructor would.
+        if (!m_restored) {
+            try {
+                restore();
+            } catch (...) {
+            }
+        }
     }
     CurrentOrderScope(const CurrentOrderScope&) = delete;
     CurrentOrderScope& operator=(const CurrentOrderScope&) = delete;
 
 private:
     QVariant m_fisno;
+    bool m_restored = false;
 };
 
 QString savedMessage(const QString& name)
@@ -178,12 +191,15 @@ void build(Report& r, ReportSource* master, ReportSource* detail)
 
 void withCurrentOrder(const std::function<void(Report&)>& action)
 {
-    const CurrentOrderScope scope;
-    DataSetSource orders(DM->GetSiparis);
-    DataSetSource lines(DM->GetSiparisDt);
-    Report r;
-    build(r, &orders, &lines);
-    action(r);
+    CurrentOrderScope scope;
+    {
+        DataSetSource orders(DM->GetSiparis);
+        DataSetSource lines(DM->GetSiparisDt);
+        Report r;
+        build(r, &orders, &lines);
+        action(r);
+    }
+    scope.restore();
 }
 
 void preview(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "orders/QuickOrderList.h"
 
+#include "platform/CodePage1254.h"
 #include "platform/Failure.h"
 #include "platform/FileError.h"
 #include "platform/Zip.h"
@@ -290,10 +291,7 @@ QString decodeText(const QByteArray& data)
     if (!utf8.hasError())
         return text;
     // Spreadsheets on Turkish Windows save CSV in the Windows Turkish code page.
-    QStringDecoder turkish("windows-1254");
-    if (turkish.isValid())
-        return turkish.decode(data);
-    return QString::fromLatin1(data);
+    return CodePage1254::decode(data);
 }
 
 // Splits CSV text at `delimiter`, honouring quoted cells ("a;b", "say ""x""").

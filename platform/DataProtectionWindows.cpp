@@ -18,6 +18,16 @@ const char Version = '\x02';
 const wchar_t Description[] = L"Tarvik B2B";
 const char Entropy[] = "tarvik-b2b user secret";
 
+// The entropy as a blob: it points into the constant itself (a blob of a temporary copy would point at freed
+// memory by the time the system reads it, and the "entropy" would be whatever was left there).
+DATA_BLOB entropyBlob()
+{
+    DATA_BLOB blob;
+    blob.cbData = DWORD(sizeof Entropy - 1);
+    blob.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(Entropy));
+    return blob;
+}
+
 DATA_BLOB blobOf(const QByteArray& bytes)
 {
     DATA_BLOB blob;
@@ -44,7 +54,7 @@ QString DataProtection::keyFile()
 QByteArray DataProtection::protect(const QByteArray& plain)
 {
     DATA_BLOB in = blobOf(plain);
-    DATA_BLOB entropy = blobOf(QByteArray(Entropy));
+    DATA_BLOB entropy = entropyBlob();
     DATA_BLOB out{};
     if (!CryptProtectData(&in, Description, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         throw std::runtime_error("Şifreleme yapılamadı.");
@@ -57,7 +67,7 @@ std::optional<QByteArray> DataProtection::unprotect(const QByteArray& sealed)
         return std::nullopt;
     const QByteArray system = sealed.mid(1);
     DATA_BLOB in = blobOf(system);
-    DATA_BLOB entropy = blobOf(QByteArray(Entropy));
+    DATA_BLOB entropy = entropyBlob();
     DATA_BLOB out{};
     if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 
 namespace Http {
 
@@ -117,6 +118,11 @@ QByteArray get(const QUrl& url, const ProgressHandler& onProgress)
     }
     // Events are processed by hand rather than in a local QEventLoop: a request to end the program makes
     // every local loop return at once, and the transfer must still run to its end.
+    // Under Wine the thread's wait for window messages at times misses the wake-up the network thread posts
+    // with the reply's end, and sleeps on for ever; a short timer ends every wait, and each round delivers
+    // what was queued.
+    QTimer wake;
+    wake.start(50);
     QEventLoop loop;
     while (!reply->isFinished())
         loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);

@@ -7,6 +7,7 @@
 #include "report/ReportError.h"
 #include "report/TextRuns.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -31,7 +32,7 @@ ExportResult exportPdf(Report& report, const QString& path)
                                          QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw ReportError(QStringLiteral("%1 dosyası yazılamıyor.").arg(path));
+            throw ReportError(QStringLiteral("%1 dosyası yazılamıyor.").arg(QDir::toNativeSeparators(path)));
         const double dotsPerMm = writer.resolution() / 25.4;
         Page page;
         TextRuns runs;

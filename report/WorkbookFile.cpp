@@ -3,6 +3,7 @@
 #include "platform/FileError.h"
 #include "report/ReportError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
@@ -31,7 +32,8 @@ QString workbookReason(lxw_error error)
 
 QString cannotWrite(const QString& path, const QString& reason)
 {
-    return QStringLiteral("%1 dosyası yazılamıyor: %2").arg(path, reason);
+    // The dealer sees the path as the system writes it (with backslashes on Windows).
+    return QStringLiteral("%1 dosyası yazılamıyor: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 WorkbookFile::WorkbookFile(const QString& path)

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/OdbcEngine.h"
 #include "erp/SqliteDb.h"
+#include "tests/support/HostTool.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -52,11 +53,13 @@ private:
 // The name scripts/setup leaves the SQLite ODBC driver registered under.
 inline const QString SqliteOdbcDriver = QStringLiteral("SQLite3");
 
-// An ODBC engine on the database file.
+// An ODBC engine on the database file. The keywords are upper case as the program writes them: the driver
+// manager Wine hands a Windows program's wide calls to finds "DRIVER" only so. The driver is the host's, so it
+// opens the file by the host's name for it.
 inline std::unique_ptr<OdbcEngine> odbcEngine(const QString& file, int loginTimeoutSeconds = 5)
 {
-    return std::make_unique<OdbcEngine>(QStringLiteral("Driver={%1};Database=%2;").arg(SqliteOdbcDriver, file),
-                                        loginTimeoutSeconds);
+    return std::make_unique<OdbcEngine>(
+        QStringLiteral("DRIVER={%1};DATABASE=%2;").arg(SqliteOdbcDriver, hostPath(file)), loginTimeoutSeconds);
 }
 
 // Opens `connection` on the database file the way `via` says; the embedded engine needs the connection

@@ -1,30 +1,29 @@
 #include "tests/data/TdsTlsResponder.h"
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtGlobal>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
+#include <future>
+#include <memory>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr unsigned char PreLogin = 0x12;
 constexpr unsigned char Reply = 0x04;
 
-bool readAll(int socket, unsigned char* data, size_t size)
+bool readAll(QTcpSocket& socket, unsigned char* data, size_t size)
 {
     while (size > 0) {
-        pollfd p{socket, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(10000))
             return false;
-        const ssize_t n = recv(socket, data, size, 0);
+        const qint64 n = socket.read(reinterpret_cast<char*>(data), qint64(size));
         if (n <= 0)
             return false;
         data += n;
@@ -33,7 +32,7 @@ bool readAll(int socket, unsigned char* data, size_t size)
     return true;
 }
 
-bool readPacket(int socket, std::string& body)
+bool readPacket(QTcpSocket& socket, std::string& body)
 {
     unsigned char header[8];
     if (!readAll(socket, header, sizeof header))
@@ -45,12 +44,17 @@ bool readPacket(int socket, std::string& body)
     return readAll(socket, reinterpret_cast<unsigned char*>(body.data()), body.size());
 }
 
-bool sendPacket(int socket, unsigned char type, const std::string& body)
+bool sendPacket(QTcpSocket& socket, unsigned char type, const std::string& body)
 {
     const size_t length = body.size() + 8;
     std::string packet{char(type), 1, char(length >> 8), char(length & 0xff), 0, 0, 1, 0};
     packet += body;
-    return send(socket, packet.data(), packet.size(), MSG_NOSIGNAL) == ssize_t(packet.size());
+    if (socket.write(packet.data(), qint64(packet.size())) != qint64(packet.size()))
+        return false;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(10000))
+            return false;
+    return true;
 }
 
 // The value of the ENCRYPTION option in a pre-login body (token, offset and length per option, 0xff ends).
@@ -71,7 +75,7 @@ std::string preLoginReply()
     return std::string(reinterpret_cast<const char*>(reply), sizeof reply);
 }
 
-bool handshake(int socket, const QString& certificate, const QString& key)
+bool handshake(QTcpSocket& socket, const QString& certificate, const QString& key)
 {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     // SQL Server's pre-login handshake is TLS 1.2: the client's last flight is answered by the server's.
@@ -113,43 +117,45 @@ TdsTlsResponder::TdsTlsResponder(const QString& certificatePem, const QString& k
     : m_certificate(certificatePem)
     , m_key(keyPem)
 {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(m_listener, 1) != 0
-        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    // The listening socket belongs to the thread that waits on it; it tells the port (0: it could not listen).
+    std::promise<int> listening;
+    std::future<int> port = listening.get_future();
+    m_thread = std::thread([this, &listening] { serve(listening); });
+    m_port = port.get();
+    if (m_port == 0)
         m_result = 0;
-        return;
-    }
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { serve(); });
 }
 
 TdsTlsResponder::~TdsTlsResponder()
 {
-    shutdown(m_listener, SHUT_RDWR);
+    m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
-    close(m_listener);
 }
 
-void TdsTlsResponder::serve()
+void TdsTlsResponder::serve(std::promise<int>& listening)
 {
-    pollfd p{m_listener, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost)) {
+        listening.set_value(0);
+        return;
+    }
+    listening.set_value(server.serverPort());
+    // Waits ten seconds for the one client, in short steps so that a responder nobody called ends at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.hasPendingConnections() && !m_stop && std::chrono::steady_clock::now() < deadline)
+        server.waitForNewConnection(50);
+    std::unique_ptr<QTcpSocket> client(server.nextPendingConnection());
+    if (!client) {
         m_result = 0;
         return;
     }
-    const int client = accept(m_listener, nullptr, nullptr);
     std::string body;
-    bool completed = client >= 0 && readPacket(client, body);
+    bool completed = readPacket(*client, body);
     if (completed)
         m_clientEncryption = encryptionOption(body);
-    completed = completed && sendPacket(client, Reply, preLoginReply()) && handshake(client, m_certificate, m_key);
-    if (client >= 0)
-        close(client);
+    completed = completed && sendPacket(*client, Reply, preLoginReply()) && handshake(*client, m_certificate, m_key);
+    client->close();
     m_result = completed ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <atomic>
+#include <future>
 #include <thread>
 
 // The part of SQL Server a client's certificate check meets: on 127.0.0.1 it answers one pre-login with
@@ -21,12 +22,12 @@ public:
     int clientEncryption() const { return m_clientEncryption; }
 
 private:
-    void serve();
+    void serve(std::promise<int>& listening);
 
     QString m_certificate;
     QString m_key;
-    int m_listener = -1;
     int m_port = 0;
+    std::atomic<bool> m_stop{false};
     std::atomic<int> m_result{-1}; // -1 running, 0 failed, 1 completed
     std::atomic<int> m_clientEncryption{-1};
     std::thread m_thread;

@@ -275,7 +275,8 @@ TEST_F(GridExportTest, UnwritableFolderIsToldInTurkish)
     std::unique_ptr<QMenu> menu = grid->createHeaderMenu();
     headerAction(*menu, QStringLiteral("Excel'e Aktar"))->trigger();
     ASSERT_EQ(dialogs.errors().size(), 1);
-    EXPECT_TRUE(dialogs.errors()[0].startsWith(path + QStringLiteral(" dosyası yazılamıyor: ")))
+    EXPECT_TRUE(
+        dialogs.errors()[0].startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" dosyası yazılamıyor: ")))
         << dialogs.errors()[0].toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }

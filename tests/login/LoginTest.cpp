@@ -205,6 +205,8 @@ TEST_F(LoginIniTest, AnotherUsersKeyCannotRecoverThePassword)
     // The key is removed in a home of this test's own: the same program under the other locale may be using
     // the shared one right now.
     PrivateHome home;
+    if (DataProtection::keyFile().isEmpty())
+        GTEST_SKIP() << "the system keeps the user's key (Windows' DPAPI): there is no key file to take away";
     const QString stored = LoginIni::protectPassword(QStringLiteral("pw"));
     ASSERT_TRUE(DataProtection::keyFile().startsWith(home.path()));
     ASSERT_TRUE(QFile::remove(DataProtection::keyFile()));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,12 @@ protected:
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther
                                                 | QFileDevice::ExeOther;
-        EXPECT_EQ(QFileInfo(copy.absolutePath()).permissions() & others, QFileDevice::Permissions());
-        EXPECT_EQ(copy.permissions() & others, QFileDevice::Permissions());
+        // Windows keeps the folder private through the access list of the user's temporary folder, which Qt's
+        // permission bits do not show; the bits are checked where they are the system's own.
+        if (QSysInfo::productType() != QStringLiteral("windows")) {
+            EXPECT_EQ(QFileInfo(copy.absolutePath()).permissions() & others, QFileDevice::Permissions());
+            EXPECT_EQ(copy.permissions() & others, QFileDevice::Permissions());
+        }
         QDir(copy.absolutePath()).removeRecursively();
     }
     QString expectedParameters(const QString& argument) const
@@ -310,14 +315,15 @@ TEST_F(StartupCheckTest, AShortPageOrAFailingConnectionStopsTheCheck)
 }
 
 // The installation's [Database] keys reach the connection the check opens: a CA file named there and missing
-// is reported before the server is asked.
+// is reported before the server is asked (FreeTDS, the driver that reads it, named as on every system).
 TEST_F(StartupCheckTest, TheInstallationsDatabaseKeysReachTheConnection)
 {
     QStringList lines = StartupFixture::connectionLines();
     lines[1] = QStringLiteral("127.0.0.1,%1").arg(refusedPort());
     env.setPageText(StartupFixture::pageOf(lines << QStringLiteral("2.74")));
     const QByteArray setup = env.readFile(QStringLiteral("setup.ini"));
-    env.writeFile(QStringLiteral("setup.ini"), setup + "[Database]\nEncryption=request\nCaFile=sql-ca.pem\n");
+    env.writeFile(QStringLiteral("setup.ini"),
+                  setup + "[Database]\nDriver=FreeTDS\nEncryption=request\nCaFile=sql-ca.pem\n");
     const QString error = runCheck();
     EXPECT_NE(error.indexOf(QDir::toNativeSeparators(env.folder.file(QStringLiteral("sql-ca.pem")))), -1)
         << error.toStdString();

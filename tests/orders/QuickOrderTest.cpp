@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -206,9 +205,7 @@ TEST_F(QuickOrderTest, CsvFilesAreReadWithTheirDelimiterQuotesAndCodePage)
     const QString cp = dir.filePath(QStringLiteral("liste1254.csv"));
     QFile g(cp);
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    QStringEncoder encoder("windows-1254");
-    ASSERT_TRUE(encoder.isValid());
-    g.write(encoder.encode(QStringLiteral("ŞİŞ.200,2\nABC-100,1\n")));
+    g.write("\xDE\xDD\xDE.200,2\nABC-100,1\n"); // "ŞİŞ" is DE DD DE in code page 1254
     g.close();
     lines = QuickOrderList::fromFile(cp);
     ASSERT_EQ(lines.size(), 2);

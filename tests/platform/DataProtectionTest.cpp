@@ -1,4 +1,5 @@
 #include "platform/DataProtection.h"
+#include "tests/support/HostTool.h"
 #include "tests/support/PrivateHome.h"
 
 #include <QStandardPaths>
@@ -53,6 +54,9 @@ TEST_F(DataProtectionTest, InstancesMakingTheKeyAtOnceShareOne)
 
 TEST_F(DataProtectionTest, AnyChangedOrMissingByteIsRefused)
 {
+    if (underWine())
+        GTEST_SKIP() << "Wine's DPAPI does not authenticate the blob's header (master key id, description and "
+                        "lengths): a byte changed there still opens";
     const QByteArray sealed = DataProtection::protect(QByteArray("gizli parola"));
     for (qsizetype i = 0; i < sealed.size(); ++i) {
         QByteArray changed = sealed;

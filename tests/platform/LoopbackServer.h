@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/HostTool.h"
+
 #include <httplib.h>
 
 #include <QHostAddress>
@@ -30,6 +32,10 @@ public:
 
     void start()
     {
+        // Under Wine the server's shutdown at times hangs: its worker threads, ending together, block in
+        // winpthreads' own lock while the pool joins them. One worker serves the tests' one client as well.
+        if (underWine())
+            server.new_task_queue = [] { return new httplib::ThreadPool(1); };
         m_port = server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { server.listen_after_bind(); });
         waitUntilRunning(server);

@@ -1,20 +1,27 @@
 #include "tests/platform/SigningFixtures.h"
 
+#include "tests/support/HostTool.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
 #include <QtEndian>
 #include <stdexcept>
 
 namespace {
 
+// The fixtures' folder as the host's tools name it: arguments under it are handed over in that form.
+QString g_folder;
+QString g_hostFolder;
+
 void run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    QStringList hostArguments;
+    for (const QString& a : arguments)
+        hostArguments << (a.startsWith(g_folder) ? g_hostFolder + a.mid(g_folder.size()) : a);
+    const HostRun process = runHostTool(program, hostArguments);
+    if (!process.succeeded())
         throw std::runtime_error((program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                                  + QString::fromLocal8Bit(process.readAllStandardError()))
+                                  + QString::fromLocal8Bit(process.error))
                                      .toStdString());
 }
 
@@ -115,6 +122,8 @@ SigningFixtures& SigningFixtures::instance()
 SigningFixtures::SigningFixtures()
 {
     const QString dir = m_dir.path();
+    g_folder = dir;
+    g_hostFolder = hostPath(dir);
     makeCa(path(QStringLiteral("ca.key")), path(QStringLiteral("ca.pem")), QStringLiteral("Tarvik Test Root"));
     makeCa(path(QStringLiteral("foreignca.key")), path(QStringLiteral("foreignca.pem")),
            QStringLiteral("Foreign Root"));

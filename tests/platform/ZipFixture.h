@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <utility>
@@ -15,6 +14,9 @@ struct ZipEntry {
     QByteArray content;
     bool link = false; // stored as a Unix symbolic link whose target is the content
 };
+
+// A symbolic link's file type in the Unix mode a ZIP entry carries (the archive's value, whatever system reads it).
+constexpr zip_uint32_t UnixSymbolicLink = 0120000;
 
 inline bool writeZip(const QString& path, const std::vector<ZipEntry>& entries)
 {
@@ -43,7 +45,7 @@ inline bool writeZip(const QString& path, const std::vector<ZipEntry>& entries)
         }
         if (e.link)
             zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+                                             (UnixSymbolicLink | 0777) << 16);
     }
     return zip_close(archive) == 0;
 }

@@ -92,7 +92,7 @@ TEST_F(ReportExportTest, PdfHoldsTurkishTextPageNumbersAndEmbeddedFonts)
     for (int n = 1; n <= pages; ++n)
         EXPECT_TRUE(text.contains(QStringLiteral("Sayfa %1").arg(n))) << n;
     EXPECT_EQ(text.count(u'\f'), pages);
-    const QString fonts = runTool(QStringLiteral("pdffonts"), {path});
+    const QString fonts = runTool(QStringLiteral("pdffonts"), {hostPath(path)});
     const QStringList fontLines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fontLines.isEmpty());
     for (const QString& line : fontLines)
@@ -163,7 +163,7 @@ TEST_F(ReportExportTest, UnwritablePathIsAnErrorNamingItAndLeavesNothing)
                 exportXlsx(r, path);
             ADD_FAILURE() << "no error for " << name.toStdString();
         } catch (const ReportError& e) {
-            EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(path))) << e.text().toStdString();
         }
     }
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain.txt")});

@@ -16,6 +16,7 @@
 #include "grid/DataGrid.h"
 #include "platform/Clock.h"
 #include "startup/Startup.h"
+#include "tests/startup/ProcessUse.h"
 #include "tests/support/MainWindowSession.h"
 #include "tests/support/ModalStep.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -36,9 +37,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -111,22 +109,6 @@ private:
     std::vector<Entry> m_entries;
     qint64 m_now = 0;
 };
-
-// Resident memory of what the process holds: the allocator first gives back what it keeps of freed memory.
-qint64 residentBytes()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-}
-
-int openFiles()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
-}
 
 QStringList filesUnder(const QString& folder)
 {

@@ -7,23 +7,21 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include "tests/support/HostTool.h"
 
 #include <zip.h>
 
 // Reading back what an export wrote: a PDF's text (poppler's pdftotext, installed by scripts/setup), one
 // part of an XLSX (a ZIP archive) and a whole XLSX through another reader (openpyxl, installed by
-// scripts/setup). A test that uses zipEntry links libzip.
+// scripts/setup); the readers are the host's (HostTool.h). A test that uses zipEntry links libzip.
 
 inline QString runTool(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(runHostTool(program, args).output);
 }
 
 // A Python reader script run on `path` with Debian's interpreter (the reader is its package).
@@ -34,18 +32,18 @@ struct ReaderRun {
 };
 inline ReaderRun runReader(const char* script, const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    const HostRun host = runHostTool(QStringLiteral("/usr/bin/python3"),
+                                     {QStringLiteral("-c"), QString::fromUtf8(script), hostPath(path)});
     ReaderRun run;
-    run.ran = p.waitForFinished(60000) && p.exitCode() == 0;
-    run.output = p.readAllStandardOutput();
-    run.error = QString::fromUtf8(p.readAllStandardError());
+    run.ran = host.succeeded();
+    run.output = host.output;
+    run.error = QString::fromUtf8(host.error);
     return run;
 }
 
 inline QString pdfText(const QString& path)
 {
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), hostPath(path), QStringLiteral("-")});
 }
 
 // Where pdftotext finds each word of a PDF, in millimetres from the page's top-left corner. The glyphs' places
@@ -56,7 +54,8 @@ struct PdfWord {
 };
 inline QList<PdfWord> pdfWords(const QString& path)
 {
-    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QString html =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), hostPath(path), QStringLiteral("-")});
     static const QRegularExpression word(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     constexpr double MmPerPoint = 25.4 / 72.0;
