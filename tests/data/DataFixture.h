@@ -98,8 +98,10 @@ public:
     // A second connection to the same file, to read what the first wrote.
     SqliteDb reader() const { return SqliteDb(path()); }
 
-    std::unique_ptr<Connection> connection;
-
 private:
+    // First, so that it goes last: Windows removes no file a connection still holds open.
     QTemporaryDir m_dir;
+
+public:
+    std::unique_ptr<Connection> connection;
 };

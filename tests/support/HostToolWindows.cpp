@@ -87,10 +87,13 @@ HostRun runHostTool(const QString& program, const QStringList& arguments, int ti
         run.error = "the host's shell did not start";
         return run;
     }
-    if (process.hProcess)
+    // For a Unix program Wine fills in no process information: the process handle stays null and the thread
+    // handle is left as whatever the stack held, often a handle this program has since reopened. Closing it
+    // closed the open embedded database of a later test (SQLite's next lock: "disk I/O error").
+    if (process.hProcess) {
         CloseHandle(process.hProcess);
-    if (process.hThread)
         CloseHandle(process.hThread);
+    }
     const QString codeFile = dir.filePath(QStringLiteral("code"));
     const QDeadlineTimer deadline(timeoutMs);
     while (!QFile::exists(codeFile) && !deadline.hasExpired())
