@@ -67,14 +67,9 @@ QVariant GridTable::cellValue(const GridModel& model, int dataRow, int column)
         return truthy(v);
     if (c.kind == GridColumn::Kind::Image)
         return model.displayText(dataRow, column);
+    if (GridModel::isNumber(v) || v.typeId() == QMetaType::Bool)
+        return v;
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool: return v;
     case QMetaType::QDate:
     case QMetaType::QDateTime: return v.toDateTime();
     case QMetaType::QString:

@@ -1,6 +1,5 @@
 #include "orders/OrderSender.h"
 
-#include "app/BasketStore.h"
 #include "data/OrderParams.h"
 #include "orders/OrderNumber.h"
 #include "platform/Clock.h"
@@ -31,6 +30,7 @@ void rollBack(Connection& connection)
 
 OrderSender::OrderSender(TDM& dm)
     : m_dm(dm)
+    , m_basket(dm)
     , m_latest(QStringLiteral("OrderLatest"), dm.VelmData)
     , m_address(QStringLiteral("OrderAddress"), dm.VelmData)
     , m_units(QStringLiteral("OrderUnits"), dm.VelmData)
@@ -50,7 +50,7 @@ OrderSender::OrderSender(TDM& dm)
 
 void OrderSender::readAfterRecalculation(const QString& prefix)
 {
-    BasketStore(m_dm).selectBasket(BasketStore::Listing::BasketWindow);
+    m_basket.selectBasket(BasketStore::Listing::BasketWindow);
     const QVariant dealer = m_dm.Cari->fieldByName(QStringLiteral("ID")).value();
     m_latest.close();
     m_latest.setParam(QStringLiteral("PARAM"), prefix + QStringLiteral("%"));
@@ -134,7 +134,7 @@ OrderSender::Amounts OrderSender::amounts(DataSet& listing)
 
 void OrderSender::openMarked()
 {
-    BasketStore(m_dm).ReloadBasket(BasketStore::Listing::Marked);
+    m_basket.ReloadBasket(BasketStore::Listing::Marked);
 }
 
 OrderSender::Outcome OrderSender::send(const QVariant& deliveryMethod, const QString& note)
@@ -147,20 +147,20 @@ OrderSender::Outcome OrderSender::send(const QVariant& deliveryMethod, const QSt
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         try {
             const bool sent = write(deliveryMethod, note, taken);
-            BasketStore(m_dm).reloadBasketWindow();
+            m_basket.reloadBasketWindow();
             return sent ? Outcome::Sent : Outcome::NothingMarked;
         } catch (const NumberTaken&) {
             taken.insert(m_number);
         } catch (...) {
             // The basket is listed whole again whatever failed; the failure itself is what the dealer sees.
             try {
-                BasketStore(m_dm).reloadBasketWindow();
+                m_basket.reloadBasketWindow();
             } catch (...) {
             }
             throw;
         }
     }
-    BasketStore(m_dm).reloadBasketWindow();
+    m_basket.reloadBasketWindow();
     throw Failure(QStringLiteral("Sipariş numarası alınamadı: numaralar başka bir bilgisayardan gönderilen "
                                  "siparişlerce alındı. Lütfen tekrar deneyiniz."));
 }
@@ -179,7 +179,7 @@ bool OrderSender::write(const QVariant& deliveryMethod, const QString& note, con
     connection.beginTransaction();
     try {
         // The marked lines rewritten with their own quantity, price and mark; the whole basket is listed again.
-        BasketStore(m_dm).rewriteLines();
+        m_basket.rewriteLines();
         const QString prefix = OrderNumber::prefix(m_dm.Cari->fieldByName(QStringLiteral("ID")).asLargeInt());
         readAfterRecalculation(prefix);
         m_number = nextNumber(prefix, taken); // not used when it was read
@@ -410,5 +410,5 @@ void OrderSender::writeLines()
         p->queueProc();
     }
     // The marked lines leave the basket in the last request of lines.
-    p->sendQueued({BasketStore(m_dm).markedLinesDelete()});
+    p->sendQueued({m_basket.markedLinesDelete()});
 }

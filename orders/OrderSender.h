@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BasketStore.h"
 #include "data/TDM.h"
 
 #include <QSet>
@@ -78,6 +79,7 @@ private:
     void writeLines();
 
     TDM& m_dm;
+    BasketStore m_basket; // the rules of this data module's dealer, for the whole sending
     DataSet m_latest;
     DataSet m_address;
     DataSet m_units;
